@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace talvex {
+
+// The fields of one listing line, read by fixed columns (counted from 1):
+//   6-9 address, 11-12 opcode, 24-27 mnemonic, 29-39 operands, 41-50 trailing text.
+// A column past the end of the line contributes nothing, so a short line gives short
+// fields and never an error. The views point into the line, or, for the operands, into
+// this object: copy the fields and the operand views dangle.
+class ListingLine {
+ public:
+  static constexpr std::size_t kOperandColumns = 11;
+
+  explicit ListingLine(std::string_view line) noexcept;
+  ListingLine(const ListingLine&) = delete;
+  ListingLine& operator=(const ListingLine&) = delete;
+
+  [[nodiscard]] std::string_view address() const noexcept { return address_; }
+  [[nodiscard]] std::string_view opcode() const noexcept { return opcode_; }
+  [[nodiscard]] std::string_view mnemonic() const noexcept { return mnemonic_; }
+  // Columns 29-39 with "(" and ")" taken as "[" and "]" and every blank dropped.
+  [[nodiscard]] std::string_view operands() const noexcept {
+    return {operands_.data(), operand_length_};
+  }
+  // The operand field before its first comma, or all of it.
+  [[nodiscard]] std::string_view first_operand() const noexcept { return first_; }
+  // The operand field after its first comma, or empty.
+  [[nodiscard]] std::string_view second_operand() const noexcept { return second_; }
+  // Columns 41-50 as they stand; only the high-page rules take it.
+  [[nodiscard]] std::string_view trailing_text() const noexcept { return trailing_; }
+
+ private:
+  std::string_view address_;
+  std::string_view opcode_;
+  std::string_view mnemonic_;
+  std::string_view trailing_;
+  std::array<char, kOperandColumns> operands_{};
+  std::size_t operand_length_ = 0;
+  std::string_view first_;
+  std::string_view second_;
+};
+
+}  // namespace talvex

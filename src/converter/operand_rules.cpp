@@ -1,0 +1,163 @@
+#include "converter/operand_rules.h"
+
+#include <array>
+#include <cstdint>
+
+#include "converter/listing_line.h"
+
+namespace talvex {
+
+namespace {
+
+struct OpcodeRule {
+  std::string_view opcode;
+  OperandRule rule;
+};
+
+using R = OperandRule;
+
+// The Sharp LR35902 opcodes whose operands the conversion rewrites.
+constexpr std::array kOpcodeRules = {
+    // LD rr,nn / LD r,n / LD (HL),n / ADD, ADC, SBC A,n
+    OpcodeRule{"01", R::kImmediateSecond}, OpcodeRule{"11", R::kImmediateSecond},
+    OpcodeRule{"21", R::kImmediateSecond}, OpcodeRule{"31", R::kImmediateSecond},
+    OpcodeRule{"06", R::kImmediateSecond}, OpcodeRule{"0E", R::kImmediateSecond},
+    OpcodeRule{"16", R::kImmediateSecond}, OpcodeRule{"1E", R::kImmediateSecond},
+    OpcodeRule{"26", R::kImmediateSecond}, OpcodeRule{"2E", R::kImmediateSecond},
+    OpcodeRule{"36", R::kImmediateSecond}, OpcodeRule{"3E", R::kImmediateSecond},
+    OpcodeRule{"C6", R::kImmediateSecond}, OpcodeRule{"CE", R::kImmediateSecond},
+    OpcodeRule{"DE", R::kImmediateSecond},
+    // RST 00H..38H / SUB, AND, XOR, OR, CP n
+    OpcodeRule{"C7", R::kImmediateFirst}, OpcodeRule{"CF", R::kImmediateFirst},
+    OpcodeRule{"D7", R::kImmediateFirst}, OpcodeRule{"DF", R::kImmediateFirst},
+    OpcodeRule{"E7", R::kImmediateFirst}, OpcodeRule{"EF", R::kImmediateFirst},
+    OpcodeRule{"F7", R::kImmediateFirst}, OpcodeRule{"FF", R::kImmediateFirst},
+    OpcodeRule{"D6", R::kImmediateFirst}, OpcodeRule{"E6", R::kImmediateFirst},
+    OpcodeRule{"EE", R::kImmediateFirst}, OpcodeRule{"F6", R::kImmediateFirst},
+    OpcodeRule{"FE", R::kImmediateFirst},
+    // LD (FF00+n),A / LD A,(FF00+n) / LD (nn),A / LD A,(nn)
+    OpcodeRule{"E0", R::kHighPageStore}, OpcodeRule{"F0", R::kHighPageLoad},
+    OpcodeRule{"EA", R::kAbsoluteStore}, OpcodeRule{"FA", R::kAbsoluteLoad},
+    // JR cc,e / JP cc,nn / CALL cc,nn
+    OpcodeRule{"20", R::kBranchToSecond}, OpcodeRule{"28", R::kBranchToSecond},
+    OpcodeRule{"30", R::kBranchToSecond}, OpcodeRule{"38", R::kBranchToSecond},
+    OpcodeRule{"C2", R::kBranchToSecond}, OpcodeRule{"CA", R::kBranchToSecond},
+    OpcodeRule{"D2", R::kBranchToSecond}, OpcodeRule{"DA", R::kBranchToSecond},
+    OpcodeRule{"C4", R::kBranchToSecond}, OpcodeRule{"CC", R::kBranchToSecond},
+    OpcodeRule{"D4", R::kBranchToSecond}, OpcodeRule{"DC", R::kBranchToSecond},
+    // JR e / JP nn / CALL nn
+    OpcodeRule{"18", R::kBranchToFirst}, OpcodeRule{"C3", R::kBranchToFirst},
+    OpcodeRule{"CD", R::kBranchToFirst},
+};
+
+constexpr std::size_t key_of(char high, char low) noexcept {
+  return static_cast<std::size_t>(static_cast<unsigned char>(high)) << 8 |
+         static_cast<unsigned char>(low);
+}
+
+// Every two-character opcode field maps straight to its rule: one load per line.
+constexpr auto kRuleByKey = [] {
+  std::array<OperandRule, 1 << 16> table{};
+  for (const OpcodeRule& entry : kOpcodeRules) {
+    table[key_of(entry.opcode[0], entry.opcode[1])] = entry.rule;
+  }
+  return table;
+}();
+
+// One operand as it is written out: a prefix, characters taken from the operand field,
+// and a suffix. Views only, so rewriting an operand copies nothing.
+struct Operand {
+  std::string_view prefix;
+  std::string_view text;
+  std::string_view suffix;
+
+  [[nodiscard]] bool empty() const noexcept {
+    return prefix.empty() && text.empty() && suffix.empty();
+  }
+  void append_to(std::string& out) const {
+    out.append(prefix).append(text).append(suffix);
+  }
+};
+
+// Characters `first` to `last` (from 1) of an operand; those past its end are missing.
+constexpr std::string_view characters(std::string_view operand, std::size_t first,
+                                      std::size_t last) noexcept {
+  if (operand.size() < first) return {};
+  return operand.substr(first - 1, last - first + 1);
+}
+
+// [FF00+40] gives [$40]: characters 7 and 8 are the low byte of the address.
+constexpr Operand high_page(std::string_view operand) noexcept {
+  return {"[$", characters(operand, 7, 8), "]"};
+}
+
+// [C000] gives [$C000]: characters 2 to 5 are the address.
+constexpr Operand absolute(std::string_view operand) noexcept {
+  return {"[$", characters(operand, 2, 5), "]"};
+}
+
+}  // namespace
+
+OperandRule operand_rule_for(std::string_view opcode) noexcept {
+  if (opcode.size() != 2) return OperandRule::kNone;
+  return kRuleByKey[key_of(opcode[0], opcode[1])];
+}
+
+void apply_operand_rules(std::string_view listing_line, LineList& targets,
+                         std::string& intermediate) {
+  const ListingLine fields(listing_line);
+  std::string_view mnemonic = fields.mnemonic();
+  Operand first{{}, fields.first_operand(), {}};
+  Operand second{{}, fields.second_operand(), {}};
+  std::string_view trailing;
+
+  switch (operand_rule_for(fields.opcode())) {
+    case OperandRule::kNone:
+      break;
+    // The prefix goes on whatever the operand holds: an empty operand becomes "$",
+    // and one that has a "$" already gets a second.
+    case OperandRule::kImmediateSecond:
+      second.prefix = "$";
+      break;
+    case OperandRule::kImmediateFirst:
+      first.prefix = "$";
+      break;
+    case OperandRule::kHighPageStore:
+      mnemonic = "ldio";
+      first = high_page(fields.first_operand());
+      trailing = fields.trailing_text();
+      break;
+    case OperandRule::kHighPageLoad:
+      mnemonic = "ldio";
+      second = high_page(fields.second_operand());
+      trailing = fields.trailing_text();
+      break;
+    case OperandRule::kAbsoluteStore:
+      first = absolute(fields.first_operand());
+      break;
+    case OperandRule::kAbsoluteLoad:
+      second = absolute(fields.second_operand());
+      break;
+    // Collected even when empty or already collected: the label pass decides.
+    case OperandRule::kBranchToSecond:
+      targets.append(fields.second_operand());
+      break;
+    case OperandRule::kBranchToFirst:
+      targets.append(fields.first_operand());
+      break;
+  }
+
+  intermediate.clear();
+  intermediate.append(fields.address()).append(" ").append(mnemonic);
+  if (!first.empty()) {
+    intermediate += ' ';
+    first.append_to(intermediate);
+  }
+  if (!second.empty()) {
+    intermediate += ',';
+    second.append_to(intermediate);
+  }
+  if (!trailing.empty()) intermediate.append("    ").append(trailing);
+}
+
+}  // namespace talvex

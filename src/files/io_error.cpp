@@ -1,0 +1,50 @@
+#include "files/io_error.h"
+
+#include <cerrno>
+
+namespace talvex {
+
+std::string io_error_message(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+IoError io_error_from_errno(int error, FileStep step) {
+  int code = 0;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      code = 101;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      code = 5;
+      break;
+    case EMFILE:
+    case ENFILE:
+      code = 4;
+      break;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      if (step == FileStep::kCreate) code = 3;
+      break;
+    default:
+      break;
+  }
+  if (code == 0) return {error, "I/O error " + std::to_string(error)};
+  return {code, io_error_message(code)};
+}
+
+}  // namespace talvex

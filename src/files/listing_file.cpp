@@ -1,0 +1,87 @@
+#include "files/listing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "files/file_descriptor.h"
+#include "files/io_error.h"
+
+namespace talvex {
+
+namespace {
+
+[[noreturn]] void throw_cannot_open(const std::string& file_name) {
+  throw Error("Cannot open file " + file_name);
+}
+
+// Reads everything left in `fd`: in one read of the known size for a regular file,
+// in growing chunks for a pipe or terminal.
+std::string read_all(int fd, const struct stat& info) {
+  std::string text;
+  std::size_t filled = 0;
+  std::size_t want = S_ISREG(info.st_mode) && info.st_size > 0
+                         ? static_cast<std::size_t>(info.st_size)
+                         : std::size_t{64} << 10;
+  for (;;) {
+    // One byte more than the file's size tells at once whether it ended there.
+    if (text.size() < filled + want + 1) text.resize(filled + want + 1);
+    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw io_error_from_errno(errno, FileStep::kRead);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+    if (filled == text.size()) want = text.size();  // still more: double the room
+  }
+  text.resize(filled);
+  return text;
+}
+
+}  // namespace
+
+std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
+  if (rest.empty() || rest.front() == '\0') return std::nullopt;
+  std::size_t end = 0;
+  while (end < rest.size()) {
+    const char c = rest[end];
+    // One compare rules out almost every byte of a line.
+    if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r' || c == '\0')) break;
+    ++end;
+  }
+  if (end == rest.size()) return LineCut{end, end};
+  switch (rest[end]) {
+    case '\0':
+      return LineCut{end, rest.size()};  // nothing after a NUL is read
+    case '\r':
+      if (end + 1 < rest.size() && rest[end + 1] == '\n') return LineCut{end, end + 2};
+      return LineCut{end, end + 1};
+    default:
+      return LineCut{end, end + 1};
+  }
+}
+
+void load_listing(const std::string& file_name, LineList& source) {
+  const FileDescriptor file(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) throw_cannot_open(file_name);
+  load_listing(file.get(), file_name, source);
+}
+
+void load_listing(int fd, const std::string& file_name, LineList& source) {
+  struct stat info {};
+  // A folder opens for reading on this system but is no listing.
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw_cannot_open(file_name);
+  std::string text;
+  try {
+    text = read_all(fd, info);
+  } catch (const std::bad_alloc&) {
+    throw Error("Unable to insert a line");
+  }
+  source.assign_text(std::move(text), next_listing_line);
+}
+
+}  // namespace talvex
