@@ -1,0 +1,116 @@
+// talvex-convert end to end: the program as a script would call it.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/reference_conversion.h"
+#include "support/run_program.h"
+#include "support/sample_listings.h"
+#include "support/temp_folder.h"
+
+namespace talvex {
+namespace {
+
+using testing::ProgramResult;
+using testing::read_file;
+using testing::run_program;
+
+const std::string kConvert = TALVEX_CONVERT;
+
+const std::string kListing =
+    "     0150 C3 53 01     jp   0153\r\n"
+    "     0153 AF           xor  a\r\n"
+    "     0154 20 FD        jr   nz,0153\r\n"
+    "     0156 CD 00 40     call 4000\r\n"
+    "     0159 D9           reti\r\n";
+const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
+
+class TalvexConvertTest : public ::testing::Test {
+ protected:
+  testing::TempFolder folder_;
+};
+
+TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string output = folder_.file("out.asm");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string standard_output;
+  };
+  for (const Case& c : {Case{{kConvert, listing}, "", kSource},
+                        Case{{kConvert, "-"}, kListing, kSource},
+                        Case{{kConvert, listing, "-o", "-"}, "", kSource},
+                        Case{{kConvert, listing, "-o", output}, "", ""},
+                        Case{{kConvert, "--output", output, "-"}, kListing, ""}}) {
+    const ProgramResult result = run_program(c.arguments, c.input);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, c.standard_output);
+    EXPECT_EQ(result.standard_error, "");
+  }
+  EXPECT_EQ(read_file(output), kSource);
+}
+
+TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
+  for (std::uint32_t seed = 100; seed < 110; ++seed) {
+    const std::string bytes = testing::random_listing(seed, 500);
+    const std::string listing = folder_.write("in.lst", bytes);
+    const ProgramResult result = run_program({kConvert, listing});
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+    ASSERT_EQ(result.standard_output, testing::reference_convert(bytes)) << "seed " << seed;
+  }
+}
+
+TEST_F(TalvexConvertTest, ReportsErrorsOnStandardErrorWithStatusOne) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string missing = folder_.file("missing.lst");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_error;
+  };
+  for (const Case& c : {
+           Case{{kConvert, missing}, "Cannot open file " + missing + ".\n"},
+           Case{{kConvert, folder_.path().string()}, "Cannot open file " + folder_.path().string() + ".\n"},
+           Case{{kConvert, listing, "-o", "/dev/full"}, "Disk full.\n"},
+           Case{{kConvert, listing, "-o", folder_.path().string()}, "File access denied.\n"},
+           Case{{kConvert, listing, "-o", folder_.file("none/out.asm")}, "Invalid filename.\n"},
+       }) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, 1) << c.arguments[1];
+    EXPECT_EQ(result.standard_error, c.standard_error);
+    EXPECT_EQ(result.standard_output, "");
+  }
+}
+
+TEST_F(TalvexConvertTest, NamesARelativeListingByItsFullName) {
+  folder_.write("in.lst", kListing);
+  const std::string relative = "talvex-no-such-listing.lst";
+  const ProgramResult result = run_program({kConvert, relative});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            "Cannot open file " + (std::filesystem::current_path() / relative).string() + ".\n");
+}
+
+TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string in_output;  // a text that must stand in standard output or error
+  };
+  for (const Case& c : {Case{{kConvert}, 2, "LISTING"},
+                        Case{{kConvert, "a.lst", "b.lst"}, 2, "b.lst"},
+                        Case{{kConvert, "--no-such-option", "a.lst"}, 2, "--no-such-option"},
+                        Case{{kConvert, "a.lst", "-o"}, 2, "-o"},
+                        Case{{kConvert, "--help"}, 0, "-o,--output"},
+                        Case{{kConvert, "--version"}, 0, TALVEX_VERSION}}) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments.back();
+    EXPECT_NE((result.standard_output + result.standard_error).find(c.in_output),
+              std::string::npos)
+        << result.standard_output << result.standard_error;
+  }
+}
+
+}  // namespace
+}  // namespace talvex

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace talvex::testing {
+
+struct ProgramResult {
+  int exit_status = -1;  // -1 when the program did not exit normally
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs a program to its end with `input` on its standard input, and gives its exit
+// status and what it wrote to its standard output and error.
+ProgramResult run_program(const std::vector<std::string>& arguments, const std::string& input = "");
+
+}  // namespace talvex::testing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace talvex::testing {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+  // The full name of `name` inside the folder.
+  [[nodiscard]] std::string file(std::string_view name) const;
+  // Writes `bytes` to `name` in the folder and returns its full name.
+  std::string write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The whole content of a file, or of nothing if it does not exist.
+std::string read_file(const std::string& file_name);
+
+}  // namespace talvex::testing
