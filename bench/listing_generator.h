@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instruction_table.h"
+
+namespace talvex::bench {
+
+// What a generated listing holds, for the benchmark's report.
+struct ListingStats {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t branches = 0;         // jumps, relative jumps and calls
+  std::uint64_t outside_targets = 0;  // branches to an address no line carries
+  std::uint64_t comments = 0;         // lines with a trailing comment
+};
+
+// Makes a listing as a debugger prints a Game Boy program: fixed columns, upper-case
+// hex, one instruction a line, addresses rising by the instruction's length. The same
+// seed gives the same bytes on every machine (the generator carries its own random
+// numbers rather than the standard library's, whose distributions vary).
+//
+// Code runs from 0150 to 7FFF and then starts over at 4000, as the next ROM bank
+// would, so any number of lines keeps to real ROM addresses. About one line in six is
+// a jump, relative jump or call; nine in ten of those reach an instruction of the
+// listing, the rest RAM (C000-DFFF or the FF80 routine), where no line is. Branches
+// land only on "entry" addresses, a fixed eighth of all, so the share of lines that
+// get a label stays the same from a small listing to a huge one.
+class ListingGenerator {
+ public:
+  ListingGenerator(std::uint64_t seed, std::string_view line_end);
+
+  // Appends up to `max_lines` more lines (a block whose branches reach each other) to
+  // `out` and returns how many it wrote.
+  std::size_t append_block(std::size_t max_lines, std::string& out);
+
+  [[nodiscard]] const ListingStats& stats() const noexcept { return stats_; }
+
+ private:
+  struct Instruction {
+    const InstructionForm* form;
+    std::uint16_t address;
+  };
+
+  [[nodiscard]] std::uint64_t next_random() noexcept;
+  [[nodiscard]] std::uint32_t random_below(std::uint32_t bound) noexcept;
+  [[nodiscard]] std::uint16_t absolute_target() noexcept;
+  [[nodiscard]] std::uint16_t relative_target(std::size_t from) noexcept;
+  void append_line(const Instruction& instruction, std::size_t index, std::string& out);
+
+  std::uint64_t state_;
+  std::string line_end_;
+  std::uint16_t next_address_ = 0x0150;
+  std::vector<std::uint16_t> branch_draw_;  // form indexes, each repeated by its weight
+  std::vector<std::uint16_t> other_draw_;
+  std::vector<Instruction> block_;
+  std::vector<std::size_t> entries_;  // indexes into block_ of entry addresses
+  ListingStats stats_;
+};
+
+}  // namespace talvex::bench
