@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
@@ -21,7 +22,14 @@ class TargetIndex {
   [[nodiscard]] bool contains(std::string_view key) const noexcept;
 
  private:
-  // Keys of up to seven bytes, which every address is, are packed with their length
+  // Nearly every key is an address of four upper-case hex digits: those are one bit
+  // each in a table of all 65,536 addresses, 8 KiB that stay in the cache however long
+  // the listing. Any other key takes the exact path below.
+  static constexpr int kNotAddress = -1;
+  [[nodiscard]] static int address_of(std::string_view key) noexcept;
+  std::bitset<std::size_t{1} << 16> addresses_;
+
+  // Other keys of up to seven bytes, which every address is, are packed with their length
   // into one word and kept in an open-addressing table; longer ones go to a plain set.
   static constexpr std::size_t kPackedBytes = 7;
   [[nodiscard]] static std::uint64_t pack(std::string_view key) noexcept;
