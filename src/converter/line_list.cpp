@@ -5,18 +5,14 @@
 namespace talvex {
 
 void LineList::append(std::string_view line) {
-  if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
-    line = line.substr(0, static_cast<const char*>(nul) - line.data());
-  }
+  // find, not memchr: an empty view may have no address, and memchr must not see null.
+  line = line.substr(0, line.find('\0'));
   if (ends_low_.size() >= max_lines_) throw_insert_error();
   const std::size_t old_size = bytes_.size();
   try {
     bytes_.append(line);
     push_end(bytes_.size());
-  } catch (const std::bad_alloc&) {
-    bytes_.resize(old_size);
-    throw_insert_error();
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) {  // out of memory or of addressable size
     bytes_.resize(old_size);
     throw_insert_error();
   }
