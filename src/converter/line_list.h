@@ -99,15 +99,12 @@ void LineList::assign_text(std::string&& text, NextLine next_line) {
       write += cut->length;
       read += cut->consumed;
     }
-  } catch (const std::bad_alloc&) {
-    bytes_.resize(write);
-    throw_insert_error();
-  } catch (const std::length_error&) {
-    bytes_.resize(write);
-    throw_insert_error();
-  } catch (...) {
+  } catch (const Error&) {
     bytes_.resize(write);
     throw;
+  } catch (const std::exception&) {  // out of memory or of addressable size
+    bytes_.resize(write);
+    throw_insert_error();
   }
   bytes_.resize(write);
 }
