@@ -105,6 +105,9 @@ void LineList::assign_text(std::string&& text, NextLine next_line) {
   } catch (const std::exception&) {  // out of memory or of addressable size
     bytes_.resize(write);
     throw_insert_error();
+  } catch (...) {
+    bytes_.resize(write);  // bytes past the last line would join the next appended line
+    throw;
   }
   bytes_.resize(write);
 }
