@@ -21,14 +21,15 @@ namespace {
 // Reads everything left in `fd`: in one read of the known size for a regular file,
 // in growing chunks for a pipe or terminal.
 std::string read_all(int fd, const struct stat& info) {
-  std::string text;
+  // One byte more than the file's size tells at once whether it ended there, and the
+  // room grows only when it is full: the text of a listing is held once, not twice.
+  std::string text(S_ISREG(info.st_mode) && info.st_size > 0
+                       ? static_cast<std::size_t>(info.st_size) + 1
+                       : std::size_t{64} << 10,
+                   '\0');
   std::size_t filled = 0;
-  std::size_t want = S_ISREG(info.st_mode) && info.st_size > 0
-                         ? static_cast<std::size_t>(info.st_size)
-                         : std::size_t{64} << 10;
   for (;;) {
-    // One byte more than the file's size tells at once whether it ended there.
-    if (text.size() < filled + want + 1) text.resize(filled + want + 1);
+    if (filled == text.size()) text.resize(2 * text.size());  // still more: double it
     const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -36,7 +37,6 @@ std::string read_all(int fd, const struct stat& info) {
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
-    if (filled == text.size()) want = text.size();  // still more: double the room
   }
   text.resize(filled);
   return text;
