@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "files/file_descriptor.h"
@@ -42,17 +45,41 @@ std::string read_all(int fd, const struct stat& info) {
   return text;
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// A mark in the top bit of each byte of `word` that is zero; exact up to the first such
+// byte, which is all that is asked of it.
+constexpr std::uint64_t zero_bytes(std::uint64_t word) noexcept {
+  return (word - kEveryByte) & ~word & (kEveryByte << 7);
+}
+
+// Where the first CR, LF or NUL of `text` stands, or its size. Eight bytes are tested
+// at once: a listing's lines are some dozens of bytes, and this scan sees every one.
+std::size_t line_length(std::string_view text) noexcept {
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    const std::uint64_t marks = zero_bytes(word) | zero_bytes(word ^ (kEveryByte * '\n')) |
+                                zero_bytes(word ^ (kEveryByte * '\r'));
+    if (marks != 0) {
+      const int first_bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                       : std::countl_zero(marks);
+      return at + static_cast<std::size_t>(first_bit) / 8;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n' || c == '\r' || c == '\0') break;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
   if (rest.empty() || rest.front() == '\0') return std::nullopt;
-  std::size_t end = 0;
-  while (end < rest.size()) {
-    const char c = rest[end];
-    // One compare rules out almost every byte of a line.
-    if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r' || c == '\0')) break;
-    ++end;
-  }
+  const std::size_t end = line_length(rest);
   if (end == rest.size()) return LineCut{end, end};
   switch (rest[end]) {
     case '\0':
