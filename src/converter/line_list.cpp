@@ -33,7 +33,7 @@ void LineList::reserve(std::size_t lines, std::size_t bytes) noexcept {
   }
 }
 
-void LineList::push_end(std::size_t end) {
+void LineList::push_end_past_4_gib(std::size_t end) {
   const std::size_t previous = ends_low_.empty() ? 0 : end_of(ends_low_.size() - 1);
   const std::size_t index = ends_low_.size();
   ends_low_.push_back(static_cast<std::uint32_t>(end));

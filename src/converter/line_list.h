@@ -71,7 +71,15 @@ class LineList {
   }
   [[nodiscard]] std::size_t high_part(std::size_t index) const noexcept;
   // Records that the line just stored ends at `end`; the caller rolls back on failure.
-  void push_end(std::size_t end);
+  // Inline for the common case, every line of a list below 4 GiB: no boundary to note.
+  void push_end(std::size_t end) {
+    if (end <= UINT32_MAX && wraps_.empty()) {
+      ends_low_.push_back(static_cast<std::uint32_t>(end));
+      return;
+    }
+    push_end_past_4_gib(end);
+  }
+  void push_end_past_4_gib(std::size_t end);
 
   std::string bytes_;
   std::vector<std::uint32_t> ends_low_;
