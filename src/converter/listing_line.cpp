@@ -1,5 +1,7 @@
 #include "converter/listing_line.h"
 
+#include <array>
+
 namespace talvex {
 
 namespace {
@@ -11,6 +13,15 @@ constexpr std::string_view columns(std::string_view line, std::size_t first,
   return line.substr(first - 1, last - first + 1);
 }
 
+// How each character of the operand columns is taken: parentheses as brackets.
+constexpr auto kTaken = [] {
+  std::array<char, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i);
+  table['('] = '[';
+  table[')'] = ']';
+  return table;
+}();
+
 }  // namespace
 
 ListingLine::ListingLine(std::string_view line) noexcept
@@ -18,14 +29,17 @@ ListingLine::ListingLine(std::string_view line) noexcept
       opcode_(columns(line, 11, 12)),
       mnemonic_(columns(line, 24, 27)),
       trailing_(columns(line, 41, 50)) {
+  // Every line passes through here, so the loop has no branch but the comma's: each
+  // character is written and the length grows only when it was no blank.
+  std::size_t comma = std::string_view::npos;
   for (const char c : columns(line, 29, 39)) {
-    const char taken = c == '(' ? '[' : c == ')' ? ']' : c;
-    if (taken != ' ') operands_[operand_length_++] = taken;
+    if (c == ',' && comma == std::string_view::npos) comma = operand_length_;
+    operands_[operand_length_] = kTaken[static_cast<unsigned char>(c)];
+    operand_length_ += c != ' ' ? 1 : 0;
   }
   const std::string_view field = operands();
   // Several commas are never an instruction's; splitting at the first keeps the rest
   // whole as the second operand, so the line is written back as it was read.
-  const std::size_t comma = field.find(',');
   if (comma == std::string_view::npos) {
     first_ = field;
   } else {
