@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "converter/listing_line.h"
 
@@ -64,6 +65,25 @@ constexpr auto kRuleByKey = [] {
   return table;
 }();
 
+// One intermediate line as it is put together, on the stack: one copy into the
+// caller's string at the end instead of a growing string per piece. The fields of a
+// listing line are bounded, and so is the line: address and blank 5, mnemonic 4, blank
+// and first operand 13, comma and second operand 12, four blanks and trailing text 14.
+class LineBuffer {
+ public:
+  void add(std::string_view piece) noexcept {
+    if (piece.empty()) return;
+    std::memcpy(bytes_.data() + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  void add(char c) noexcept { bytes_[size_++] = c; }
+  [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, 64> bytes_;
+  std::size_t size_ = 0;
+};
+
 // One operand as it is written out: a prefix, characters taken from the operand field,
 // and a suffix. Views only, so rewriting an operand copies nothing.
 struct Operand {
@@ -74,8 +94,10 @@ struct Operand {
   [[nodiscard]] bool empty() const noexcept {
     return prefix.empty() && text.empty() && suffix.empty();
   }
-  void append_to(std::string& out) const {
-    out.append(prefix).append(text).append(suffix);
+  void append_to(LineBuffer& out) const noexcept {
+    out.add(prefix);
+    out.add(text);
+    out.add(suffix);
   }
 };
 
@@ -147,17 +169,23 @@ void apply_operand_rules(std::string_view listing_line, LineList& targets,
       break;
   }
 
-  intermediate.clear();
-  intermediate.append(fields.address()).append(" ").append(mnemonic);
+  LineBuffer line;
+  line.add(fields.address());
+  line.add(' ');
+  line.add(mnemonic);
   if (!first.empty()) {
-    intermediate += ' ';
-    first.append_to(intermediate);
+    line.add(' ');
+    first.append_to(line);
   }
   if (!second.empty()) {
-    intermediate += ',';
-    second.append_to(intermediate);
+    line.add(',');
+    second.append_to(line);
   }
-  if (!trailing.empty()) intermediate.append("    ").append(trailing);
+  if (!trailing.empty()) {
+    line.add("    ");
+    line.add(trailing);
+  }
+  intermediate.assign(line.view());
 }
 
 }  // namespace talvex
