@@ -10,6 +10,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "files/file_descriptor.h"
 #include "files/io_error.h"
 
@@ -45,18 +49,28 @@ std::string read_all(int fd, const struct stat& info) {
   return text;
 }
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
-// A mark in the top bit of each byte of `word` that is zero; exact up to the first such
-// byte, which is all that is asked of it.
-constexpr std::uint64_t zero_bytes(std::uint64_t word) noexcept {
-  return (word - kEveryByte) & ~word & (kEveryByte << 7);
-}
-
-// Where the first CR, LF or NUL of `text` stands, or its size. Eight bytes are tested
-// at once: a listing's lines are some dozens of bytes, and this scan sees every one.
+// Where the first CR, LF or NUL of `text` stands, or its size. This scan sees every
+// byte of a listing, so it tests many at once: sixteen with SSE2, eight elsewhere.
 std::size_t line_length(std::string_view text) noexcept {
   std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  for (; at + sizeof(__m128i) <= text.size(); at += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                                      _mm_cmpeq_epi8(bytes, nul));
+    if (const int marks = _mm_movemask_epi8(ends); marks != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+    }
+  }
+#else
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  // A mark in the top bit of each zero byte of a word; exact up to the first one.
+  const auto zero_bytes = [](std::uint64_t word) {
+    return (word - kEveryByte) & ~word & (kEveryByte << 7);
+  };
   for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + at, sizeof word);
@@ -68,6 +82,7 @@ std::size_t line_length(std::string_view text) noexcept {
       return at + static_cast<std::size_t>(first_bit) / 8;
     }
   }
+#endif
   for (; at < text.size(); ++at) {
     const char c = text[at];
     if (c == '\n' || c == '\r' || c == '\0') break;
