@@ -23,19 +23,8 @@
 namespace {
 
 using talvex::fuzz::lines_of;
-using talvex::fuzz::MemoryFile;
+using talvex::fuzz::files;
 using Lines = std::vector<std::string>;
-
-// The listing the Open command reads and the file Save writes, made once for all runs.
-struct Files {
-  MemoryFile listing{"listing"};
-  MemoryFile source{"source"};
-};
-
-const Files& files() {
-  static const Files made;
-  return made;
-}
 
 std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
   if (line.size() < first) return {};
@@ -135,7 +124,7 @@ void check_output(const Lines& intermediate, const Lines& targets, const Lines& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  files();  // made before the count, as they stay open for good
+  files();  // made before the count: they stay open for good
   const int free_descriptor = talvex::fuzz::lowest_free_descriptor();
   const Lines loaded = talvex::fuzz::split_listing(bytes);
 

@@ -23,19 +23,8 @@
 namespace {
 
 using talvex::fuzz::lines_of;
-using talvex::fuzz::MemoryFile;
+using talvex::fuzz::files;
 using Lines = std::vector<std::string>;
-
-// The listing the Open command reads and the file Save writes, made once for all runs.
-struct Files {
-  MemoryFile listing{"listing"};
-  MemoryFile source{"source"};
-};
-
-const Files& files() {
-  static const Files made;
-  return made;
-}
 
 constexpr std::string_view kStale = "stale";
 constexpr std::string_view kOldFile = "old contents\r\n";
@@ -80,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::array<std::size_t, 4> limit = {limit_of(data[0]), limit_of(data[1]),
                                             limit_of(data[2]), limit_of(data[3])};
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
-  files();  // made before the count, as they stay open for good
+  files();  // made before the count: they stay open for good
   const int free_descriptor = talvex::fuzz::lowest_free_descriptor();
   files().listing.replace(bytes);
 

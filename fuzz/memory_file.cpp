@@ -37,4 +37,9 @@ std::string MemoryFile::contents() const {
   }
 }
 
+const CommandFiles& files() {
+  static const CommandFiles made;
+  return made;
+}
+
 }  // namespace talvex::fuzz

@@ -25,4 +25,13 @@ class MemoryFile {
   std::string path_;
 };
 
+// The listing that the Open command reads and the file that Save writes, made on the
+// first call and kept for all runs of a fuzz target.
+struct CommandFiles {
+  MemoryFile listing{"listing"};
+  MemoryFile source{"source"};
+};
+
+const CommandFiles& files();
+
 }  // namespace talvex::fuzz
