@@ -1,6 +1,5 @@
 #include "converter/conversion_run.h"
 
-#include <string>
 
 #include "converter/end_marker.h"
 #include "converter/label_pass.h"
@@ -21,12 +20,10 @@ constexpr std::size_t kMostOutputGrowth = 6 + 1;
 void first_pass(const LineList& source, LineList& targets, LineList& intermediate) {
   // Reserved at the bound so the arena never moves; untouched pages cost nothing.
   intermediate.reserve(source.size(), source.size() * kLongestIntermediateLine);
-  std::string line;
   for (std::size_t i = 0;; ++i) {
     const std::string_view listing_line = source.at(i);
     if (is_end_marker(listing_line)) break;
-    apply_operand_rules(listing_line, targets, line);
-    intermediate.append(line);
+    apply_operand_rules(listing_line, targets, intermediate);
   }
 }
 

@@ -140,8 +140,9 @@ OperandRule operand_rule_for(std::string_view opcode) noexcept {
   return kRuleByKey[key_of(opcode[0], opcode[1])];
 }
 
-void apply_operand_rules(std::string_view listing_line, LineList& targets,
-                         std::string& intermediate) {
+namespace {
+
+LineBuffer intermediate_line(std::string_view listing_line, LineList& targets) {
   const ListingLine fields(listing_line);
   std::string_view mnemonic = fields.mnemonic();
   Operand first{{}, fields.first_operand(), {}};
@@ -200,7 +201,19 @@ void apply_operand_rules(std::string_view listing_line, LineList& targets,
     line.add("    ");
     line.add(trailing);
   }
-  intermediate.assign(line.view());
+  return line;
+}
+
+}  // namespace
+
+void apply_operand_rules(std::string_view listing_line, LineList& targets,
+                         std::string& intermediate) {
+  intermediate.assign(intermediate_line(listing_line, targets).view());
+}
+
+void apply_operand_rules(std::string_view listing_line, LineList& targets,
+                         LineList& intermediate) {
+  intermediate.append(intermediate_line(listing_line, targets).view());
 }
 
 }  // namespace talvex
