@@ -1,6 +1,5 @@
 #include "converter/conversion_run.h"
 
-
 #include "converter/end_marker.h"
 #include "converter/label_pass.h"
 #include "converter/operand_rules.h"
