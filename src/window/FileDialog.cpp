@@ -1,0 +1,160 @@
+#include "FileDialog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <deque>
+#include <new>
+
+#include "application_title.h"
+#include "dialogs.h"
+#include "errors/error_report.h"
+#include "files/listing_file.h"
+#include "files/source_file.h"
+#include "line_list_model.h"
+
+namespace {
+
+constexpr QPoint kPlace{240, 193};
+constexpr QSize kClientArea{431, 212};
+constexpr int kWindowFontHeight = 13;
+constexpr int kListFontHeight = 12;
+
+QLabel* make_label(const QString& caption, const QRect& place, QWidget* client) {
+  auto* label = new QLabel(caption, client);
+  label->setGeometry(place);
+  return label;
+}
+
+QListView* make_list_view(talvex::LineListModel* model, const QRect& place, QWidget* client) {
+  auto* view = new QListView(client);
+  view->setGeometry(place);
+  // Every line is as high as the first: the view places a million lines by arithmetic
+  // instead of asking each one its size.
+  view->setUniformItemSizes(true);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A long line is cut at the edge, as a list box does, rather than losing its end to "...".
+  view->setTextElideMode(Qt::ElideNone);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(kListFontHeight);
+  view->setFont(font);
+  view->setModel(model);
+  return view;
+}
+
+QAction* add_item(QMenu* menu, const QString& caption, const char* name) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(QLatin1String(name));
+  return item;
+}
+
+// File names are bytes on this system; Qt holds them in its own encoding.
+std::string system_file_name(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      source_model_(new talvex::LineListModel(lists_.source, this)),
+      output_model_(new talvex::LineListModel(lists_.output, this)),
+      OpenDialog1(dialogs, this),
+      SaveDialog1(dialogs, this),
+      ListBox3(lists_.targets),
+      ListBox4(lists_.intermediate) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Talvex v1.0"));
+  // A fixed border: minimise and close, no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientArea);
+  QFont window_font = client->font();
+  window_font.setPixelSize(kWindowFontHeight);
+  client->setFont(window_font);
+  setCentralWidget(client);
+
+  ListBox1 = make_list_view(source_model_, {8, 16, 417, 84}, client);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox2 = make_list_view(output_model_, {8, 120, 417, 84}, client);
+  ListBox2->setObjectName(QStringLiteral("ListBox2"));
+  Label1 = make_label(QStringLiteral("Source:"), {8, 0, 46, 16}, client);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2 = make_label(QStringLiteral("new source"), {8, 104, 68, 16}, client);
+  Label2->setObjectName(QStringLiteral("Label2"));
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  setMenuBar(MainMenu1);
+  // Captions without "&": no item has an access key, and none gets a shortcut.
+  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  d1 = add_item(File1, QStringLiteral("Open"), "d1");
+  Save1 = add_item(File1, QStringLiteral("Save"), "Save1");
+  N1 = File1->addSeparator();
+  N1->setObjectName(QStringLiteral("N1"));
+  Exit1 = add_item(File1, QStringLiteral("Exit"), "Exit1");
+  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = add_item(Help1, QStringLiteral("About"), "About1");
+
+  connect(d1, &QAction::triggered, this, [this] { BitBtn2Click(d1); });
+  connect(Save1, &QAction::triggered, this, [this] { BitBtn3Click(Save1); });
+  connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+  connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
+
+  // The window keeps the size of its menu bar and client area: it cannot be resized.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(kPlace);
+}
+
+void TForm1::BitBtn3Click(QObject* /*sender*/) {
+  if (!SaveDialog1.execute()) return;
+  run_command({output_model_}, [this] {
+    talvex::save_source(system_file_name(SaveDialog1.file_name()), lists_.output);
+  });
+}
+
+void TForm1::BitBtn2Click(QObject* /*sender*/) {
+  const bool chosen = OpenDialog1.execute();
+  run_command({source_model_, output_model_}, [this, chosen] {
+    // A cancelled dialog still runs the conversion, on the lines already there.
+    if (chosen) talvex::load_listing(system_file_name(OpenDialog1.file_name()), lists_.source);
+    talvex::run_conversion(lists_);
+  });
+}
+
+void TForm1::About1Click(QObject* /*sender*/) { dialogs_.show_about(); }
+
+void TForm1::Exit1Click(QObject* /*sender*/) { close(); }
+
+void TForm1::run_command(std::initializer_list<talvex::LineListModel*> models,
+                         const std::function<void()>& command) {
+  try {
+    // The changes end, and the views show the lists as the command left them, before
+    // the error report opens.
+    std::deque<talvex::LineListModel::Change> changes;
+    for (talvex::LineListModel* model : models) changes.emplace_back(*model);
+    command();
+  } catch (const talvex::Error& error) {
+    report_error(error.what());
+  } catch (const std::bad_alloc&) {
+    report_error("Unable to insert a line");
+  }
+}
+
+void TForm1::report_error(std::string_view message) {
+  dialogs_.show_error(this, talvex::application_title(QCoreApplication::applicationFilePath()),
+                      QFile::decodeName(QByteArray::fromStdString(talvex::error_report_text(message))));
+}

@@ -1,0 +1,16 @@
+// talvex: the window. Opens a listing, shows it converted into assembler source, and
+// saves that source.
+
+#include <QApplication>
+
+#include "FileDialog.h"
+#include "system_dialogs.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  talvex::SystemDialogs dialogs;
+  TForm1 Form1(dialogs);
+  Form1.show();
+  // Closing the window, by Exit or its close box, ends the run at once.
+  return QApplication::exec();
+}

@@ -1,0 +1,43 @@
+#include "windows_1251.h"
+
+#include <array>
+
+namespace talvex {
+
+namespace {
+
+// 0x80 to 0xBF: Serbian and Macedonian letters, typographic signs and the Ukrainian and
+// Belarusian letters. Below them is ASCII; above them the Russian alphabet in order.
+constexpr std::array<char16_t, 64> kUpperPunctuationAndLetters = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+};
+
+constexpr unsigned char kFirstUpper = 0x80;
+constexpr unsigned char kFirstRussian = 0xC0;
+constexpr char16_t kCapitalA = 0x0410;
+
+}  // namespace
+
+char16_t windows_1251_character(unsigned char byte) noexcept {
+  if (byte < kFirstUpper) return byte;
+  if (byte >= kFirstRussian) return static_cast<char16_t>(kCapitalA + (byte - kFirstRussian));
+  return kUpperPunctuationAndLetters[byte - kFirstUpper];
+}
+
+QString windows_1251_text(std::string_view line) {
+  QString text(static_cast<qsizetype>(line.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : line) {
+    *out++ = QChar(windows_1251_character(static_cast<unsigned char>(byte)));
+  }
+  return text;
+}
+
+}  // namespace talvex

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace talvex {
+
+// The character that the byte `byte` stands for in Windows-1251, the character set of
+// the window's fonts. Every byte has one: 0x98, unassigned there, shows as U+0098.
+[[nodiscard]] char16_t windows_1251_character(unsigned char byte) noexcept;
+
+// `line` for display, one character per byte. The line itself stays bytes: this is
+// only how the window draws it.
+[[nodiscard]] QString windows_1251_text(std::string_view line);
+
+}  // namespace talvex

@@ -1,0 +1,94 @@
+// The window itself: its settings, its menu, About and Exit.
+
+#include <QAction>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "window_fixture.h"
+
+namespace talvex::testing {
+namespace {
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, HasItsCaptionPlaceAndFixedClientArea) {
+  form_.show();
+  EXPECT_EQ(form_.windowTitle(), "Talvex v1.0");
+  EXPECT_EQ(form_.pos(), QPoint(240, 193));
+  // The client area lies below the menu bar, and the window is no bigger than both.
+  const QWidget& client = *form_.centralWidget();
+  EXPECT_EQ(client.size(), QSize(431, 212));
+  EXPECT_EQ(client.y(), form_.MainMenu1->height());
+  EXPECT_EQ(form_.size(), QSize(431, 212 + form_.MainMenu1->height()));
+  EXPECT_EQ(form_.minimumSize(), form_.maximumSize());
+  const Qt::WindowFlags flags = form_.windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(MainWindowTest, PlacesItsLabelsAndListsInTheClientArea) {
+  EXPECT_EQ(form_.Label1->text(), "Source:");
+  EXPECT_EQ(form_.Label1->geometry(), QRect(8, 0, 46, 16));
+  EXPECT_EQ(form_.Label2->text(), "new source");
+  EXPECT_EQ(form_.Label2->geometry(), QRect(8, 104, 68, 16));
+  for (const QListView* list : {form_.ListBox1, form_.ListBox2}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    EXPECT_EQ(list->parentWidget(), form_.centralWidget());
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    EXPECT_EQ(list->model()->rowCount(), 0);
+  }
+  EXPECT_EQ(form_.ListBox1->geometry(), QRect(8, 16, 417, 84));
+  EXPECT_EQ(form_.ListBox2->geometry(), QRect(8, 120, 417, 84));
+}
+
+TEST_F(MainWindowTest, MenusHaveTheirCaptionsWithNoAccessKeysOrShortcuts) {
+  const auto captions = [](const QWidget& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+      texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+  };
+  EXPECT_EQ(captions(*form_.MainMenu1), (QStringList{"File", "Help"}));
+  EXPECT_EQ(captions(*form_.File1), (QStringList{"Open", "Save", "-", "Exit"}));
+  EXPECT_EQ(captions(*form_.Help1), QStringList{"About"});
+  EXPECT_EQ(form_.File1->actions(),
+            (QList<QAction*>{form_.d1, form_.Save1, form_.N1, form_.Exit1}));
+  EXPECT_EQ(form_.Help1->actions(), QList<QAction*>{form_.About1});
+  for (const QAction* item : form_.findChildren<QAction*>()) {
+    SCOPED_TRACE(item->text().toStdString());
+    EXPECT_TRUE(item->shortcuts().isEmpty());
+    EXPECT_FALSE(item->text().contains(u'&'));
+    EXPECT_TRUE(item->isEnabled());
+  }
+}
+
+TEST_F(MainWindowTest, AboutShowsItsBoxAndLeavesTheListsAlone) {
+  open(write_file("example.lst", example::kListing));
+  form_.About1->trigger();
+
+  EXPECT_EQ(dialogs_.abouts_shown, 1);
+  EXPECT_EQ(lines_of(form_.lists().source), example::kSource);
+  EXPECT_EQ(lines_of(form_.lists().intermediate), example::kIntermediate);
+  EXPECT_EQ(lines_of(form_.lists().targets), example::kTargets);
+  EXPECT_EQ(lines_of(form_.lists().output), example::kOutput);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAQuestion) {
+  open(write_file("example.lst", example::kListing));  // unsaved source in the output list
+  form_.show();
+  form_.Exit1->trigger();
+
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(dialogs_.abouts_shown, 0);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+}  // namespace
+}  // namespace talvex::testing
