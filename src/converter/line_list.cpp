@@ -13,14 +13,14 @@ void LineList::append(std::string_view line) {
     bytes_.append(line);
     push_end(bytes_.size());
   } catch (const std::exception&) {  // out of memory or of addressable size
-    bytes_.resize(old_size);
+    bytes_.truncate(old_size);
     throw_insert_error();
   }
 }
 
 void LineList::clear() noexcept {
   // Release the storage too: a cleared list of a huge listing should not pin its memory.
-  std::string().swap(bytes_);
+  bytes_.release();
   std::vector<std::uint32_t>().swap(ends_low_);
   std::vector<std::size_t>().swap(wraps_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/byte_buffer.h"
 #include "errors/error.h"
 
 namespace talvex {
@@ -58,6 +60,10 @@ class LineList {
   // the unread rest and returns the next cut, or nothing at the end of the text. On a
   // failure the lines cut before it stay, as with a run of appends.
   template <class NextLine>
+  void assign_text(ByteBuffer&& text, NextLine next_line);
+
+  // The same for a text in a string, whose bytes are copied first.
+  template <class NextLine>
   void assign_text(std::string&& text, NextLine next_line);
 
  private:
@@ -81,7 +87,7 @@ class LineList {
   }
   void push_end_past_4_gib(std::size_t end);
 
-  std::string bytes_;
+  ByteBuffer bytes_;
   std::vector<std::uint32_t> ends_low_;
   // One entry per 4 GiB boundary the end offsets have passed: the index of the first
   // line whose end lies beyond it. Empty for any list below 4 GiB.
@@ -92,12 +98,31 @@ class LineList {
 template <class NextLine>
 void LineList::assign_text(std::string&& text, NextLine next_line) {
   clear();
+  ByteBuffer bytes;
+  try {
+    bytes.append(text);
+  } catch (const std::exception&) {  // out of memory
+    throw_insert_error();
+  }
+  text = std::string();
+  assign_text(std::move(bytes), next_line);
+}
+
+template <class NextLine>
+void LineList::assign_text(ByteBuffer&& text, NextLine next_line) {
+  clear();
   bytes_ = std::move(text);
+  // Room for the most lines the text can hold, one a byte, so the end offsets are never
+  // copied as they grow; pages that no line reaches are never touched.
+  try {
+    ends_low_.reserve(std::min(bytes_.size(), max_lines_));
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): only a hint
+  }
   std::size_t read = 0;
   std::size_t write = 0;
   try {
     while (const std::optional<LineCut> cut =
-               next_line(std::string_view(bytes_).substr(read))) {
+               next_line(std::string_view(bytes_.data(), bytes_.size()).substr(read))) {
       if (ends_low_.size() >= max_lines_) throw_insert_error();
       // Lines move down over the line ends in front of them, never past unread bytes.
       if (write != read && cut->length != 0) {
@@ -108,16 +133,16 @@ void LineList::assign_text(std::string&& text, NextLine next_line) {
       read += cut->consumed;
     }
   } catch (const Error&) {
-    bytes_.resize(write);
+    bytes_.truncate(write);
     throw;
   } catch (const std::exception&) {  // out of memory or of addressable size
-    bytes_.resize(write);
+    bytes_.truncate(write);
     throw_insert_error();
   } catch (...) {
-    bytes_.resize(write);  // bytes past the last line would join the next appended line
+    bytes_.truncate(write);  // bytes past the last line would join the next appended line
     throw;
   }
-  bytes_.resize(write);
+  bytes_.truncate(write);
 }
 
 }  // namespace talvex

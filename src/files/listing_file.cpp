@@ -27,16 +27,17 @@ namespace {
 
 // Reads everything left in `fd`: in one read of the known size for a regular file,
 // in growing chunks for a pipe or terminal.
-std::string read_all(int fd, const struct stat& info) {
+ByteBuffer read_all(int fd, const struct stat& info) {
   // One byte more than the file's size tells at once whether it ended there, and the
-  // room grows only when it is full: the text of a listing is held once, not twice.
-  std::string text(S_ISREG(info.st_mode) && info.st_size > 0
-                       ? static_cast<std::size_t>(info.st_size) + 1
-                       : std::size_t{64} << 10,
-                   '\0');
+  // room grows only when it is full: the text of a listing is held once, not twice,
+  // and never zero-filled before the read writes it.
+  ByteBuffer text;
+  text.resize_unwritten(S_ISREG(info.st_mode) && info.st_size > 0
+                            ? static_cast<std::size_t>(info.st_size) + 1
+                            : std::size_t{64} << 10);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == text.size()) text.resize(2 * text.size());  // still more: double it
+    if (filled == text.size()) text.resize_unwritten(2 * text.size());  // still more
     const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -45,7 +46,7 @@ std::string read_all(int fd, const struct stat& info) {
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  text.resize(filled);
+  text.truncate(filled);
   return text;
 }
 
@@ -117,7 +118,7 @@ void load_listing(int fd, const std::string& file_name, LineList& source) {
   struct stat info {};
   // A folder opens for reading on this system but is no listing.
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw_cannot_open(file_name);
-  std::string text;
+  ByteBuffer text;
   try {
     text = read_all(fd, info);
   } catch (const std::bad_alloc&) {

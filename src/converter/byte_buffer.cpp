@@ -1,0 +1,56 @@
+#include "converter/byte_buffer.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace talvex {
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+void ByteBuffer::reserve(std::size_t capacity) {
+  if (capacity > capacity_) reallocate(capacity);
+}
+
+void ByteBuffer::resize_unwritten(std::size_t size) {
+  reserve(size);
+  size_ = size;
+}
+
+void ByteBuffer::release() noexcept {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void ByteBuffer::grow(std::size_t more) {
+  constexpr std::size_t kLargest = static_cast<std::size_t>(-1) / 2;
+  if (more > kLargest - size_) throw std::bad_alloc();
+  const std::size_t needed = size_ + more;
+  const std::size_t doubled = capacity_ <= kLargest / 2 ? 2 * capacity_ : kLargest;
+  reallocate(needed > doubled ? needed : doubled);
+}
+
+void ByteBuffer::reallocate(std::size_t capacity) {
+  // realloc keeps the old block when it fails, so nothing is lost.
+  void* block = std::realloc(data_, capacity == 0 ? 1 : capacity);
+  if (block == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char*>(block);
+  capacity_ = capacity;
+}
+
+}  // namespace talvex

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace talvex {
+
+// Copies `bytes` to `to`. The lines of a listing and the pieces of a converted line
+// are mostly shorter than 16 bytes, too short for a call to memcpy to pay: two copies
+// of a fixed size, overlapping in the middle, cover any length from 4 to 16 in a few
+// instructions, and never touch a byte outside the `bytes.size()` at either end.
+inline void copy_short(char* to, std::string_view bytes) noexcept {
+  const char* from = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// A growing block of bytes, like std::string without its zero-fill: room made for a
+// file to be read into, or reserved for lines still to come, is not written until it is
+// used, so it costs no time and, until it is touched, no resident memory. Growth goes
+// through realloc, which moves a large block by remapping its pages, not copying them.
+class ByteBuffer {
+ public:
+  ByteBuffer() noexcept = default;
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ~ByteBuffer() { release(); }
+
+  [[nodiscard]] char* data() noexcept { return data_; }
+  [[nodiscard]] const char* data() const noexcept { return data_; }
+  [[nodiscard]] std::size_t size() const noexcept { return size_; }
+
+  // Room for `capacity` bytes in all, so appends up to it never move the block.
+  // Throws std::bad_alloc, and then holds what it held before.
+  void reserve(std::size_t capacity);
+
+  // Makes the buffer `size` bytes long; bytes beyond the old size are left unwritten,
+  // for a read to fill. Throws std::bad_alloc, and then holds what it held before.
+  void resize_unwritten(std::size_t size);
+
+  // Drops the bytes from `size` on, which must not be more than size(); keeps the room.
+  void truncate(std::size_t size) noexcept { size_ = size; }
+
+  // Throws std::bad_alloc, and then holds what it held before.
+  void append(std::string_view bytes) {
+    if (bytes.size() > capacity_ - size_) grow(bytes.size());
+    copy_short(data_ + size_, bytes);
+    size_ += bytes.size();
+  }
+
+  // Frees the block; the buffer is then empty.
+  void release() noexcept;
+
+ private:
+  // Makes room for `more` bytes after the last, at least doubling the room.
+  void grow(std::size_t more);
+  void reallocate(std::size_t capacity);
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace talvex
