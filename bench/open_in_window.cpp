@@ -1,0 +1,109 @@
+// talvex-bench-open: times the window's Open of one listing, from choosing the
+// command to both lists painted with their new lines, as the user sees it. The open
+// dialog is answered with the listing's name. Prints the seconds, the source and
+// output line counts, on one line; runs on Qt's offscreen platform unless told not to.
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QListView>
+#include <cstdio>
+#include <optional>
+
+#include "FileDialog.h"
+#include "dialogs.h"
+
+namespace {
+
+constexpr int kGiveUpMilliseconds = 120'000;
+
+// The user who picks the listing in the open dialog and is shown nothing else.
+class PickListing final : public talvex::Dialogs {
+ public:
+  explicit PickListing(QString file_name) : file_name_(std::move(file_name)) {}
+
+  std::optional<QString> ask_open_file_name(QWidget* /*parent*/, const QString& /*proposed*/) override {
+    return file_name_;
+  }
+  std::optional<QString> ask_save_file_name(QWidget* /*parent*/, const QString& /*proposed*/,
+                                            const QStringList& /*filters*/) override {
+    return std::nullopt;
+  }
+  void show_about() override {}
+  void show_error(QWidget* /*parent*/, const QString& /*caption*/, const QString& text) override {
+    error_ = text;
+  }
+
+  [[nodiscard]] const std::optional<QString>& error() const noexcept { return error_; }
+
+ private:
+  QString file_name_;
+  std::optional<QString> error_;
+};
+
+// Notes when a list view's area has been painted.
+class PaintWatch final : public QObject {
+ public:
+  explicit PaintWatch(QAbstractItemView* view) : view_(view) {
+    view_->viewport()->installEventFilter(this);
+  }
+  void reset() noexcept { painted_ = false; }
+  [[nodiscard]] bool painted() const noexcept { return painted_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_->viewport() && event->type() == QEvent::Paint) painted_ = true;
+    return false;
+  }
+
+ private:
+  QAbstractItemView* view_;
+  bool painted_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: talvex-bench-open LISTING\n", stderr);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+
+  PickListing dialogs(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+  TForm1 form(dialogs);
+  PaintWatch source_painted(form.ListBox1);
+  PaintWatch output_painted(form.ListBox2);
+  form.show();
+  // The window is up and painted, empty, before the clock starts.
+  QElapsedTimer settle;
+  settle.start();
+  while (!(source_painted.painted() && output_painted.painted()) && settle.elapsed() < 10'000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  source_painted.reset();
+  output_painted.reset();
+
+  QElapsedTimer clock;
+  clock.start();
+  form.d1->trigger();  // File, Open, as the user chooses it
+  while (!(source_painted.painted() && output_painted.painted()) &&
+         clock.elapsed() < kGiveUpMilliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  if (dialogs.error()) {
+    std::fprintf(stderr, "talvex-bench-open: %s\n", dialogs.error()->toLocal8Bit().constData());
+    return 1;
+  }
+  if (!(source_painted.painted() && output_painted.painted())) {
+    std::fputs("talvex-bench-open: the lists were not painted in time\n", stderr);
+    return 1;
+  }
+  std::printf("%.6f %zu %zu\n", seconds, form.lists().source.size(), form.lists().output.size());
+  return 0;
+}

@@ -1,0 +1,70 @@
+// talvex-bench-time: runs one command and prints its wall time in seconds, its peak
+// resident memory in KiB and its exit status, on one line. The benchmark times both
+// talvex-convert and cat through it, so both pay the same cost of being started, and
+// `--stdout FILE` stands in for the shell's "> FILE" without a shell in between.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int usage() {
+  std::fputs("usage: talvex-bench-time [--stdout FILE] -- COMMAND [ARG...]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* stdout_file = nullptr;
+  int first = 1;
+  if (first + 1 < argc && std::string_view(argv[first]) == "--stdout") {
+    stdout_file = argv[first + 1];
+    first += 2;
+  }
+  if (first >= argc || std::string_view(argv[first]) != "--" || first + 1 >= argc) return usage();
+  ++first;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_file != nullptr) {
+    // Opened and emptied in the child, as the shell does for "> FILE".
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_file,
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned =
+      posix_spawnp(&child, argv[first], &actions, nullptr, argv + first, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    std::fprintf(stderr, "talvex-bench-time: %s: %s\n", argv[first], std::strerror(spawned));
+    return 1;
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) {
+      std::perror("talvex-bench-time: wait4");
+      return 1;
+    }
+  }
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+
+  const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::printf("%.6f %ld %d\n", wall.count(), usage.ru_maxrss, exit_status);
+  return 0;
+}
