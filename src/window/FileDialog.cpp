@@ -28,6 +28,8 @@ constexpr int kListFontHeight = 12;
 QLabel* make_label(const QString& caption, const QRect& place, QWidget* client) {
   auto* label = new QLabel(caption, client);
   label->setGeometry(place);
+  // A label grows to its caption, so a wider font than the design's never cuts it.
+  label->resize(label->sizeHint().expandedTo(place.size()));
   return label;
 }
 

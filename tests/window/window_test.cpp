@@ -32,9 +32,15 @@ TEST_F(MainWindowTest, HasItsCaptionPlaceAndFixedClientArea) {
 
 TEST_F(MainWindowTest, PlacesItsLabelsAndListsInTheClientArea) {
   EXPECT_EQ(form_.Label1->text(), "Source:");
-  EXPECT_EQ(form_.Label1->geometry(), QRect(8, 0, 46, 16));
+  EXPECT_EQ(form_.Label1->pos(), QPoint(8, 0));
   EXPECT_EQ(form_.Label2->text(), "new source");
-  EXPECT_EQ(form_.Label2->geometry(), QRect(8, 104, 68, 16));
+  EXPECT_EQ(form_.Label2->pos(), QPoint(8, 104));
+  for (const QLabel* label : {form_.Label1, form_.Label2}) {
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_EQ(label->parentWidget(), form_.centralWidget());
+    EXPECT_GE(label->width(), label->sizeHint().width());  // the caption is never cut
+    EXPECT_EQ(label->height(), 16);
+  }
   for (const QListView* list : {form_.ListBox1, form_.ListBox2}) {
     SCOPED_TRACE(list->objectName().toStdString());
     EXPECT_EQ(list->parentWidget(), form_.centralWidget());
