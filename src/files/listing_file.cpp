@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "converter/byte_scan.h"
 #include "files/file_descriptor.h"
 #include "files/io_error.h"
 
@@ -67,21 +68,11 @@ std::size_t line_length(std::string_view text) noexcept {
     }
   }
 #else
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  // A mark in the top bit of each zero byte of a word; exact up to the first one.
-  const auto zero_bytes = [](std::uint64_t word) {
-    return (word - kEveryByte) & ~word & (kEveryByte << 7);
-  };
   for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    const std::uint64_t marks = zero_bytes(word) | zero_bytes(word ^ (kEveryByte * '\n')) |
-                                zero_bytes(word ^ (kEveryByte * '\r'));
-    if (marks != 0) {
-      const int first_bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
-                                                                       : std::countl_zero(marks);
-      return at + static_cast<std::size_t>(first_bit) / 8;
-    }
+    const std::uint64_t word = load_word(text.data() + at);
+    const std::uint64_t marks = zero_byte_marks(word) | zero_byte_marks(word ^ (kEveryByte * '\n')) |
+                                zero_byte_marks(word ^ (kEveryByte * '\r'));
+    if (marks != 0) return at + first_marked_byte(marks);
   }
 #endif
   for (; at < text.size(); ++at) {
