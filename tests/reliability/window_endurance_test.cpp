@@ -1,0 +1,96 @@
+// A thousand Open/Save cycles in one window: every cycle writes the same file, and the
+// memory in use after the last cycle is what it was after the first few. Under the
+// sanitizers LeakSanitizer checks at exit that nothing was lost on the way.
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "FileDialog.h"
+#include "reliability/fixed_dialogs.h"
+#include "support/reference_conversion.h"
+#include "support/sample_listings.h"
+#include "support/temp_folder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own count; g++ ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace talvex {
+namespace {
+
+// Bytes the program has allocated and not yet freed.
+std::size_t heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// Resident memory of this process, from the kernel's own count.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096;
+}
+
+TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
+  const testing::TempFolder folder;
+  const std::string bytes = testing::random_listing(11, 2000);
+  const std::string expected = testing::reference_convert(bytes);
+  testing::FixedDialogs dialogs;
+  dialogs.open_answer = QString::fromStdString(folder.write("listing.lst", bytes));
+  const std::string source_file = folder.file("1.asm");
+  dialogs.save_answer = QString::fromStdString(source_file);
+  TForm1 form(dialogs);
+
+  // One cycle as the user runs it, with the event loop turning between the commands.
+  const auto cycle = [&] {
+    form.d1->trigger();
+    QCoreApplication::processEvents();
+    form.Save1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  };
+  constexpr int kWarmUp = 20;
+  constexpr int kCycles = 1000;
+  for (int i = 0; i < kWarmUp; ++i) cycle();
+  const std::size_t heap_before = heap_in_use();
+  const std::size_t resident_before = resident_bytes();
+
+  for (int i = 0; i < kCycles; ++i) {
+    cycle();
+    if (i % 100 == 0) {
+      ASSERT_EQ(testing::read_file(source_file), expected) << "cycle " << i;
+    }
+  }
+
+  const std::size_t heap_after = heap_in_use();
+  const std::size_t resident_after = resident_bytes();
+  EXPECT_EQ(dialogs.errors_shown, 0) << dialogs.last_error_text.toStdString();
+  EXPECT_EQ(testing::read_file(source_file), expected);
+  // A leak of even 16 bytes a cycle would show here.
+  EXPECT_LT(heap_after, heap_before + 16 * kCycles)
+      << "heap in use grew from " << heap_before << " to " << heap_after << " bytes";
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed blocks in quarantine, so only a plain build can judge
+  // the resident size.
+  EXPECT_LT(resident_after, resident_before + (std::size_t{2} << 20))
+      << "resident memory grew from " << resident_before << " to " << resident_after;
+#endif
+  std::printf("heap in use %zu -> %zu bytes, resident %zu -> %zu bytes over %d cycles\n",
+              heap_before, heap_after, resident_before, resident_after, kCycles);
+}
+
+}  // namespace
+}  // namespace talvex

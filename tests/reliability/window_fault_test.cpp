@@ -1,0 +1,194 @@
+// The fault matrix in the window: Open and Save failures that need more than a plain
+// missing file, each with the exact error report and the state of all four lists and
+// of every file afterwards. Cases that permission bits must stop run in a child process
+// that has become the user nobody, so that they hold when the tests run as root.
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FileDialog.h"
+#include "reliability/fixed_dialogs.h"
+#include "support/line_lists.h"
+#include "support/sample_listings.h"
+#include "support/temp_folder.h"
+
+namespace talvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+const std::string kListing = testing::listing_line("0150", "C3", "jp", "0153") + "\r\n" +
+                             testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
+const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n";
+// The caption of every error report: the title of the program file running the tests.
+const QString kCaption = QStringLiteral("talvex_reliability_window_tests");
+
+enum class Command { kOpen, kSave };
+
+struct WindowFault {
+  const char* name;
+  Command command;
+  // Makes the condition in `folder` and gives the name the user answers the dialog with.
+  std::string (*prepare)(const testing::TempFolder& folder);
+  bool removed_after_dialog;  // the file goes away between the dialog and the load
+  bool unprivileged;          // run as nobody, whom permission bits do stop
+  const char* message;        // the report without its full stop; "%s" is the name
+  bool end_marker_added;      // Save got past creating the file before it failed
+};
+
+void PrintTo(const WindowFault& fault, std::ostream* out) { *out << fault.name; }
+
+const WindowFault kWindowFaults[] = {
+    {"OpenRemovedBetweenDialogAndLoad", Command::kOpen,
+     [](const testing::TempFolder& folder) { return folder.write("vanishing.lst", kListing); },
+     true, false, "Cannot open file %s", false},
+    {"OpenUnreadable", Command::kOpen,
+     [](const testing::TempFolder& folder) {
+       const std::string name = folder.write("locked.lst", kListing);
+       ::chmod(name.c_str(), 0);
+       return name;
+     },
+     false, true, "Cannot open file %s", false},
+    {"SaveDiskFull", Command::kSave,
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false,
+     "Disk full", true},
+    {"SaveOntoFileThatCannotBeWritten", Command::kSave,
+     [](const testing::TempFolder& folder) {
+       const std::string name = folder.write("1.asm", "earlier source\r\n");
+       ::chmod(name.c_str(), 0444);
+       return name;
+     },
+     false, true, "File access denied", false},
+};
+
+Files files_in(const testing::TempFolder& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    files[entry.path().filename().string()] = testing::read_file(entry.path().string());
+  }
+  return files;
+}
+
+std::string with_name(std::string message, const std::string& name) {
+  if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, name);
+  return message + ".";
+}
+
+// Runs the fault's command in a window that has converted a listing and compares what
+// it shows and holds with what it should. Gives the first difference, or "".
+std::string run_fault(const WindowFault& fault, const testing::TempFolder& folder,
+                      const std::string& name) {
+  testing::FixedDialogs dialogs;
+  TForm1 form(dialogs);
+  const QString listing = QString::fromStdString(folder.file("listing.lst"));
+  dialogs.open_answer = listing;
+  form.d1->trigger();
+  const Lines source = testing::lines_of(form.lists().source);
+  const Lines intermediate = testing::lines_of(form.lists().intermediate);
+  const Lines targets = testing::lines_of(form.lists().targets);
+  Lines output = testing::lines_of(form.lists().output);
+  if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
+
+  if (fault.command == Command::kOpen) {
+    dialogs.open_answer = QString::fromStdString(name);
+    if (fault.removed_after_dialog) {
+      dialogs.before_open_answer = [&] { std::filesystem::remove(name); };
+    }
+    form.d1->trigger();
+  } else {
+    dialogs.save_answer = QString::fromStdString(name);
+    form.Save1->trigger();
+  }
+
+  if (fault.end_marker_added) output.emplace_back("end");
+  const std::string report = with_name(fault.message, name);
+  if (dialogs.errors_shown != 1) return "error reports shown: " + std::to_string(dialogs.errors_shown);
+  if (dialogs.last_error_text.toStdString() != report) {
+    return "report \"" + dialogs.last_error_text.toStdString() + "\", not \"" + report + "\"";
+  }
+  if (dialogs.last_error_caption != kCaption) return "caption " + dialogs.last_error_caption.toStdString();
+  if (testing::lines_of(form.lists().source) != source) return "the source list changed";
+  if (testing::lines_of(form.lists().intermediate) != intermediate) return "the intermediate list changed";
+  if (testing::lines_of(form.lists().targets) != targets) return "the target list changed";
+  if (testing::lines_of(form.lists().output) != output) return "the output list is not as it should be";
+
+  // After the report the window takes the next command as usual.
+  dialogs.before_open_answer = nullptr;
+  dialogs.open_answer = listing;
+  form.d1->trigger();
+  dialogs.save_answer = QString::fromStdString(folder.file("after.asm"));
+  form.Save1->trigger();
+  if (dialogs.errors_shown != 1) return "a command after the fault failed too";
+  if (testing::read_file(folder.file("after.asm")) != kSource) return "Save after the fault wrote wrong bytes";
+  std::filesystem::remove(folder.file("after.asm"));
+  return "";
+}
+
+// The same in a child process that runs as nobody; its verdict comes back by a pipe.
+std::string run_fault_unprivileged(const WindowFault& fault, const testing::TempFolder& folder,
+                                   const std::string& name) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child process";
+  if (child == 0) {
+    ::close(ends[0]);
+    std::string verdict = "could not become nobody";
+    if (::geteuid() != 0 ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+      verdict = run_fault(fault, folder, name);
+    }
+    const bool sent = ::write(ends[1], verdict.data(), verdict.size()) ==
+                      static_cast<ssize_t>(verdict.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string verdict;
+  char block[256];
+  for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;) {
+    verdict.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
+  return verdict;
+}
+
+class WindowFaultTest : public ::testing::TestWithParam<WindowFault> {};
+
+TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
+  const WindowFault& fault = GetParam();
+  const testing::TempFolder folder;
+  // Open to nobody, who must reach the listing while the fault stops it.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  folder.write("listing.lst", kListing);
+  const std::string name = fault.prepare(folder);
+  Files files = files_in(folder);
+
+  EXPECT_EQ(fault.unprivileged ? run_fault_unprivileged(fault, folder, name)
+                               : run_fault(fault, folder, name),
+            "");
+
+  if (fault.removed_after_dialog) files.erase(std::filesystem::path(name).filename().string());
+  EXPECT_EQ(files_in(folder), files) << "only the file named was touched, and it kept its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowFaultTest, ::testing::ValuesIn(kWindowFaults),
+                         [](const ::testing::TestParamInfo<WindowFault>& row) {
+                           return std::string(row.param.name);
+                         });
+
+}  // namespace
+}  // namespace talvex
