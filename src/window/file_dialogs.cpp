@@ -4,19 +4,17 @@
 
 namespace talvex {
 
-bool OpenDialog::execute() {
-  std::optional<QString> chosen = dialogs_.ask_open_file_name(parent_, file_name_);
+bool FileNameDialog::answer(const std::optional<QString>& chosen) {
   if (!chosen) return false;
-  file_name_ = std::move(*chosen);
+  file_name_ = *chosen;
   return true;
 }
 
+bool OpenDialog::execute() { return answer(dialogs_.ask_open_file_name(parent_, file_name_)); }
+
 bool SaveDialog::execute() {
   file_name_ = kProposedName;
-  std::optional<QString> chosen = dialogs_.ask_save_file_name(parent_, file_name_, kFilters);
-  if (!chosen) return false;
-  file_name_ = std::move(*chosen);
-  return true;
+  return answer(dialogs_.ask_save_file_name(parent_, file_name_, kFilters));
 }
 
 }  // namespace talvex

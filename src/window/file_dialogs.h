@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -9,42 +10,48 @@ namespace talvex {
 
 class Dialogs;
 
-// The file dialog of the Open command. It shows every file, accepts any name, and
-// proposes the last name the user confirmed (nothing before the first).
-class OpenDialog {
+// What the two file dialogs of the window share: the Dialogs that show them, the
+// window they belong to, and the full name of the file the user last confirmed.
+class FileNameDialog {
  public:
-  OpenDialog(Dialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
+  FileNameDialog(Dialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
 
-  // Shows the dialog; true when the user confirmed a file, whose name file_name() gives.
-  bool execute();
   [[nodiscard]] const QString& file_name() const noexcept { return file_name_; }
 
- private:
+ protected:
+
+  // Takes the user's answer: true, and the name kept, when a file was confirmed.
+  bool answer(const std::optional<QString>& chosen);
+
   Dialogs& dialogs_;
   QWidget* parent_;
   QString file_name_;
 };
 
+// The file dialog of the Open command. It shows every file, accepts any name, and
+// proposes the last name the user confirmed (nothing before the first).
+class OpenDialog : public FileNameDialog {
+ public:
+  using FileNameDialog::FileNameDialog;
+
+  // Shows the dialog; true when the user confirmed a file, whose name file_name() gives.
+  bool execute();
+};
+
 // The file dialog of the Save command. It proposes "1.asm" every time, whatever was
 // chosen before, offers the asm files first and all files second, asks before it
 // replaces a file, and accepts the name of a file that does not exist yet.
-class SaveDialog {
+class SaveDialog : public FileNameDialog {
  public:
   static inline const QString kProposedName = QStringLiteral("1.asm");
   // "*" and not "*.*": here "*.*" would leave out every file without a dot in its name.
   static inline const QStringList kFilters = {QStringLiteral("asm files (*.asm)"),
                                               QStringLiteral("all files (*)")};
 
-  SaveDialog(Dialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
+  using FileNameDialog::FileNameDialog;
 
   // Shows the dialog; true when the user confirmed a file, whose name file_name() gives.
   bool execute();
-  [[nodiscard]] const QString& file_name() const noexcept { return file_name_; }
-
- private:
-  Dialogs& dialogs_;
-  QWidget* parent_;
-  QString file_name_;
 };
 
 }  // namespace talvex

@@ -1,10 +1,9 @@
-// talvex-snapshot: opens a listing in the window as the Open command does, says how
-// long Open took until the window had drawn the result, and saves a picture of the
-// window. For the project's screenshot and for timing large listings; not installed.
+// talvex-snapshot: opens a listing in the window as the Open command does and saves a
+// picture of the window, for tools/screenshot. Not installed.
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPixmap>
 #include <QWindow>
 #include <cstdio>
@@ -64,17 +63,9 @@ int main(int argc, char** argv) {
   form.show();
   wait_until_exposed(form);
 
-  QElapsedTimer timer;
-  timer.start();
-  form.BitBtn2Click(form.d1);
-  const qint64 filled_ms = timer.elapsed();
-  QApplication::processEvents();
-  form.repaint();
-  const qint64 shown_ms = timer.elapsed();
+  form.d1->trigger();
   if (chooser.failed()) return 1;
-  std::printf("open: %lld lines; lists filled after %lld ms, window drawn after %lld ms\n",
-              static_cast<long long>(form.lists().source.size()),
-              static_cast<long long>(filled_ms), static_cast<long long>(shown_ms));
+  QApplication::processEvents();
 
   if (!form.grab().save(arguments[2])) {
     std::fprintf(stderr, "talvex-snapshot: cannot write %s\n", qPrintable(arguments[2]));
