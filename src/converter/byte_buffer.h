@@ -8,8 +8,9 @@ namespace talvex {
 
 // Copies `bytes` to `to`. The lines of a listing and the pieces of a converted line
 // are mostly shorter than 16 bytes, too short for a call to memcpy to pay: two copies
-// of a fixed size, overlapping in the middle, cover any length from 4 to 16 in a few
-// instructions, and never touch a byte outside the `bytes.size()` at either end.
+// of a fixed size, overlapping in the middle, cover any length from 2 to 16 in a few
+// instructions, and never touch a byte outside the `bytes.size()` at either end. (No
+// loop either: the compiler would turn a byte loop back into a call to memcpy.)
 inline void copy_short(char* to, std::string_view bytes) noexcept {
   const char* from = bytes.data();
   const std::size_t n = bytes.size();
@@ -21,8 +22,11 @@ inline void copy_short(char* to, std::string_view bytes) noexcept {
   } else if (n >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + n - 2, from + n - 2, 2);
+  } else if (n == 1) {
+    *to = *from;
   }
 }
 

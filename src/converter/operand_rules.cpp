@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "converter/byte_buffer.h"
 #include "converter/listing_line.h"
 
 namespace talvex {
@@ -71,25 +71,9 @@ constexpr auto kRuleByKey = [] {
 // and first operand 13, comma and second operand 12, four blanks and trailing text 14.
 class LineBuffer {
  public:
-  // Pieces are at most 11 characters, too short for a call to memcpy to pay: two
-  // copies of a fixed size, overlapping in the middle, cover any length from 4 to 16
-  // in a few instructions.
   void add(std::string_view piece) noexcept {
-    char* to = bytes_.data() + size_;
-    const char* from = piece.data();
-    const std::size_t n = piece.size();
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-    size_ += n;
+    copy_short(bytes_.data() + size_, piece);
+    size_ += piece.size();
   }
   void add(char c) noexcept { bytes_[size_++] = c; }
   [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
