@@ -7,14 +7,14 @@
 namespace talvex {
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
+    : data_(std::exchange(other.data_, &no_bytes_)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
     release();
-    data_ = std::exchange(other.data_, nullptr);
+    data_ = std::exchange(other.data_, &no_bytes_);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
   }
@@ -31,8 +31,8 @@ void ByteBuffer::resize_unwritten(std::size_t size) {
 }
 
 void ByteBuffer::release() noexcept {
-  std::free(data_);
-  data_ = nullptr;
+  if (capacity_ != 0) std::free(data_);
+  data_ = &no_bytes_;
   size_ = 0;
   capacity_ = 0;
 }
@@ -47,10 +47,11 @@ void ByteBuffer::grow(std::size_t more) {
 
 void ByteBuffer::reallocate(std::size_t capacity) {
   // realloc keeps the old block when it fails, so nothing is lost.
-  void* block = std::realloc(data_, capacity == 0 ? 1 : capacity);
+  const std::size_t size = capacity == 0 ? 1 : capacity;
+  void* block = std::realloc(capacity_ != 0 ? data_ : nullptr, size);
   if (block == nullptr) throw std::bad_alloc();
   data_ = static_cast<char*>(block);
-  capacity_ = capacity;
+  capacity_ = size;
 }
 
 }  // namespace talvex

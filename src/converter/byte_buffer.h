@@ -73,7 +73,10 @@ class ByteBuffer {
   void grow(std::size_t more);
   void reallocate(std::size_t capacity);
 
-  char* data_ = nullptr;
+  // Where an empty buffer points: data() is never null, so the views and copies made
+  // of an empty buffer's bytes are always valid.
+  static inline char no_bytes_ = '\0';
+  char* data_ = &no_bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
