@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "converter/byte_buffer.h"
 #include "converter/end_marker.h"
 #include "files/file_descriptor.h"
 #include "files/io_error.h"
@@ -31,6 +32,20 @@ class BufferedWriter {
     }
     std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
+  }
+
+  // A line and its CR LF, which nearly always fit as they are: one test for room and
+  // short copies, rather than two writes with a call to memcpy each.
+  void write_line(std::string_view line) {
+    if (line.size() + 2 > buffer_.size() - used_) {
+      write(line);
+      write("\r\n");
+      return;
+    }
+    copy_short(buffer_.data() + used_, line);
+    used_ += line.size();
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
   }
 
   void flush() {
@@ -64,8 +79,7 @@ void write_lines(int fd, LineList& output) {
   for (std::size_t i = 0;; ++i) {
     const std::string_view line = output.at(i);
     if (is_end_marker(line)) break;
-    writer->write(line);
-    writer->write("\r\n");
+    writer->write_line(line);
   }
   writer->flush();
 }
