@@ -1,26 +1,11 @@
 #include "converter/target_index.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
 #include "converter/end_marker.h"
 
 namespace talvex {
-
-namespace {
-
-// The value of each upper-case hex digit; -1 for every other byte, lower case included,
-// since "00ff" and "00FF" are different targets.
-constexpr auto kDigitValue = [] {
-  std::array<std::int8_t, 256> table{};
-  table.fill(-1);
-  for (int i = 0; i < 10; ++i) table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
-  for (int i = 0; i < 6; ++i) table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
-  return table;
-}();
-
-}  // namespace
 
 TargetIndex::TargetIndex(const LineList& targets) {
   std::size_t count = 0;
@@ -51,27 +36,13 @@ TargetIndex::TargetIndex(const LineList& targets) {
   }
 }
 
-bool TargetIndex::contains(std::string_view key) const noexcept {
-  if (const int address = address_of(key); address != kNotAddress) {
-    return addresses_.test(static_cast<std::size_t>(address));
-  }
+bool TargetIndex::contains_other(std::string_view key) const noexcept {
   if (key.size() > kPackedBytes) return long_keys_.contains(key);
   const std::uint64_t packed = pack(key);
   for (std::size_t slot = slot_of(packed);; slot = (slot + 1) & mask_) {
     if (slots_[slot] == packed) return true;
     if (slots_[slot] == 0) return false;
   }
-}
-
-int TargetIndex::address_of(std::string_view key) noexcept {
-  if (key.size() != 4) return kNotAddress;
-  int address = 0;
-  for (const char c : key) {
-    const int digit = kDigitValue[static_cast<unsigned char>(c)];
-    if (digit < 0) return kNotAddress;
-    address = address << 4 | digit;
-  }
-  return address;
 }
 
 std::uint64_t TargetIndex::pack(std::string_view key) noexcept {
