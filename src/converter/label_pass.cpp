@@ -1,6 +1,9 @@
 #include "converter/label_pass.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "converter/end_marker.h"
 
@@ -8,19 +11,24 @@ namespace talvex {
 
 namespace {
 
+constexpr std::size_t kAddressLength = 4;
+
+// Four characters as one word, in memory order, so a mnemonic is compared in one step.
+constexpr std::uint32_t word_of(std::string_view four) noexcept {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{four[0], four[1], four[2], four[3]});
+}
+
 // Characters 2-5 of a converted line that make it a branch. Compared exactly: a
 // mnemonic written in capitals is no branch.
-constexpr std::array<std::string_view, 3> kBranchMnemonics = {"jr  ", "jp  ", "call"};
-
-constexpr std::size_t kAddressLength = 4;
+constexpr std::array<std::uint32_t, 3> kBranchMnemonics = {word_of("jr  "), word_of("jp  "),
+                                                           word_of("call")};
 
 [[nodiscard]] bool is_branch(std::string_view converted_line) noexcept {
   if (converted_line.size() < 1 + kAddressLength) return false;
-  const std::string_view mnemonic = converted_line.substr(1, 4);
-  for (const std::string_view branch : kBranchMnemonics) {
-    if (mnemonic == branch) return true;
-  }
-  return false;
+  std::uint32_t mnemonic = 0;
+  std::memcpy(&mnemonic, converted_line.data() + 1, sizeof mnemonic);
+  return mnemonic == kBranchMnemonics[0] || mnemonic == kBranchMnemonics[1] ||
+         mnemonic == kBranchMnemonics[2];
 }
 
 }  // namespace
