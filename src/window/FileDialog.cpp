@@ -36,8 +36,8 @@ QLabel* make_label(const QString& caption, const QRect& place, QWidget* client) 
 QListView* make_list_view(talvex::LineListModel* model, const QRect& place, QWidget* client) {
   auto* view = new QListView(client);
   view->setGeometry(place);
-  // Every line is as high as the first: the view places a million lines by arithmetic
-  // instead of asking each one its size.
+  // Every line is as high as any other: the view sizes one line and places a million by
+  // arithmetic, instead of asking each line its size.
   view->setUniformItemSizes(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
