@@ -2,38 +2,9 @@
 
 #include <algorithm>
 
-#include "converter/byte_scan.h"
-
 namespace talvex {
 
-namespace {
-
-// Where the first NUL of `line` stands, or its size. Every line of every list passes
-// here, most shorter than 16 bytes, so no call is made: eight bytes are tested at a
-// time, the last word overlapping the one before rather than reading past the end.
-std::size_t nul_position(std::string_view line) noexcept {
-  const std::size_t size = line.size();
-  if (size < sizeof(std::uint64_t)) {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (line[at] == '\0') return at;
-    }
-    return size;
-  }
-  for (std::size_t at = 0;; at += sizeof(std::uint64_t)) {
-    if (at + sizeof(std::uint64_t) > size) at = size - sizeof(std::uint64_t);
-    // In an overlapping last word the bytes tested before hold no NUL, so its first
-    // marked byte is still the first NUL of the line.
-    if (const std::uint64_t marks = zero_byte_marks(load_word(line.data() + at)); marks != 0) {
-      return at + first_marked_byte(marks);
-    }
-    if (at + sizeof(std::uint64_t) == size) return size;
-  }
-}
-
-}  // namespace
-
-void LineList::append(std::string_view line) {
-  line = line.substr(0, nul_position(line));
+void LineList::append_growing(std::string_view line) {
   if (ends_low_.size() >= max_lines_) throw_insert_error();
   const std::size_t old_size = bytes_.size();
   try {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter/byte_buffer.h"
+#include "converter/byte_scan.h"
 #include "errors/error.h"
 
 namespace talvex {
@@ -34,7 +35,19 @@ class LineList {
   explicit LineList(std::size_t max_lines = kMaxLines) : max_lines_(max_lines) {}
 
   // Stores `line` up to its first NUL; the list keeps its lines when this fails.
-  void append(std::string_view line);
+  // Inline while the list has room, as it has for every line of a reserved list: then
+  // nothing can fail and no call is made.
+  void append(std::string_view line) {
+    line = line.substr(0, first_nul(line));
+    const std::size_t end = bytes_.size() + line.size();
+    if (line.size() <= bytes_.room() && ends_low_.size() < ends_low_.capacity() &&
+        ends_low_.size() < max_lines_ && end <= UINT32_MAX && wraps_.empty()) {
+      bytes_.append(line);
+      ends_low_.push_back(static_cast<std::uint32_t>(end));
+      return;
+    }
+    append_growing(line);
+  }
 
   // The line at `index`, valid until the list is next changed.
   [[nodiscard]] std::string_view at(std::size_t index) const {
@@ -67,6 +80,8 @@ class LineList {
   void assign_text(std::string&& text, NextLine next_line);
 
  private:
+  // append() when the list must grow, or may be full: may fail, and then rolls back.
+  void append_growing(std::string_view line);
   [[noreturn]] static void throw_index_error(std::size_t index);
   [[noreturn]] static void throw_insert_error();
 
