@@ -9,12 +9,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
-#include <QListView>
 #include <cstdio>
 #include <optional>
 
 #include "FileDialog.h"
 #include "dialogs.h"
+#include "line_list_view.h"
 
 namespace {
 

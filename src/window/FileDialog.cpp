@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <deque>
@@ -17,6 +16,7 @@
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "line_list_model.h"
+#include "line_list_view.h"
 
 namespace {
 
@@ -33,22 +33,14 @@ QLabel* make_label(const QString& caption, const QRect& place, QWidget* client) 
   return label;
 }
 
-QListView* make_list_view(talvex::LineListModel* model, const QRect& place, QWidget* client) {
-  auto* view = new QListView(client);
-  view->setGeometry(place);
-  // Every line is as high as any other: the view sizes one line and places a million by
-  // arithmetic, instead of asking each line its size.
-  view->setUniformItemSizes(true);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // A long line is cut at the edge, as a list box does, rather than losing its end to "...".
-  view->setTextElideMode(Qt::ElideNone);
+talvex::LineListView* make_list_view(talvex::LineListModel* model, const QRect& place,
+                                     QWidget* client) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(kListFontHeight);
-  view->setFont(font);
-  view->setModel(model);
+  auto* view = new talvex::LineListView(model, font, client);
+  view->setGeometry(place);
   return view;
 }
 

@@ -9,13 +9,13 @@
 
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QMenuBar;
 
 namespace talvex {
 class Dialogs;
 class LineListModel;
+class LineListView;
 }  // namespace talvex
 
 // The program's one window. It holds the four line lists of the conversion run, the
@@ -51,8 +51,8 @@ class TForm1 : public QMainWindow {
 
  public:
   // The parts of the window, owned by it and living as long as it does.
-  QListView* ListBox1 = nullptr;       // source list
-  QListView* ListBox2 = nullptr;       // output list
+  talvex::LineListView* ListBox1 = nullptr;  // source list
+  talvex::LineListView* ListBox2 = nullptr;  // output list
   QLabel* Label1 = nullptr;            // "Source:"
   QLabel* Label2 = nullptr;            // "new source"
   talvex::OpenDialog OpenDialog1;

@@ -1,8 +1,8 @@
 // The Open command through the window's menu: load, convert, and the error report.
 
 #include <QAbstractItemModel>
-#include <QListView>
 
+#include "line_list_view.h"
 #include "window_fixture.h"
 
 namespace talvex::testing {
@@ -12,7 +12,7 @@ using OpenCommandTest = WindowTest;
 using Lines = std::vector<std::string>;
 
 // What the shown list draws, line by line.
-Lines shown_lines(const QListView& view) {
+Lines shown_lines(const QAbstractItemView& view) {
   Lines lines;
   const QAbstractItemModel& model = *view.model();
   for (int row = 0; row < model.rowCount(); ++row) {

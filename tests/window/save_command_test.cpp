@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QListView>
 
+#include "line_list_view.h"
 #include "window_fixture.h"
 
 namespace talvex::testing {

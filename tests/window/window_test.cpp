@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "line_list_view.h"
 #include "window_fixture.h"
 
 namespace talvex::testing {
@@ -41,10 +43,13 @@ TEST_F(MainWindowTest, PlacesItsLabelsAndListsInTheClientArea) {
     EXPECT_GE(label->width(), label->sizeHint().width());  // the caption is never cut
     EXPECT_EQ(label->height(), 16);
   }
-  for (const QListView* list : {form_.ListBox1, form_.ListBox2}) {
+  for (const talvex::LineListView* list : {form_.ListBox1, form_.ListBox2}) {
     SCOPED_TRACE(list->objectName().toStdString());
     EXPECT_EQ(list->parentWidget(), form_.centralWidget());
-    EXPECT_TRUE(list->uniformItemSizes());
+    // Every line as high as the font, so the view places lines by arithmetic.
+    EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
+    EXPECT_TRUE(list->verticalHeader()->isHidden());
+    EXPECT_TRUE(list->horizontalHeader()->isHidden());
     EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
     EXPECT_EQ(list->model()->rowCount(), 0);
   }
