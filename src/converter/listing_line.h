@@ -38,7 +38,8 @@ class ListingLine {
   std::string_view opcode_;
   std::string_view mnemonic_;
   std::string_view trailing_;
-  std::array<char, kOperandColumns> operands_{};
+  // Room for sixteen, so the operand columns can be stored as one vector.
+  std::array<char, 16> operands_{};
   std::size_t operand_length_ = 0;
   std::string_view first_;
   std::string_view second_;
