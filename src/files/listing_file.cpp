@@ -82,9 +82,8 @@ std::size_t line_length(std::string_view text) noexcept {
   return at;
 }
 
-}  // namespace
-
-std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
+// next_listing_line(), here where the loader can have it inlined into its loop.
+inline std::optional<LineCut> cut_listing_line(std::string_view rest) noexcept {
   if (rest.empty() || rest.front() == '\0') return std::nullopt;
   const std::size_t end = line_length(rest);
   if (end == rest.size()) return LineCut{end, end};
@@ -97,6 +96,12 @@ std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
     default:
       return LineCut{end, end + 1};
   }
+}
+
+}  // namespace
+
+std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
+  return cut_listing_line(rest);
 }
 
 void load_listing(const std::string& file_name, LineList& source) {
@@ -115,7 +120,9 @@ void load_listing(int fd, const std::string& file_name, LineList& source) {
   } catch (const std::bad_alloc&) {
     throw Error("Unable to insert a line");
   }
-  source.assign_text(std::move(text), next_listing_line);
+  // A lambda, not a function pointer, so the cut is inlined into the loop over lines.
+  source.assign_text(std::move(text),
+                     [](std::string_view rest) noexcept { return cut_listing_line(rest); });
 }
 
 }  // namespace talvex
