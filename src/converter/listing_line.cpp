@@ -51,7 +51,9 @@ bool take_operands_at_once(std::string_view operand_columns, char* out, std::siz
   bytes = _mm_add_epi8(bytes, _mm_and_si128(opening, _mm_set1_epi8('[' - '(')));
   bytes = _mm_add_epi8(bytes, _mm_and_si128(closing, _mm_set1_epi8(']' - ')')));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-  length = static_cast<std::size_t>(std::popcount(kept));
+  // The kept lanes are a run from lane 0; counting them so needs no popcount, which
+  // the baseline instruction set lacks.
+  length = static_cast<std::size_t>(std::countr_one(kept));
   const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
   comma = commas != 0 ? static_cast<std::size_t>(std::countr_zero(commas)) : std::string_view::npos;
   return true;
