@@ -141,7 +141,7 @@ void LineList::assign_text(ByteBuffer&& text, NextLine next_line) {
       if (ends_low_.size() >= max_lines_) throw_insert_error();
       // Lines move down over the line ends in front of them, never past unread bytes.
       if (write != read && cut->length != 0) {
-        std::memmove(bytes_.data() + write, bytes_.data() + read, cut->length);
+        move_short(bytes_.data() + write, bytes_.data() + read, cut->length);
       }
       push_end(write + cut->length);
       write += cut->length;
