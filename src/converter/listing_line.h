@@ -14,6 +14,10 @@ namespace talvex {
 class ListingLine {
  public:
   static constexpr std::size_t kOperandColumns = 11;
+  // Every view into the operand field, of the whole field or a part of it, has at
+  // least this many bytes readable from its start, all within this object: a piece of
+  // an operand can be copied as one block of this size, its bytes past its end too.
+  static constexpr std::size_t kReadableFromOperand = 16;
 
   explicit ListingLine(std::string_view line) noexcept;
   ListingLine(const ListingLine&) = delete;
@@ -38,8 +42,9 @@ class ListingLine {
   std::string_view opcode_;
   std::string_view mnemonic_;
   std::string_view trailing_;
-  // Room for sixteen, so the operand columns can be stored as one vector.
-  std::array<char, 16> operands_{};
+  // Room for the operand columns stored as one vector of sixteen bytes, and for
+  // kReadableFromOperand bytes after the start of any operand.
+  std::array<char, kOperandColumns + kReadableFromOperand> operands_{};
   std::size_t operand_length_ = 0;
   std::string_view first_;
   std::string_view second_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "converter/byte_buffer.h"
 #include "converter/listing_line.h"
@@ -75,11 +76,20 @@ class LineBuffer {
     copy_short(bytes_.data() + size_, piece);
     size_ += piece.size();
   }
+  // A piece of an operand, copied as one block: it lies within a ListingLine, which
+  // keeps kReadableFromOperand bytes readable from the start of every operand piece.
+  // The bytes copied past its end are overwritten by the next piece or never read.
+  void add_operand(std::string_view piece) noexcept {
+    if (piece.empty()) return;  // an empty piece may point nowhere
+    std::memcpy(bytes_.data() + size_, piece.data(), ListingLine::kReadableFromOperand);
+    size_ += piece.size();
+  }
   void add(char c) noexcept { bytes_[size_++] = c; }
   [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
 
  private:
-  std::array<char, 64> bytes_;
+  // The longest line, 48 bytes, and the block copied past the last operand piece.
+  std::array<char, 48 + ListingLine::kReadableFromOperand> bytes_;
   std::size_t size_ = 0;
 };
 
@@ -95,7 +105,7 @@ struct Operand {
   }
   void append_to(LineBuffer& out) const noexcept {
     out.add(prefix);
-    out.add(text);
+    out.add_operand(text);
     out.add(suffix);
   }
 };
