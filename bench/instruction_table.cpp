@@ -8,6 +8,8 @@ namespace {
 
 using F = InstructionForm;
 
+// Two forms a row, as a table reads best.
+// clang-format off
 // Weights roughly follow what a Game Boy program's disassembly holds, with the rewritten
 // forms somewhat favoured so that every rule of the converter is exercised often.
 constexpr std::array kBranchForms = {
@@ -78,6 +80,8 @@ constexpr std::array kOtherForms = {
     F{0xCB, 0x87, "res", "0,a", 1},   F{0xCB, 0xC7, "set", "0,a", 1},
     F{0xCB, 0x3F, "srl", "a", 1},     F{0xCB, 0x11, "rl", "c", 1},
 };
+
+// clang-format on
 
 }  // namespace
 

@@ -16,8 +16,8 @@ constexpr std::uint32_t kCommentOneIn = 12;
 constexpr std::uint32_t kRelativeReach = 24;
 
 constexpr std::array<std::string_view, 8> kComments = {
-    "; note",          "; loop",      "; wait for vblank", "; LCDC",
-    "; counter",       "; copy loop", "; bank switch",     "; (hl) = tile",
+    "; note",    "; loop",      "; wait for vblank", "; LCDC",
+    "; counter", "; copy loop", "; bank switch",     "; (hl) = tile",
 };
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
@@ -141,9 +141,8 @@ void ListingGenerator::append_line(const Instruction& instruction, std::size_t i
       break;
     case '@':
       // A memory operand names RAM; a plain one is any 16-bit value.
-      value = form.operands.find('(') != std::string_view::npos
-                  ? 0xC000 + random_below(0x2000)
-                  : random_below(0x10000);
+      value = form.operands.find('(') != std::string_view::npos ? 0xC000 + random_below(0x2000)
+                                                                : random_below(0x10000);
       put_byte(value);
       put_byte(value >> 8);
       break;

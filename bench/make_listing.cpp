@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   if (show_stats) {
     const talvex::bench::ListingStats& stats = generator.stats();
     std::cerr << "lines " << stats.lines << "\nbytes " << stats.bytes << "\nbranches "
-              << stats.branches << "\noutside_targets " << stats.outside_targets
-              << "\ncomments " << stats.comments << '\n';
+              << stats.branches << "\noutside_targets " << stats.outside_targets << "\ncomments "
+              << stats.comments << '\n';
   }
   return 0;
 }

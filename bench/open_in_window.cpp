@@ -25,7 +25,8 @@ class PickListing final : public talvex::Dialogs {
  public:
   explicit PickListing(QString file_name) : file_name_(std::move(file_name)) {}
 
-  std::optional<QString> ask_open_file_name(QWidget* /*parent*/, const QString& /*proposed*/) override {
+  std::optional<QString> ask_open_file_name(QWidget* /*parent*/,
+                                            const QString& /*proposed*/) override {
     return file_name_;
   }
   std::optional<QString> ask_save_file_name(QWidget* /*parent*/, const QString& /*proposed*/,

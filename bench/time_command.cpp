@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  const int spawned =
-      posix_spawnp(&child, argv[first], &actions, nullptr, argv + first, environ);
+  const int spawned = posix_spawnp(&child, argv[first], &actions, nullptr, argv + first, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     std::fprintf(stderr, "talvex-bench-time: %s: %s\n", argv[first], std::strerror(spawned));
