@@ -40,11 +40,10 @@ bool take_operands_at_once(std::string_view operand_columns, char* out, std::siz
   block.fill(' ');
   copy_at_most_16(block.data(), operand_columns);  // at most 11 columns
   __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data()));
-  const auto lanes_equal_to = [&bytes](char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
-  };
+  const auto lanes_equal_to = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
   constexpr unsigned kColumnLanes = (1U << ListingLine::kOperandColumns) - 1;
-  const unsigned kept = ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & kColumnLanes;
+  const unsigned kept =
+      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & kColumnLanes;
   if ((kept & (kept + 1)) != 0) return false;
   const __m128i opening = lanes_equal_to('(');
   const __m128i closing = lanes_equal_to(')');

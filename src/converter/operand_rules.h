@@ -31,7 +31,6 @@ void apply_operand_rules(std::string_view listing_line, LineList& targets,
 
 // The same, appending the intermediate line to the intermediate list straight away:
 // the first pass's way, which spares every line a copy through a string.
-void apply_operand_rules(std::string_view listing_line, LineList& targets,
-                         LineList& intermediate);
+void apply_operand_rules(std::string_view listing_line, LineList& targets, LineList& intermediate);
 
 }  // namespace talvex

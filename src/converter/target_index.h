@@ -38,8 +38,10 @@ class TargetIndex {
   static constexpr std::array<std::int8_t, 256> kDigitValue = [] {
     std::array<std::int8_t, 256> table{};
     table.fill(-1);
-    for (int i = 0; i < 10; ++i) table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
-    for (int i = 0; i < 6; ++i) table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
+    for (int i = 0; i < 10; ++i)
+      table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i)
+      table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
     return table;
   }();
   [[nodiscard]] static int address_of(std::string_view key) noexcept {

@@ -61,8 +61,9 @@ std::size_t line_length(std::string_view text) noexcept {
   const __m128i nul = _mm_setzero_si128();
   for (; at + sizeof(__m128i) <= text.size(); at += sizeof(__m128i)) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
-                                      _mm_cmpeq_epi8(bytes, nul));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                     _mm_cmpeq_epi8(bytes, nul));
     if (const int marks = _mm_movemask_epi8(ends); marks != 0) {
       return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
     }
@@ -70,7 +71,8 @@ std::size_t line_length(std::string_view text) noexcept {
 #else
   for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
     const std::uint64_t word = load_word(text.data() + at);
-    const std::uint64_t marks = zero_byte_marks(word) | zero_byte_marks(word ^ (kEveryByte * '\n')) |
+    const std::uint64_t marks = zero_byte_marks(word) |
+                                zero_byte_marks(word ^ (kEveryByte * '\n')) |
                                 zero_byte_marks(word ^ (kEveryByte * '\r'));
     if (marks != 0) return at + first_marked_byte(marks);
   }
