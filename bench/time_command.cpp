@@ -1,7 +1,8 @@
 // talvex-bench-time: runs one command and prints its wall time in seconds, its peak
-// resident memory in KiB and its exit status, on one line. The benchmark times both
-// talvex-convert and cat through it, so both pay the same cost of being started, and
-// `--stdout FILE` stands in for the shell's "> FILE" without a shell in between.
+// resident memory in KiB, its exit status and its processor time (user and system) in
+// seconds, on one line. The benchmark times both talvex-convert and cat through it, so
+// both pay the same cost of being started, and `--stdout FILE` stands in for the
+// shell's "> FILE" without a shell in between.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
 
   const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.6f %ld %d\n", wall.count(), usage.ru_maxrss, exit_status);
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  const double cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  std::printf("%.6f %ld %d %.6f\n", wall.count(), usage.ru_maxrss, exit_status, cpu);
   return 0;
 }
