@@ -26,10 +26,11 @@ struct ListingStats {
 //
 // Code runs from 0150 to 7FFF and then starts over at 4000, as the next ROM bank
 // would, so any number of lines keeps to real ROM addresses. About one line in six is
-// a jump, relative jump or call; nine in ten of those reach an instruction of the
-// listing, the rest RAM (C000-DFFF or the FF80 routine), where no line is. Branches
-// land only on "entry" addresses, a fixed eighth of all, so the share of lines that
-// get a label stays the same from a small listing to a huge one.
+// a jump, relative jump or call. Relative jumps reach a nearby instruction; nine in ten
+// jumps and calls to an absolute address reach an instruction of the listing, the rest
+// RAM (C000-DFFF or the FF80 routine), where no line is. Branches land only on "entry"
+// addresses, a fixed eighth of all, so the share of lines that get a label stays the
+// same from a small listing to a huge one.
 class ListingGenerator {
  public:
   ListingGenerator(std::uint64_t seed, std::string_view line_end);
