@@ -13,37 +13,12 @@
 #include <optional>
 
 #include "FileDialog.h"
-#include "dialogs.h"
 #include "line_list_view.h"
+#include "listing_chooser.h"
 
 namespace {
 
 constexpr int kGiveUpMilliseconds = 120'000;
-
-// The user who picks the listing in the open dialog and is shown nothing else.
-class PickListing final : public talvex::Dialogs {
- public:
-  explicit PickListing(QString file_name) : file_name_(std::move(file_name)) {}
-
-  std::optional<QString> ask_open_file_name(QWidget* /*parent*/,
-                                            const QString& /*proposed*/) override {
-    return file_name_;
-  }
-  std::optional<QString> ask_save_file_name(QWidget* /*parent*/, const QString& /*proposed*/,
-                                            const QStringList& /*filters*/) override {
-    return std::nullopt;
-  }
-  void show_about() override {}
-  void show_error(QWidget* /*parent*/, const QString& /*caption*/, const QString& text) override {
-    error_ = text;
-  }
-
-  [[nodiscard]] const std::optional<QString>& error() const noexcept { return error_; }
-
- private:
-  QString file_name_;
-  std::optional<QString> error_;
-};
 
 // Notes when a list view's area has been painted.
 class PaintWatch final : public QObject {
@@ -74,7 +49,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 
-  PickListing dialogs(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+  talvex::ListingChooser dialogs(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
   TForm1 form(dialogs);
   PaintWatch source_painted(form.ListBox1);
   PaintWatch output_painted(form.ListBox2);

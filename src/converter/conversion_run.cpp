@@ -9,9 +9,10 @@ namespace talvex {
 namespace {
 
 // The longest intermediate line a listing line can give: address and blank (5),
-// mnemonic (4), blank, operands with a "$" and a comma (15), four blanks and the
-// trailing text (14).
-constexpr std::size_t kLongestIntermediateLine = 5 + 4 + 15 + 14;
+// mnemonic (4), the operands with their blank and comma (17, for a high-page operand
+// "[$nn]" beside a ten-character other one), four blanks and the trailing text (14).
+// Only a reservation: a longer line would still be stored.
+constexpr std::size_t kLongestIntermediateLine = 5 + 4 + 17 + 14;
 // A label line of at most 6 characters, and one "L" more in the converted line than
 // its intermediate line had beyond character 4.
 constexpr std::size_t kMostOutputGrowth = 6 + 1;
