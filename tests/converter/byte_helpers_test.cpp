@@ -1,0 +1,95 @@
+// The word-at-a-time helpers under every line: checked against the library calls they
+// stand in for, at every length and overlap where their code takes another branch.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "converter/byte_buffer.h"
+#include "converter/byte_scan.h"
+
+namespace talvex {
+namespace {
+
+// Bytes that trip word tricks: carries from 0x01, high bits from 0x80 and 0xFF.
+std::string tricky_bytes(std::mt19937& random, std::size_t size) {
+  static constexpr char kBytes[] = {'\x01', '\x80', '\xFF', 'a', ' ', '\x7F', '\x02'};
+  std::string text(size, ' ');
+  for (char& c : text) c = kBytes[random() % sizeof kBytes];
+  return text;
+}
+
+TEST(ByteScan, FirstNulMatchesFindAtEveryLengthAndPlace) {
+  std::mt19937 random(11);
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t nul = 0; nul <= size; ++nul) {  // nul == size: no NUL at all
+      for (int round = 0; round < 20; ++round) {
+        std::string text = tricky_bytes(random, size);
+        if (nul < size) text[nul] = '\0';
+        if (nul + 1 < size && round % 2 == 0) text[size - 1] = '\0';  // a second NUL after
+        ASSERT_EQ(first_nul(text), std::min(text.find('\0'), size))
+            << "size " << size << ", NUL at " << nul;
+      }
+    }
+  }
+}
+
+TEST(ByteBufferHelpers, MoveShortMatchesMemmoveForEveryOverlap) {
+  std::mt19937 random(12);
+  for (std::size_t size = 0; size <= 80; ++size) {
+    for (std::size_t distance = 0; distance <= 20; ++distance) {
+      const std::string original = tricky_bytes(random, size + distance + 8);
+      std::string moved = original;
+      std::string expected = original;
+      move_short(moved.data(), moved.data() + distance, size);
+      std::memmove(expected.data(), expected.data() + distance, size);
+      ASSERT_EQ(moved, expected) << "size " << size << ", distance " << distance;
+    }
+  }
+}
+
+TEST(ByteBufferHelpers, CopyShortWritesExactlyTheBytes) {
+  std::mt19937 random(13);
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string bytes = tricky_bytes(random, size);
+    std::string target(size + 16, '#');
+    copy_short(target.data() + 8, bytes);
+    ASSERT_EQ(target, std::string(8, '#') + bytes + std::string(8, '#')) << "size " << size;
+  }
+}
+
+TEST(ByteBuffer, GrowsTruncatesAndMovesWithoutLosingBytes) {
+  ByteBuffer buffer;
+  ASSERT_NE(buffer.data(), nullptr);  // views of an empty buffer stay valid
+  EXPECT_EQ(buffer.size(), 0U);
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string piece(static_cast<std::size_t>(i % 37), static_cast<char>('A' + i % 26));
+    buffer.append(piece);
+    expected += piece;
+  }
+  ASSERT_EQ(std::string_view(buffer.data(), buffer.size()), expected);
+
+  buffer.truncate(10);
+  buffer.append("xyz");
+  EXPECT_EQ(std::string_view(buffer.data(), buffer.size()), expected.substr(0, 10) + "xyz");
+
+  ByteBuffer moved(std::move(buffer));
+  EXPECT_EQ(std::string_view(moved.data(), moved.size()), expected.substr(0, 10) + "xyz");
+  moved.resize_unwritten(20);
+  EXPECT_EQ(moved.size(), 20U);
+  EXPECT_EQ(std::string_view(moved.data(), 13), expected.substr(0, 10) + "xyz");
+
+  ByteBuffer assigned;
+  assigned.append("old");
+  assigned = std::move(moved);
+  EXPECT_EQ(std::string_view(assigned.data(), 13), expected.substr(0, 10) + "xyz");
+  assigned.release();
+  EXPECT_EQ(assigned.size(), 0U);
+  EXPECT_NE(assigned.data(), nullptr);
+}
+
+}  // namespace
+}  // namespace talvex
