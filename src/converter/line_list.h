@@ -75,10 +75,6 @@ class LineList {
   template <class NextLine>
   void assign_text(ByteBuffer&& text, NextLine next_line);
 
-  // The same for a text in a string, whose bytes are copied first.
-  template <class NextLine>
-  void assign_text(std::string&& text, NextLine next_line);
-
  private:
   // append() when the list must grow, or may be full: may fail, and then rolls back.
   void append_growing(std::string_view line);
@@ -109,19 +105,6 @@ class LineList {
   std::vector<std::size_t> wraps_;
   std::size_t max_lines_;
 };
-
-template <class NextLine>
-void LineList::assign_text(std::string&& text, NextLine next_line) {
-  clear();
-  ByteBuffer bytes;
-  try {
-    bytes.append(text);
-  } catch (const std::exception&) {  // out of memory
-    throw_insert_error();
-  }
-  text = std::string();
-  assign_text(std::move(bytes), next_line);
-}
 
 template <class NextLine>
 void LineList::assign_text(ByteBuffer&& text, NextLine next_line) {

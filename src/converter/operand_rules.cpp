@@ -201,11 +201,6 @@ LineBuffer intermediate_line(std::string_view listing_line, LineList& targets) {
 }  // namespace
 
 void apply_operand_rules(std::string_view listing_line, LineList& targets,
-                         std::string& intermediate) {
-  intermediate.assign(intermediate_line(listing_line, targets).view());
-}
-
-void apply_operand_rules(std::string_view listing_line, LineList& targets,
                          LineList& intermediate) {
   intermediate.append(intermediate_line(listing_line, targets).view());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "converter/line_list.h"
@@ -24,13 +23,8 @@ enum class OperandRule {
 [[nodiscard]] OperandRule operand_rule_for(std::string_view opcode) noexcept;
 
 // Reads one listing line by its columns and applies the rule of its opcode: appends
-// its branch target, if it has one, to `targets` and writes its intermediate line
-// (address, blank, mnemonic, operands, trailing text) into `intermediate`.
-void apply_operand_rules(std::string_view listing_line, LineList& targets,
-                         std::string& intermediate);
-
-// The same, appending the intermediate line to the intermediate list straight away:
-// the first pass's way, which spares every line a copy through a string.
+// its branch target, if it has one, to `targets`, then its intermediate line (address,
+// blank, mnemonic, operands, trailing text) to `intermediate`.
 void apply_operand_rules(std::string_view listing_line, LineList& targets, LineList& intermediate);
 
 }  // namespace talvex

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,7 +86,7 @@ std::size_t line_length(std::string_view text) noexcept {
   return at;
 }
 
-// next_listing_line(), here where the loader can have it inlined into its loop.
+// The next line of the unread rest of a listing, by the line-end rule of load_listing.
 inline std::optional<LineCut> cut_listing_line(std::string_view rest) noexcept {
   if (rest.empty() || rest.front() == '\0') return std::nullopt;
   const std::size_t end = line_length(rest);
@@ -101,10 +103,6 @@ inline std::optional<LineCut> cut_listing_line(std::string_view rest) noexcept {
 }
 
 }  // namespace
-
-std::optional<LineCut> next_listing_line(std::string_view rest) noexcept {
-  return cut_listing_line(rest);
-}
 
 void load_listing(const std::string& file_name, LineList& source) {
   const FileDescriptor file(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC));

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "converter/line_list.h"
 
 namespace talvex {
 
-// The next line of a listing text: a line ends at CR LF, CR alone or LF alone (LF CR
-// is two line ends), a last line needs no line end, and a NUL ends the whole text.
-[[nodiscard]] std::optional<LineCut> next_listing_line(std::string_view rest) noexcept;
-
 // Loads the listing file `file_name` into `source` in place of its lines, as the Open
-// command does. A file that cannot be opened, a folder included, is "Cannot open file
-// <file_name>" and leaves `source` as it was.
+// command does: a line ends at CR LF, CR alone or LF alone (LF CR is two line ends), a
+// last line needs no line end, and a NUL ends the whole text. A file that cannot be
+// opened, a folder included, is "Cannot open file <file_name>" and leaves `source` as
+// it was.
 void load_listing(const std::string& file_name, LineList& source);
 
 // Loads a listing from an open descriptor, such as standard input, which stays open.

@@ -79,6 +79,12 @@ TEST(LineList, AFullListRefusesALineAndKeepsItsLines) {
   EXPECT_EQ(lines_of(list), (std::vector<std::string>{"a", "b"}));
 }
 
+ByteBuffer text_of(std::string_view bytes) {
+  ByteBuffer text;
+  text.append(bytes);
+  return text;
+}
+
 // Cuts a text at every "|"; the bar is the line end.
 std::optional<LineCut> cut_at_bars(std::string_view rest) {
   if (rest.empty()) return std::nullopt;
@@ -90,7 +96,7 @@ std::optional<LineCut> cut_at_bars(std::string_view rest) {
 TEST(LineList, AssignTextReplacesTheLinesByTheCutText) {
   LineList list;
   list.append("old");
-  list.assign_text("one|two||four", cut_at_bars);
+  list.assign_text(text_of("one|two||four"), cut_at_bars);
   EXPECT_EQ(lines_of(list), (std::vector<std::string>{"one", "two", "", "four"}));
   list.append("five");
   EXPECT_EQ(list.at(4), "five");
@@ -99,7 +105,7 @@ TEST(LineList, AssignTextReplacesTheLinesByTheCutText) {
 TEST(LineList, AssignTextIntoAFullListKeepsTheLinesCutBefore) {
   LineList list(2);
   try {
-    list.assign_text("one|two|three", cut_at_bars);
+    list.assign_text(text_of("one|two|three"), cut_at_bars);
     FAIL() << "a third line went in";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "Unable to insert a line");

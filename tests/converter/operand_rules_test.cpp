@@ -22,9 +22,10 @@ struct Case {
 void expect_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     LineList targets;
-    std::string intermediate = "left over from the line before";
+    LineList intermediate;
+    intermediate.append("left over from the line before");
     apply_operand_rules(c.listing_line, targets, intermediate);
-    EXPECT_EQ(intermediate, c.intermediate) << '|' << c.listing_line << '|';
+    EXPECT_EQ(intermediate.at(1), c.intermediate) << '|' << c.listing_line << '|';
     EXPECT_EQ(lines_of(targets), c.targets) << '|' << c.listing_line << '|';
   }
 }
