@@ -70,7 +70,7 @@ class BufferedWriter {
   std::array<char, std::size_t{256} << 10> buffer_;
 };
 
-// Steps 5 and 6 of Save: the end marker first, whatever the list holds, then the
+// What Save writes: the end marker goes in first, whatever the list holds, then the
 // lines before the first end marker. After a failed write the bytes still waiting in
 // the buffer are dropped, not written.
 void write_lines(int fd, LineList& output) {
