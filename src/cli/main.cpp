@@ -1,20 +1,27 @@
-// talvex-convert: the batch companion of the window. Loads a listing as Open does,
-// runs the conversion and writes exactly the bytes that Save would write.
+// talvex-convert: the batch companion of the window. Converts a listing as the window's
+// Open does and writes exactly the bytes that its Save writes, streaming: a listing
+// file is read twice in blocks, so memory does not grow with its size.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <new>
+#include <optional>
 #include <string>
 
-#include "converter/conversion_run.h"
+#include "converter/line_cut.h"
+#include "converter/listing_conversion.h"
 #include "errors/error_report.h"
 #include "files/io_error.h"
 #include "files/listing_file.h"
-#include "files/source_file.h"
+#include "files/listing_reader.h"
+#include "files/replaced_file.h"
+#include "files/source_writer.h"
 
 namespace {
 
@@ -29,23 +36,67 @@ std::string full_name(const std::string& file_name) {
   return error ? file_name : full.string();
 }
 
-void convert(const std::string& listing, const std::string& output_file) {
-  talvex::LineLists lists;
-  if (listing == kStandardStream) {
-    talvex::load_listing(STDIN_FILENO, "-", lists.source);
+bool same_file(int fd, const std::string& file_name) {
+  if (file_name.empty() || file_name == kStandardStream) return false;
+  struct stat open_file {};
+  struct stat named {};
+  return ::fstat(fd, &open_file) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// Where the source goes: standard output, or a file that replaces the named one only
+// once it is complete.
+class Destination {
+ public:
+  explicit Destination(const std::string& output_file) {
+    if (!output_file.empty() && output_file != kStandardStream) file_.emplace(output_file);
+  }
+  [[nodiscard]] int fd() const noexcept { return file_ ? file_->fd() : STDOUT_FILENO; }
+  void finish() {
+    if (file_) {
+      file_->commit();
+      return;
+    }
+    // A full disk or a lost pipe may only show when standard output is closed.
+    if (::close(STDOUT_FILENO) != 0) {
+      throw talvex::io_error_from_errno(errno, talvex::FileStep::kClose);
+    }
+  }
+
+ private:
+  std::optional<talvex::ReplacedFile> file_;
+};
+
+void convert(const std::string& listing, const std::string& output_file,
+             talvex::SourceForm form) {
+  std::optional<talvex::FileDescriptor> opened;
+  int input = STDIN_FILENO;
+  if (listing != kStandardStream) {
+    opened.emplace(talvex::open_listing(full_name(listing)));
+    input = opened->get();
+  }
+  struct stat info {};
+  // A regular file is read twice, block by block. Anything else cannot be read again
+  // and is held in memory; so is a listing that is also the output, which a write in
+  // place would empty before it is read a second time.
+  const bool read_twice = ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) &&
+                          !same_file(input, output_file);
+  talvex::ByteBuffer held;
+  if (!read_twice) held = talvex::read_listing_text(input);
+
+  Destination destination(output_file);
+  auto writer = std::make_unique<talvex::SourceWriter>(destination.fd());
+  if (read_twice) {
+    talvex::ListingReader reader(input);
+    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
+                            *writer);
   } else {
-    talvex::load_listing(full_name(listing), lists.source);
+    const std::string_view text(held.data(), held.size());
+    talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); }, form,
+                            *writer);
   }
-  talvex::run_conversion(lists);
-  if (!output_file.empty() && output_file != kStandardStream) {
-    talvex::save_source(output_file, lists.output);
-    return;
-  }
-  talvex::write_source(STDOUT_FILENO, lists.output);
-  // A full disk or a lost pipe may only show when standard output is closed.
-  if (::close(STDOUT_FILENO) != 0) {
-    throw talvex::io_error_from_errno(errno, talvex::FileStep::kClose);
-  }
+  writer->flush();
+  destination.finish();
 }
 
 }  // namespace
@@ -55,10 +106,19 @@ int main(int argc, char** argv) {
                "talvex-convert"};
   std::string listing;
   std::string output_file;
+  talvex::SourceForm form = talvex::SourceForm::kClassic;
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")
       ->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
+  const std::map<std::string, talvex::SourceForm> forms = {
+      {"classic", talvex::SourceForm::kClassic}, {"modern", talvex::SourceForm::kModern}};
+  app.add_option("--dialect", form,
+                 "Form of the source: classic (the default; ldio, for assemblers of the "
+                 "listing's time and RGBDS before 0.9) or modern (ldh and $ on every hex "
+                 "number, for RGBDS 0.9, 1.0 and later)")
+      ->transform(CLI::CheckedTransformer(forms).description(""))
+      ->option_text("classic|modern");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   try {
     app.parse(argc, argv);
@@ -70,7 +130,7 @@ int main(int argc, char** argv) {
   // A reader that goes away is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    convert(listing, output_file);
+    convert(listing, output_file, form);
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;

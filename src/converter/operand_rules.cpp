@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "converter/byte_buffer.h"
-#include "converter/listing_line.h"
 
 namespace talvex {
 
@@ -50,6 +49,11 @@ constexpr std::array kOpcodeRules = {
     // JR e / JP nn / CALL nn
     OpcodeRule{"18", R::kBranchToFirst}, OpcodeRule{"C3", R::kBranchToFirst},
     OpcodeRule{"CD", R::kBranchToFirst},
+    // LD (nn),SP / LD (FF00+C),A / LD A,(FF00+C) / ADD SP,e / LD HL,SP+e / JP HL / STOP
+    OpcodeRule{"08", R::kStoreStackPointer}, OpcodeRule{"E2", R::kHighPageStoreC},
+    OpcodeRule{"F2", R::kHighPageLoadC}, OpcodeRule{"E8", R::kAddToStackPointer},
+    OpcodeRule{"F8", R::kStackPointerPlus}, OpcodeRule{"E9", R::kJumpToHl},
+    OpcodeRule{"10", R::kStop},
 };
 
 constexpr std::size_t key_of(char high, char low) noexcept {
@@ -66,47 +70,17 @@ constexpr auto kRuleByKey = [] {
   return table;
 }();
 
-// One intermediate line as it is put together, on the stack: one copy into the
-// caller's string at the end instead of a growing string per piece. The fields of a
-// listing line are bounded, and so is the line: address and blank 5, mnemonic 4, blank
-// and first operand 13, comma and second operand 12, four blanks and trailing text 14.
-class LineBuffer {
- public:
-  void add(std::string_view piece) noexcept {
-    copy_short(bytes_.data() + size_, piece);
-    size_ += piece.size();
-  }
-  // A piece of an operand, copied as one block: it lies within a ListingLine, which
-  // keeps kReadableFromOperand bytes readable from the start of every operand piece.
-  // The bytes copied past its end are overwritten by the next piece or never read.
-  void add_operand(std::string_view piece) noexcept {
-    if (piece.empty()) return;  // an empty piece may point nowhere
-    std::memcpy(bytes_.data() + size_, piece.data(), ListingLine::kReadableFromOperand);
-    size_ += piece.size();
-  }
-  void add(char c) noexcept { bytes_[size_++] = c; }
-  [[nodiscard]] std::string_view view() const noexcept { return {bytes_.data(), size_}; }
-
- private:
-  // The longest line, 48 bytes, and the block copied past the last operand piece.
-  std::array<char, 48 + ListingLine::kReadableFromOperand> bytes_;
-  std::size_t size_ = 0;
-};
-
-// One operand as it is written out: a prefix, characters taken from the operand field,
-// and a suffix. Views only, so rewriting an operand copies nothing.
+// One operand as it is written out: a lead and a text taken from the operand field,
+// with a prefix between them and a suffix after. Views only, so rewriting an operand
+// copies nothing. `lead` and `text` lie in a ListingLine; the others may lie anywhere.
 struct Operand {
+  std::string_view lead;
   std::string_view prefix;
   std::string_view text;
   std::string_view suffix;
 
   [[nodiscard]] bool empty() const noexcept {
-    return prefix.empty() && text.empty() && suffix.empty();
-  }
-  void append_to(LineBuffer& out) const noexcept {
-    out.add(prefix);
-    out.add_operand(text);
-    out.add(suffix);
+    return lead.empty() && prefix.empty() && text.empty() && suffix.empty();
   }
 };
 
@@ -117,14 +91,58 @@ constexpr std::string_view characters(std::string_view operand, std::size_t firs
   return operand.substr(first - 1, last - first + 1);
 }
 
-// [FF00+40] gives [$40]: characters 7 and 8 are the low byte of the address.
-constexpr Operand high_page(std::string_view operand) noexcept {
-  return {"[$", characters(operand, 7, 8), "]"};
+// [FF00+40] gives [$40] (classic) or [$FF40] (modern): characters 7 and 8 are the low
+// byte of the address.
+constexpr Operand high_page(std::string_view operand, SourceForm form) noexcept {
+  return {{}, form == SourceForm::kClassic ? "[$" : "[$FF", characters(operand, 7, 8), "]"};
 }
 
 // [C000] gives [$C000]: characters 2 to 5 are the address.
 constexpr Operand absolute(std::string_view operand) noexcept {
-  return {"[$", characters(operand, 2, 5), "]"};
+  return {{}, "[$", characters(operand, 2, 5), "]"};
+}
+
+bool is_hex_digit(char c) noexcept {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_hex_number(std::string_view text) noexcept {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!is_hex_digit(c)) return false;
+  }
+  return true;
+}
+
+// A hex number after `lead_size` characters ending in its sign gets "$" after the
+// sign: "-10" gives "-$10", "sp+05" gives "sp+$05". Anything else stays as read.
+Operand signed_number(std::string_view operand) noexcept {
+  const std::size_t sign = operand.find_first_of("+-");
+  const std::size_t digits = sign == std::string_view::npos ? 0 : sign + 1;
+  if (!is_hex_number(operand.substr(digits))) return {{}, {}, operand, {}};
+  return {operand.substr(0, digits), "$", operand.substr(digits), {}};
+}
+
+// A hex number as the operand of "db" gets "$"; anything else stays as read.
+Operand data_byte(std::string_view operand) noexcept {
+  return {{}, is_hex_number(operand) ? "$" : "", operand, {}};
+}
+
+// A mnemonic field "db", "db " or "db  ": the debugger's word for a byte that is no
+// instruction.
+bool is_data_byte(std::string_view mnemonic) noexcept {
+  return mnemonic.size() >= 2 && mnemonic.substr(0, 2) == "db" &&
+         mnemonic.find_first_not_of(' ', 2) == std::string_view::npos;
+}
+
+// The modern form's comment: columns 41 on, without trailing blanks, after four blanks
+// and, unless it has one, a semicolon.
+void take_comment(std::string_view comment, std::string_view& prefix,
+                  std::string_view& tail) noexcept {
+  const std::size_t last = comment.find_last_not_of(' ');
+  if (last == std::string_view::npos) return;
+  tail = comment.substr(0, last + 1);
+  prefix = tail.front() == ';' ? "    " : "    ; ";
 }
 
 }  // namespace
@@ -134,20 +152,47 @@ OperandRule operand_rule_for(std::string_view opcode) noexcept {
   return kRuleByKey[key_of(opcode[0], opcode[1])];
 }
 
-namespace {
+std::optional<std::string_view> branch_target(const ListingLine& fields) noexcept {
+  switch (operand_rule_for(fields.opcode())) {
+    // Collected even when empty or already collected: the label pass decides.
+    case OperandRule::kBranchToSecond:
+      return fields.second_operand();
+    case OperandRule::kBranchToFirst:
+      return fields.first_operand();
+    default:
+      return std::nullopt;
+  }
+}
 
-LineBuffer intermediate_line(std::string_view listing_line, LineList& targets) {
-  const ListingLine fields(listing_line);
+void IntermediateLine::add(std::string_view piece) noexcept {
+  copy_short(head_.data() + head_size_, piece);
+  head_size_ += piece.size();
+}
+
+void IntermediateLine::add_operand(std::string_view piece) noexcept {
+  if (piece.empty()) return;  // an empty piece may point nowhere
+  // The bytes copied past its end are overwritten by the next piece or never read.
+  std::memcpy(head_.data() + head_size_, piece.data(), ListingLine::kReadableFromOperand);
+  head_size_ += piece.size();
+}
+
+IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) noexcept {
+  const bool modern = form == SourceForm::kModern;
   std::string_view mnemonic = fields.mnemonic();
-  Operand first{{}, fields.first_operand(), {}};
-  Operand second{{}, fields.second_operand(), {}};
-  std::string_view trailing;
+  Operand first{{}, {}, fields.first_operand(), {}};
+  Operand second{{}, {}, fields.second_operand(), {}};
+  IntermediateLine line;
 
   switch (operand_rule_for(fields.opcode())) {
     case OperandRule::kNone:
+      if (modern && is_data_byte(mnemonic)) {
+        first = data_byte(fields.first_operand());
+        second = data_byte(fields.second_operand());
+      }
       break;
-    // The prefix goes on whatever the operand holds: an empty operand becomes "$",
-    // and one that has a "$" already gets a second.
+    // The prefix goes on whatever the operand holds: an empty operand becomes a lone
+    // "$", and one that has a "$" already gets a second. Kept on purpose: it is what the
+    // classic source has always been.
     case OperandRule::kImmediateSecond:
       second.prefix = "$";
       break;
@@ -155,14 +200,14 @@ LineBuffer intermediate_line(std::string_view listing_line, LineList& targets) {
       first.prefix = "$";
       break;
     case OperandRule::kHighPageStore:
-      mnemonic = "ldio";
-      first = high_page(fields.first_operand());
-      trailing = fields.trailing_text();
+      mnemonic = modern ? "ldh " : "ldio";
+      first = high_page(fields.first_operand(), form);
+      if (!modern) line.tail_ = fields.trailing_text();
       break;
     case OperandRule::kHighPageLoad:
-      mnemonic = "ldio";
-      second = high_page(fields.second_operand());
-      trailing = fields.trailing_text();
+      mnemonic = modern ? "ldh " : "ldio";
+      second = high_page(fields.second_operand(), form);
+      if (!modern) line.tail_ = fields.trailing_text();
       break;
     case OperandRule::kAbsoluteStore:
       first = absolute(fields.first_operand());
@@ -170,39 +215,70 @@ LineBuffer intermediate_line(std::string_view listing_line, LineList& targets) {
     case OperandRule::kAbsoluteLoad:
       second = absolute(fields.second_operand());
       break;
-    // Collected even when empty or already collected: the label pass decides.
     case OperandRule::kBranchToSecond:
-      targets.append(fields.second_operand());
-      break;
     case OperandRule::kBranchToFirst:
-      targets.append(fields.first_operand());
+      break;  // the label pass names the target
+    case OperandRule::kStoreStackPointer:
+      if (modern) first = absolute(fields.first_operand());
+      break;
+    // Whatever the listing wrote for the operands: "(FF00+c)", "(c)", "(C)".
+    case OperandRule::kHighPageStoreC:
+      if (modern) {
+        mnemonic = "ldh ";
+        first = {{}, "[c]", {}, {}};
+        second = {{}, "a", {}, {}};
+      }
+      break;
+    case OperandRule::kHighPageLoadC:
+      if (modern) {
+        mnemonic = "ldh ";
+        first = {{}, "a", {}, {}};
+        second = {{}, "[c]", {}, {}};
+      }
+      break;
+    case OperandRule::kAddToStackPointer:
+    case OperandRule::kStackPointerPlus:
+      if (modern) second = signed_number(fields.second_operand());
+      break;
+    case OperandRule::kJumpToHl:
+      if (modern) {
+        mnemonic = "jp  ";
+        first = {{}, "hl", {}, {}};
+        second = {};
+      }
+      break;
+    case OperandRule::kStop:
+      // A bare "stop" assembles as 10 00, so any other second byte is written out.
+      if (modern) {
+        mnemonic = "stop";
+        const std::string_view byte = fields.second_byte();
+        const bool other_byte = byte.size() == 2 && is_hex_number(byte) && byte != "00";
+        first = other_byte ? Operand{{}, "$", {}, byte} : Operand{};
+        second = {};
+      }
       break;
   }
+  if (modern) take_comment(fields.comment(), line.tail_prefix_, line.tail_);
+  if (!modern && !line.tail_.empty()) line.tail_prefix_ = "    ";
 
-  LineBuffer line;
   line.add(fields.address());
   line.add(' ');
   line.add(mnemonic);
+  const auto add_operand = [&line](const Operand& operand) {
+    line.add_operand(operand.lead);
+    line.add(operand.prefix);
+    line.add_operand(operand.text);
+    line.add(operand.suffix);
+  };
   if (!first.empty()) {
     line.add(' ');
-    first.append_to(line);
+    add_operand(first);
   }
   if (!second.empty()) {
     line.add(',');
-    second.append_to(line);
-  }
-  if (!trailing.empty()) {
-    line.add("    ");
-    line.add(trailing);
+    add_operand(second);
   }
   return line;
-}
-
-}  // namespace
-
-void apply_operand_rules(std::string_view listing_line, LineList& targets,
-                         LineList& intermediate) {
-  intermediate.append(intermediate_line(listing_line, targets).view());
 }
 
 }  // namespace talvex

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
-#include "converter/line_list.h"
+#include "converter/listing_line.h"
+#include "converter/source_form.h"
 
 namespace talvex {
 
 // What the opcode field of a listing line asks of its operands. The opcode alone
 // decides, compared exactly: "e0" is not "E0".
-enum class OperandRule {
+enum class OperandRule : unsigned char {
   kNone,
   kImmediateSecond,  // "$" before the second operand (LD r,n and friends)
   kImmediateFirst,   // "$" before the first operand (RST, SUB n, CP n, ...)
@@ -18,13 +22,54 @@ enum class OperandRule {
   kAbsoluteLoad,     // FA: ld a,[$nnnn]
   kBranchToSecond,   // conditional JR, JP, CALL: the second operand is a target
   kBranchToFirst,    // JR e, JP nn, CALL nn: the first operand is a target
+  // Opcodes that only the modern form rewrites; the classic form leaves them as read.
+  kStoreStackPointer,  // 08: ld [$nnnn],sp
+  kHighPageStoreC,     // E2: ldh [c],a
+  kHighPageLoadC,      // F2: ldh a,[c]
+  kAddToStackPointer,  // E8: add sp,$e
+  kStackPointerPlus,   // F8: ld hl,sp+$e
+  kJumpToHl,           // E9: jp hl
+  kStop,               // 10: stop, with its second byte when that is not 00
 };
 
 [[nodiscard]] OperandRule operand_rule_for(std::string_view opcode) noexcept;
 
-// Reads one listing line by its columns and applies the rule of its opcode: appends
-// its branch target, if it has one, to `targets`, then its intermediate line (address,
-// blank, mnemonic, operands, trailing text) to `intermediate`.
-void apply_operand_rules(std::string_view listing_line, LineList& targets, LineList& intermediate);
+// The branch target a listing line adds to the target list, if its opcode is a jump,
+// relative jump or call: the operand as read, even when empty. Points into `fields`.
+[[nodiscard]] std::optional<std::string_view> branch_target(const ListingLine& fields) noexcept;
+
+// One listing line with the rules of its opcode applied: the head (address field, a
+// blank, the mnemonic field and the operands) and what follows it (the trailing text
+// of a high-page load in the classic form, the comment in the modern form).
+class IntermediateLine {
+ public:
+  // The longest head: address and blank 5, mnemonic 4, blank and first operand 13,
+  // comma and second operand 12, and one "L" that the label pass may insert.
+  static constexpr std::size_t kLongestHead = 5 + 4 + 13 + 12 + 1;
+
+  [[nodiscard]] std::string_view head() const noexcept { return {head_.data(), head_size_}; }
+  // "", four blanks, or four blanks and "; " when the comment needs a semicolon.
+  [[nodiscard]] std::string_view tail_prefix() const noexcept { return tail_prefix_; }
+  // Points into the listing line.
+  [[nodiscard]] std::string_view tail() const noexcept { return tail_; }
+
+ private:
+  friend IntermediateLine intermediate_line(const ListingLine&, SourceForm) noexcept;
+  friend class ConvertedLine;
+
+  void add(std::string_view piece) noexcept;
+  // A piece of an operand, copied as one block: a ListingLine keeps
+  // kReadableFromOperand bytes readable from the start of every operand piece.
+  void add_operand(std::string_view piece) noexcept;
+  void add(char c) noexcept { head_[head_size_++] = c; }
+
+  std::array<char, kLongestHead + ListingLine::kReadableFromOperand> head_;
+  std::size_t head_size_ = 0;
+  std::string_view tail_prefix_;
+  std::string_view tail_;
+};
+
+[[nodiscard]] IntermediateLine intermediate_line(const ListingLine& fields,
+                                                 SourceForm form) noexcept;
 
 }  // namespace talvex

@@ -2,19 +2,23 @@
 
 #include <string>
 
-#include "converter/line_list.h"
+#include "converter/byte_buffer.h"
+#include "converter/listing_text.h"
+#include "files/file_descriptor.h"
 
 namespace talvex {
 
-// Loads the listing file `file_name` into `source` in place of its lines, as the Open
-// command does: a line ends at CR LF, CR alone or LF alone (LF CR is two line ends), a
-// last line needs no line end, and a NUL ends the whole text. A file that cannot be
-// opened, a folder included, is "Cannot open file <file_name>" and leaves `source` as
-// it was.
-void load_listing(const std::string& file_name, LineList& source);
+// Opens the listing file `file_name` for reading. One that cannot be opened, a folder
+// included, is "Cannot open file <file_name>".
+[[nodiscard]] FileDescriptor open_listing(const std::string& file_name);
 
-// Loads a listing from an open descriptor, such as standard input, which stays open.
-// `file_name` names it in error messages.
-void load_listing(int fd, const std::string& file_name, LineList& source);
+// Everything left in `fd` up to its end or its first NUL, in one block: nothing after a
+// NUL is ever part of a listing, so an endless device of zeros reads as empty. Running
+// out of memory is "Unable to insert a line".
+[[nodiscard]] ByteBuffer read_listing_text(int fd);
+
+// Loads the listing file `file_name` as the window's Open does: into one block in
+// memory, cut into lines by the listing's line ends.
+[[nodiscard]] ListingText load_listing(const std::string& file_name);
 
 }  // namespace talvex

@@ -1,19 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
-#include "converter/line_list.h"
+#include "converter/source_form.h"
 
 namespace talvex {
 
-// Saves the output list as the Save command does: creates or empties `file_name`,
-// appends the end marker to `output`, then writes every line before the first end
-// marker, each followed by CR LF, and nothing else. Failures are I/O errors; one in
-// creating the file leaves `output` unchanged.
-void save_source(const std::string& file_name, LineList& output);
-
-// The same for an open descriptor, such as standard output, which stays open; every
-// byte is handed to the system before this returns.
-void write_source(int fd, LineList& output);
+// Saves the source of the listing `listing_text` (a listing's bytes, as loaded) in
+// `form` into the file `file_name`, each line followed by CR LF, as the window's Save
+// does. The file replaces one of that name only once every byte is on the disk; a
+// failure leaves such a file as it was. `created` is called once the file has been
+// created, before the first line is written. Failures are I/O errors.
+void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
+                 const std::function<void()>& created);
 
 }  // namespace talvex

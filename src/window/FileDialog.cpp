@@ -1,6 +1,8 @@
 #include "FileDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -12,6 +14,7 @@
 
 #include "application_title.h"
 #include "dialogs.h"
+#include "errors/error.h"
 #include "errors/error_report.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
@@ -53,17 +56,39 @@ QAction* add_item(QMenu* menu, const QString& caption, const char* name) {
 // File names are bytes on this system; Qt holds them in its own encoding.
 std::string system_file_name(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
+// The busy cursor while a command works, gone before any box it shows.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+constexpr std::string_view kEndMarkerLine = "end";
+
 }  // namespace
 
 TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
-      source_model_(new talvex::LineListModel(lists_.source, this)),
-      output_model_(new talvex::LineListModel(lists_.output, this)),
+      loaded_(std::make_unique<Loaded>()),
+      source_model_(new talvex::LineListModel(
+          [this] { return loaded_->listing.line_count() + source_end_markers_; },
+          [this](std::size_t row) {
+            const std::size_t lines = loaded_->listing.line_count();
+            return std::string(row < lines ? loaded_->listing.line(row) : kEndMarkerLine);
+          },
+          this)),
+      output_model_(new talvex::LineListModel(
+          [this] { return loaded_->source.row_count() + output_end_markers_; },
+          [this](std::size_t row) {
+            const std::size_t rows = loaded_->source.row_count();
+            return row < rows ? loaded_->source.row(row) : std::string(kEndMarkerLine);
+          },
+          this)),
       OpenDialog1(dialogs, this),
-      SaveDialog1(dialogs, this),
-      ListBox3(lists_.targets),
-      ListBox4(lists_.intermediate) {
+      SaveDialog1(dialogs, this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Talvex v1.0"));
   // A fixed border: minimise and close, no maximise.
@@ -116,17 +141,43 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
 void TForm1::BitBtn3Click(QObject* /*sender*/) {
   if (!SaveDialog1.execute()) return;
   run_command({output_model_}, [this] {
-    talvex::save_source(system_file_name(SaveDialog1.file_name()), lists_.output);
+    // The output list is the source of the listing's lines before its end marker, and no
+    // converted line is ever "end", so writing them all is writing the list up to its
+    // first end marker.
+    talvex::save_source(system_file_name(SaveDialog1.file_name()), loaded_->listing.text(),
+                        SaveDialog1.source_form(), [this] {
+                          // Appended once the file is there, whether or not the writing
+                          // then succeeds. Kept on purpose: the list has always shown it.
+                          ++output_end_markers_;
+                        });
   });
 }
 
 void TForm1::BitBtn2Click(QObject* /*sender*/) {
   const bool chosen = OpenDialog1.execute();
   run_command({source_model_, output_model_}, [this, chosen] {
-    // A cancelled dialog still runs the conversion, on the lines already there.
-    if (chosen) talvex::load_listing(system_file_name(OpenDialog1.file_name()), lists_.source);
-    talvex::run_conversion(lists_);
+    // A cancelled dialog still runs the conversion, on the lines already there. A failed
+    // load leaves every list as it was.
+    if (chosen) {
+      auto loaded = std::make_unique<Loaded>();
+      loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()));
+      try {
+        loaded->source = talvex::ConvertedListing(loaded->listing);
+      } catch (const std::bad_alloc&) {
+        throw talvex::Error("Unable to insert a line");
+      }
+      loaded_ = std::move(loaded);
+      source_end_markers_ = 0;
+    }
+    run_conversion();
   });
+}
+
+void TForm1::run_conversion() noexcept {
+  // The conversion itself was made with the load: the lines before the first end
+  // marker are the same however many end markers follow them.
+  ++source_end_markers_;
+  output_end_markers_ = 0;
 }
 
 void TForm1::About1Click(QObject* /*sender*/) { dialogs_.show_about(); }
@@ -138,6 +189,7 @@ void TForm1::run_command(std::initializer_list<talvex::LineListModel*> models,
   try {
     // The changes end, and the views show the lists as the command left them, before
     // the error report opens.
+    const BusyCursor busy;
     std::deque<talvex::LineListModel::Change> changes;
     for (talvex::LineListModel* model : models) changes.emplace_back(*model);
     command();

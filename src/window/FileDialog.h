@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
 
-#include "converter/conversion_run.h"
+#include "converter/converted_listing.h"
+#include "converter/listing_text.h"
 #include "file_dialogs.h"
 
 class QAction;
@@ -18,17 +21,18 @@ class LineListModel;
 class LineListView;
 }  // namespace talvex
 
-// The program's one window. It holds the four line lists of the conversion run, the
-// whole state of the program, shows the source list (ListBox1) over the output list
-// (ListBox2), and runs the four commands of its menu: Open, Save, Exit and About.
-// Every file dialog and message box goes through the Dialogs it is given.
+// The program's one window. It shows the source list (ListBox1), the listing as loaded,
+// over the output list (ListBox2), its converted source, and runs the four commands of
+// its menu: Open, Save, Exit and About. The parts bear the names of the window's first
+// design (TForm1, ListBox1, BitBtn2Click, ...), which its users and tests know it by.
+// The lists are not copies of lines: the listing is held once, as its file's bytes,
+// and the source rows are converted when they are shown. Every file dialog and message
+// box goes through the Dialogs it is given.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit TForm1(talvex::Dialogs& dialogs, QWidget* parent = nullptr);
-
-  [[nodiscard]] const talvex::LineLists& lists() const noexcept { return lists_; }
 
   // The commands, each run to its end before the window takes further input. `sender`
   // is the menu item that ran it.
@@ -44,8 +48,23 @@ class TForm1 : public QMainWindow {
                    const std::function<void()>& command);
   void report_error(std::string_view message);
 
+  // The conversion run: every run appends the end marker to the source list and makes
+  // the output list anew, without the end markers that Saves had appended to it.
+  void run_conversion() noexcept;
+
+  // A loaded listing and its source, together so the source never outlives its lines.
+  struct Loaded {
+    talvex::ListingText listing;
+    talvex::ConvertedListing source;
+  };
+
   talvex::Dialogs& dialogs_;
-  talvex::LineLists lists_;
+  std::unique_ptr<Loaded> loaded_;
+  // The end markers that each run appended to the source list, below the listing's
+  // lines, and that each Save appended to the output list, below the source. Kept on
+  // purpose: the lists have always shown them.
+  std::size_t source_end_markers_ = 0;
+  std::size_t output_end_markers_ = 0;
   talvex::LineListModel* source_model_ = nullptr;
   talvex::LineListModel* output_model_ = nullptr;
 
@@ -57,7 +76,6 @@ class TForm1 : public QMainWindow {
   QLabel* Label2 = nullptr;            // "new source"
   talvex::OpenDialog OpenDialog1;
   talvex::SaveDialog SaveDialog1;
-  talvex::LineList& ListBox3;  // target list, never shown
   QMenuBar* MainMenu1 = nullptr;
   QAction* d1 = nullptr;               // "Open"
   QMenu* File1 = nullptr;
@@ -66,5 +84,4 @@ class TForm1 : public QMainWindow {
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
-  talvex::LineList& ListBox4;  // intermediate list, never shown
 };

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "converter/source_form.h"
+
 class QWidget;
 
 namespace talvex {
@@ -39,19 +41,27 @@ class OpenDialog : public FileNameDialog {
 };
 
 // The file dialog of the Save command. It proposes "1.asm" every time, whatever was
-// chosen before, offers the asm files first and all files second, asks before it
-// replaces a file, and accepts the name of a file that does not exist yet.
+// chosen before, offers the asm files first, all files second and the asm files of
+// today's assembler third, asks before it replaces a file, and accepts the name of a
+// file that does not exist yet. The third type saves the source in its modern form.
 class SaveDialog : public FileNameDialog {
  public:
   static inline const QString kProposedName = QStringLiteral("1.asm");
   // "*" and not "*.*": here "*.*" would leave out every file without a dot in its name.
-  static inline const QStringList kFilters = {QStringLiteral("asm files (*.asm)"),
-                                              QStringLiteral("all files (*)")};
+  static inline const QStringList kFilters = {
+      QStringLiteral("asm files (*.asm)"), QStringLiteral("all files (*)"),
+      QStringLiteral("asm files for RGBDS 1.0 and later (*.asm)")};
 
   using FileNameDialog::FileNameDialog;
 
   // Shows the dialog; true when the user confirmed a file, whose name file_name() gives.
   bool execute();
+
+  // The form of the source for the file type chosen at the last confirmed showing.
+  [[nodiscard]] SourceForm source_form() const noexcept { return source_form_; }
+
+ private:
+  SourceForm source_form_ = SourceForm::kClassic;
 };
 
 }  // namespace talvex

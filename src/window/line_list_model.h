@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QAbstractListModel>
-
-#include "converter/line_list.h"
+#include <cstddef>
+#include <functional>
+#include <string>
 
 namespace talvex {
 
-// Shows a line list in a list view without copying it: the view asks for the lines it
-// draws, and only those are turned into text. A million-line listing costs no more
-// than the lines on screen.
+// Shows a list of lines in a list view without holding them: the view asks for the
+// lines it draws, and only those are made and turned into text. A million-line listing
+// costs no more than the lines on screen.
 class LineListModel : public QAbstractListModel {
  public:
-  explicit LineListModel(const LineList& lines, QObject* parent = nullptr)
-      : QAbstractListModel(parent), lines_(lines) {}
+  using Count = std::function<std::size_t()>;
+  using Line = std::function<std::string(std::size_t)>;
+
+  LineListModel(Count count, Line line, QObject* parent = nullptr)
+      : QAbstractListModel(parent), count_(std::move(count)), line_(std::move(line)) {}
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -32,7 +36,8 @@ class LineListModel : public QAbstractListModel {
   };
 
  private:
-  const LineList& lines_;
+  Count count_;
+  Line line_;
 };
 
 }  // namespace talvex

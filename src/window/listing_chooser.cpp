@@ -7,7 +7,7 @@ std::optional<QString> ListingChooser::ask_open_file_name(QWidget* /*parent*/,
   return listing_;
 }
 
-std::optional<QString> ListingChooser::ask_save_file_name(QWidget* /*parent*/,
+std::optional<SaveAnswer> ListingChooser::ask_save_file_name(QWidget* /*parent*/,
                                                           const QString& /*proposed*/,
                                                           const QStringList& /*filters*/) {
   return std::nullopt;

@@ -15,7 +15,7 @@ class ListingChooser final : public Dialogs {
   explicit ListingChooser(QString listing) : listing_(std::move(listing)) {}
 
   std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
-  std::optional<QString> ask_save_file_name(QWidget* parent, const QString& proposed,
+  std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
                                             const QStringList& filters) override;
   void show_about() override {}
   void show_error(QWidget* parent, const QString& caption, const QString& text) override;

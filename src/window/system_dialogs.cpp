@@ -63,9 +63,13 @@ std::optional<QString> SystemDialogs::ask_open_file_name(QWidget* parent, const 
   return chosen_file(*make_open_file_dialog(parent, proposed));
 }
 
-std::optional<QString> SystemDialogs::ask_save_file_name(QWidget* parent, const QString& proposed,
-                                                         const QStringList& filters) {
-  return chosen_file(*make_save_file_dialog(parent, proposed, filters));
+std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(QWidget* parent,
+                                                            const QString& proposed,
+                                                            const QStringList& filters) {
+  const std::unique_ptr<QFileDialog> dialog = make_save_file_dialog(parent, proposed, filters);
+  const std::optional<QString> file = chosen_file(*dialog);
+  if (!file) return std::nullopt;
+  return SaveAnswer(*file, dialog->selectedNameFilter());
 }
 
 void SystemDialogs::show_about() { make_about_box()->exec(); }

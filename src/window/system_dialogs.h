@@ -16,8 +16,8 @@ inline const QString kContactAddress = QStringLiteral("talvex@example.org");
 class SystemDialogs final : public Dialogs {
  public:
   std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
-  std::optional<QString> ask_save_file_name(QWidget* parent, const QString& proposed,
-                                            const QStringList& filters) override;
+  std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
+                                               const QStringList& filters) override;
   void show_about() override;
   void show_error(QWidget* parent, const QString& caption, const QString& text) override;
 };

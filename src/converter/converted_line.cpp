@@ -1,0 +1,74 @@
+#include "converter/converted_line.h"
+
+#include <cstring>
+
+namespace talvex {
+
+namespace {
+
+constexpr std::size_t kAddressLength = 4;
+
+// Characters 2-5 of a converted line that make it a branch. Compared exactly: a
+// mnemonic written in capitals is no branch.
+bool is_branch(std::string_view converted) noexcept {
+  if (converted.size() < 1 + kAddressLength) return false;
+  const std::string_view mnemonic = converted.substr(1, 4);
+  return mnemonic == "jr  " || mnemonic == "jp  " || mnemonic == "call";
+}
+
+// The line address: characters 1-4 of the intermediate line, which are the address
+// field when it is whole and, on a line too short for one, what there is of it and
+// the blank after it.
+std::string_view line_address(std::string_view head) noexcept {
+  return head.substr(0, kAddressLength);
+}
+
+}  // namespace
+
+ConvertedLine::ConvertedLine(std::string_view listing_line, const TargetSet& targets,
+                             SourceForm form) noexcept
+    : line_(intermediate_line(ListingLine(listing_line), form)) {
+  const std::string_view head = line_.head();
+  const std::string_view address = line_address(head);
+  if (targets.contains(address)) {
+    label_[0] = 'L';
+    std::memcpy(label_.data() + 1, address.data(), address.size());
+    label_[1 + address.size()] = ':';
+    label_size_ = address.size() + 2;
+  }
+  // The converted line is the intermediate line from its fifth character on.
+  std::size_t size = head.size() > kAddressLength ? head.size() - kAddressLength : 0;
+  char* converted = line_.head_.data() + kAddressLength;
+  if (is_branch({converted, size})) {
+    // The operand is whatever the last four characters hold, so a branch is labelled
+    // from the end of its line, whatever stands before. Kept on purpose: an operand of
+    // another length keeps its text unless exactly those four characters were collected.
+    const std::size_t target_start = size - kAddressLength;
+    if (targets.contains({converted + target_start, kAddressLength})) {
+      std::memmove(converted + target_start + 1, converted + target_start, kAddressLength);
+      converted[target_start] = 'L';
+      ++size;
+    }
+  }
+  instruction_ = {size == 0 ? line_.head_.data() : converted, size};
+}
+
+std::string ConvertedLine::text() const {
+  std::string text(instruction());
+  text += comment_prefix();
+  text += comment();
+  return text;
+}
+
+bool has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept {
+  // The address field of a line long enough to hold it whole; otherwise the short
+  // field and the blank that the intermediate line puts after it.
+  if (listing_line.size() >= 9) return targets.contains(listing_line.substr(5, kAddressLength));
+  std::array<char, kAddressLength> address{};
+  const std::string_view field = listing_line.size() > 5 ? listing_line.substr(5) : "";
+  std::memcpy(address.data(), field.data(), field.size());
+  address[field.size()] = ' ';
+  return targets.contains({address.data(), field.size() + 1});
+}
+
+}  // namespace talvex

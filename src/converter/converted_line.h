@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "converter/operand_rules.h"
+#include "converter/source_form.h"
+#include "converter/target_set.h"
+
+namespace talvex {
+
+// What one listing line becomes in the source: a label line "L" + address + ":" when
+// its address is a collected branch target, and always exactly one converted line. A
+// jr, jp or call whose operand is a collected target names the label instead.
+class ConvertedLine {
+ public:
+  // Reads `listing_line` by its columns and applies the rules of `form`. Views point
+  // into `listing_line`, which must outlive the result.
+  ConvertedLine(std::string_view listing_line, const TargetSet& targets,
+                SourceForm form) noexcept;
+
+  [[nodiscard]] bool has_label() const noexcept { return label_size_ != 0; }
+  // "L0153:", or empty when the line has none.
+  [[nodiscard]] std::string_view label() const noexcept { return {label_.data(), label_size_}; }
+
+  // The converted line in three pieces: the instruction, then a separator and a comment
+  // (the classic form's trailing text, the modern form's comment), both often empty.
+  [[nodiscard]] std::string_view instruction() const noexcept { return instruction_; }
+  [[nodiscard]] std::string_view comment_prefix() const noexcept { return line_.tail_prefix(); }
+  [[nodiscard]] std::string_view comment() const noexcept { return line_.tail(); }
+
+  // The converted line as one text (for showing it, not for the hot path).
+  [[nodiscard]] std::string text() const;
+
+ private:
+  IntermediateLine line_;
+  std::string_view instruction_;
+  std::array<char, 6> label_{};
+  std::size_t label_size_ = 0;
+};
+
+// The label a line address would get: whether a listing line's address is a collected
+// target, without converting the rest of it.
+[[nodiscard]] bool has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept;
+
+}  // namespace talvex

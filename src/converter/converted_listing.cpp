@@ -1,0 +1,63 @@
+#include "converter/converted_listing.h"
+
+#include <algorithm>
+
+#include "converter/converted_line.h"
+#include "converter/target_collection.h"
+
+namespace talvex {
+
+ConvertedListing::ConvertedListing(const ListingText& listing) : listing_(&listing) {
+  const std::size_t lines = listing.lines_before_end_marker();
+  TargetCollection collection(SourceForm::kClassic);
+  listing.for_each_line_from(0, [&collection, lines](std::size_t index, std::string_view line) {
+    if (index == lines) return false;
+    collection.take(line);
+    return true;
+  });
+  targets_ = collection.targets();
+
+  labels_before_block_.reserve(lines / kBlockLines + 1);
+  std::uint64_t labels = 0;
+  listing.for_each_line_from(0, [&](std::size_t index, std::string_view line) {
+    if (index == lines) return false;
+    if (index % kBlockLines == 0) labels_before_block_.push_back(labels);
+    labels += has_label_line(line, targets_) ? 1 : 0;
+    return true;
+  });
+  row_count_ = lines + labels;
+}
+
+std::string ConvertedListing::row(std::size_t index) const {
+  // The last block that starts at or before the row.
+  const auto rows_before = [this](std::size_t block) {
+    return block * kBlockLines + labels_before_block_[block];
+  };
+  std::size_t low = 0;
+  std::size_t high = labels_before_block_.size();
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    (rows_before(middle) <= index ? low : high) = middle;
+  }
+  std::size_t row = rows_before(low);
+  std::string text;
+  listing_->for_each_line_from(low * kBlockLines, [&](std::size_t, std::string_view line) {
+    const ConvertedLine converted(line, targets_, SourceForm::kClassic);
+    if (converted.has_label()) {
+      if (row == index) {
+        text = converted.label();
+        return false;
+      }
+      ++row;
+    }
+    if (row == index) {
+      text = converted.text();
+      return false;
+    }
+    ++row;
+    return true;
+  });
+  return text;
+}
+
+}  // namespace talvex

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "converter/byte_buffer.h"
+
+namespace talvex {
+
+// A listing held in memory as the bytes of its file, with an index of where its lines
+// start: the window shows and converts lines straight from these bytes, so a listing
+// costs its size and about one byte a line, not a copy of every line.
+class ListingText {
+ public:
+  ListingText() = default;
+  // Takes over `bytes` and cuts them into lines. Throws std::bad_alloc.
+  explicit ListingText(ByteBuffer&& bytes);
+
+  [[nodiscard]] std::size_t line_count() const noexcept { return line_count_; }
+  // The line at `index`, which must be below line_count().
+  [[nodiscard]] std::string_view line(std::size_t index) const noexcept;
+  // The bytes that hold the lines: up to the first NUL, if there is one.
+  [[nodiscard]] std::string_view text() const noexcept { return {bytes_.data(), text_size_}; }
+
+  // How many lines come before the first line that is the end marker (all of them
+  // when there is none): the lines that a conversion reads.
+  [[nodiscard]] std::size_t lines_before_end_marker() const noexcept { return lines_before_end_; }
+
+  // Calls `visit(index, line)` for lines from `first` on, until it returns false.
+  template <class Visit>
+  void for_each_line_from(std::size_t first, Visit&& visit) const;
+
+ private:
+  // Where every kStride-th line starts; a line between two is found by cutting the few
+  // lines before it. Eight lines to an entry: one byte a line.
+  static constexpr std::size_t kStride = 8;
+  [[nodiscard]] std::size_t start_of(std::size_t index) const noexcept;
+
+  ByteBuffer bytes_;
+  std::size_t text_size_ = 0;
+  std::vector<std::uint64_t> strided_starts_;
+  std::size_t line_count_ = 0;
+  std::size_t lines_before_end_ = 0;
+};
+
+}  // namespace talvex
+
+#include "converter/line_cut.h"
+
+namespace talvex {
+
+template <class Visit>
+void ListingText::for_each_line_from(std::size_t first, Visit&& visit) const {
+  if (first >= line_count_) return;
+  std::string_view rest = text().substr(start_of(first));
+  for (std::size_t index = first; index < line_count_; ++index) {
+    const LineCut cut = cut_line(rest, false);
+    if (!visit(index, rest.substr(0, cut.length))) return;
+    rest.remove_prefix(cut.consumed);
+  }
+}
+
+}  // namespace talvex

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "converter/byte_buffer.h"
+#include "converter/line_cut.h"
+
+namespace talvex {
+
+// A listing file read in blocks of fixed size, from its first byte each time its lines
+// are asked for, so that a listing of any size is converted in the same memory. Only a
+// line longer than a block makes the block grow, to that line's length.
+class ListingReader {
+ public:
+  // `fd` is a regular file open for reading; it stays open and is read from offset 0.
+  explicit ListingReader(int fd);
+
+  // Calls `visit(line)` for each line, from the first, until it returns false.
+  template <class Visit>
+  void for_each_line(Visit&& visit) {
+    start_over();
+    for (;;) {
+      const std::string_view rest(buffer_.data() + start_, filled_ - start_);
+      const LineCut cut = cut_line(rest, !at_end_);
+      if (cut.kind == LineCut::kLine) {
+        if (!visit(rest.substr(0, cut.length))) return;
+        start_ += cut.consumed;
+      } else if (cut.kind == LineCut::kEndOfText) {
+        return;
+      } else {
+        read_more();
+      }
+    }
+  }
+
+ private:
+  void start_over() noexcept;
+  // Keeps the unfinished line, moved to the front, and reads the next block after it.
+  void read_more();
+
+  int fd_;
+  ByteBuffer buffer_;
+  std::size_t start_ = 0;   // where the unread lines begin in the buffer
+  std::size_t filled_ = 0;  // how much of the buffer holds bytes read
+  off_t offset_ = 0;        // where the next read starts in the file
+  bool at_end_ = false;
+};
+
+}  // namespace talvex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+
+namespace talvex {
+
+// Writes the lines of the source to an open file, each followed by CR LF, through a
+// buffer of fixed size: a line costs no system call, and memory does not grow with the
+// source. After a failed write the bytes still in the buffer are dropped.
+class SourceWriter {
+ public:
+  explicit SourceWriter(int fd) noexcept : fd_(fd) {}
+  SourceWriter(const SourceWriter&) = delete;
+  SourceWriter& operator=(const SourceWriter&) = delete;
+
+  void write_line(std::string_view line) { write_line(line, {}, {}); }
+
+  // A line in three pieces, as a converted line comes: the pieces and the CR LF nearly
+  // always fit as they are, so one test for room and short copies do.
+  void write_line(std::string_view first, std::string_view second, std::string_view third) {
+    if (first.size() + second.size() + third.size() + 2 > buffer_.size() - used_) {
+      write(first);
+      write(second);
+      write(third);
+      write("\r\n");
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, first.data(), first.size());
+    used_ += first.size();
+    std::memcpy(buffer_.data() + used_, second.data(), second.size());
+    used_ += second.size();
+    std::memcpy(buffer_.data() + used_, third.data(), third.size());
+    used_ += third.size();
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+  }
+
+  // Hands every byte written so far to the system.
+  void flush();
+
+ private:
+  void write(std::string_view bytes);
+  void write_through(std::string_view bytes) const;
+
+  int fd_;
+  std::size_t used_ = 0;
+  std::array<char, std::size_t{128} << 10> buffer_;
+};
+
+}  // namespace talvex
