@@ -38,46 +38,6 @@ inline void copy_short(char* to, std::string_view bytes) noexcept {
   }
 }
 
-// Moves `size` bytes from `from` down to `to`, which may overlap them. A loaded
-// listing's lines are moved down over the line ends before them, one by one, most of
-// them a few dozen bytes long: every chunk is loaded before any is stored, so no call
-// to memmove is needed from 8 bytes up to 64.
-inline void move_short(char* to, const char* from, std::size_t size) noexcept {
-  struct Chunk {
-    char bytes[16];
-  };
-  const auto load = [](const char* at) {
-    Chunk chunk;
-    std::memcpy(&chunk, at, sizeof chunk);
-    return chunk;
-  };
-  const auto store = [](char* at, const Chunk& chunk) { std::memcpy(at, &chunk, sizeof chunk); };
-  if (size >= 8 && size < 16) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
-  } else if (size >= 16 && size <= 32) {
-    const Chunk head = load(from);
-    const Chunk tail = load(from + size - 16);
-    store(to, head);
-    store(to + size - 16, tail);
-  } else if (size > 32 && size <= 64) {
-    const Chunk first = load(from);
-    const Chunk second = load(from + 16);
-    const Chunk second_last = load(from + size - 32);
-    const Chunk last = load(from + size - 16);
-    store(to, first);
-    store(to + 16, second);
-    store(to + size - 32, second_last);
-    store(to + size - 16, last);
-  } else if (size != 0) {
-    std::memmove(to, from, size);
-  }
-}
-
 // A growing block of bytes, like std::string without its zero-fill: room made for a
 // file to be read into, or reserved for lines still to come, is not written until it is
 // used, so it costs no time and, until it is touched, no resident memory. Growth goes

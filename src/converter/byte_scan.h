@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace talvex {
 
@@ -31,28 +30,6 @@ inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;
   const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
                                                              : std::countl_zero(marks);
   return static_cast<std::size_t>(bit) / 8;
-}
-
-// Where the first NUL of `text` stands, or its size. Every line appended to a list
-// passes here, most shorter than 16 bytes, so no call is made: eight bytes are tested
-// at a time, the last word overlapping the one before rather than reading past the end.
-[[nodiscard]] inline std::size_t first_nul(std::string_view text) noexcept {
-  const std::size_t size = text.size();
-  if (size < sizeof(std::uint64_t)) {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (text[at] == '\0') return at;
-    }
-    return size;
-  }
-  for (std::size_t at = 0;; at += sizeof(std::uint64_t)) {
-    if (at + sizeof(std::uint64_t) > size) at = size - sizeof(std::uint64_t);
-    // In an overlapping last word the bytes tested before hold no NUL, so its first
-    // marked byte is still the first NUL of the text.
-    if (const std::uint64_t marks = zero_byte_marks(load_word(text.data() + at)); marks != 0) {
-      return at + first_marked_byte(marks);
-    }
-    if (at + sizeof(std::uint64_t) == size) return size;
-  }
 }
 
 }  // namespace talvex

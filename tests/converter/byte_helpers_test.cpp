@@ -21,35 +21,6 @@ std::string tricky_bytes(std::mt19937& random, std::size_t size) {
   return text;
 }
 
-TEST(ByteScan, FirstNulMatchesFindAtEveryLengthAndPlace) {
-  std::mt19937 random(11);
-  for (std::size_t size = 0; size <= 40; ++size) {
-    for (std::size_t nul = 0; nul <= size; ++nul) {  // nul == size: no NUL at all
-      for (int round = 0; round < 20; ++round) {
-        std::string text = tricky_bytes(random, size);
-        if (nul < size) text[nul] = '\0';
-        if (nul + 1 < size && round % 2 == 0) text[size - 1] = '\0';  // a second NUL after
-        ASSERT_EQ(first_nul(text), std::min(text.find('\0'), size))
-            << "size " << size << ", NUL at " << nul;
-      }
-    }
-  }
-}
-
-TEST(ByteBufferHelpers, MoveShortMatchesMemmoveForEveryOverlap) {
-  std::mt19937 random(12);
-  for (std::size_t size = 0; size <= 80; ++size) {
-    for (std::size_t distance = 0; distance <= 20; ++distance) {
-      const std::string original = tricky_bytes(random, size + distance + 8);
-      std::string moved = original;
-      std::string expected = original;
-      move_short(moved.data(), moved.data() + distance, size);
-      std::memmove(expected.data(), expected.data() + distance, size);
-      ASSERT_EQ(moved, expected) << "size " << size << ", distance " << distance;
-    }
-  }
-}
-
 TEST(ByteBufferHelpers, CopyShortWritesExactlyTheBytes) {
   std::mt19937 random(13);
   for (std::size_t size = 0; size <= 40; ++size) {

@@ -19,13 +19,14 @@ struct ReferenceLists {
 // The lines of a listing file's bytes, as Open loads them.
 std::vector<std::string> reference_split(const std::string& bytes);
 
-// One conversion run over the lists.
-void reference_run(ReferenceLists& lists);
+// One conversion run over the lists, in the classic form or, with `modern`, in the
+// form that today's assembler reads (its definitions of outside targets at the end).
+void reference_run(ReferenceLists& lists, bool modern = false);
 
 // The bytes Save writes for an output list (which gains its end marker).
 std::string reference_save(std::vector<std::string>& output);
 
 // Listing file bytes in, source file bytes out.
-std::string reference_convert(const std::string& listing_bytes);
+std::string reference_convert(const std::string& listing_bytes, bool modern = false);
 
 }  // namespace talvex::testing

@@ -1,0 +1,46 @@
+#include "converter/converted_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/reference_conversion.h"
+#include "support/sample_listings.h"
+
+namespace talvex {
+namespace {
+
+TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
+  std::mt19937 random(5);
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    // Long enough for many blocks of rows, with labels spread through them.
+    const std::string bytes = testing::random_listing(seed, 1000);
+    ByteBuffer buffer;
+    buffer.append(bytes);
+    const ListingText listing(std::move(buffer));
+    const ConvertedListing source(listing);
+
+    testing::ReferenceLists expected;
+    expected.source = testing::reference_split(bytes);
+    testing::reference_run(expected);
+    ASSERT_EQ(source.row_count(), expected.output.size()) << "seed " << seed;
+    for (std::size_t row = 0; row < source.row_count(); ++row) {
+      ASSERT_EQ(source.row(row), expected.output[row]) << "seed " << seed << " row " << row;
+    }
+    for (int probe = 0; probe < 200 && source.row_count() > 0; ++probe) {
+      const std::size_t row = random() % source.row_count();
+      ASSERT_EQ(source.row(row), expected.output[row]) << "seed " << seed << " row " << row;
+    }
+  }
+}
+
+TEST(ConvertedListing, OfAnEmptyListingHasNoRows) {
+  const ListingText listing;
+  EXPECT_EQ(ConvertedListing(listing).row_count(), 0U);
+  EXPECT_EQ(ConvertedListing().row_count(), 0U);
+}
+
+}  // namespace
+}  // namespace talvex

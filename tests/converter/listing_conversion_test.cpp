@@ -1,0 +1,123 @@
+#include "converter/listing_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/line_cut.h"
+#include "support/reference_conversion.h"
+#include "support/sample_listings.h"
+
+namespace talvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct LineCollector {
+  Lines lines;
+  void write_line(std::string_view line) { lines.emplace_back(line); }
+  void write_line(std::string_view a, std::string_view b, std::string_view c) {
+    lines.push_back(std::string(a) + std::string(b) + std::string(c));
+  }
+};
+
+// The source lines of a listing's lines, and how often each pass read a line.
+Lines convert(const Lines& listing, SourceForm form = SourceForm::kClassic,
+              std::vector<std::size_t>* lines_read = nullptr) {
+  LineCollector out;
+  convert_listing(
+      [&](auto&& visit) {
+        std::size_t read = 0;
+        for (const std::string& line : listing) {
+          ++read;
+          if (!visit(line)) break;
+        }
+        if (lines_read != nullptr) lines_read->push_back(read);
+      },
+      form, out);
+  return out.lines;
+}
+
+const Lines kWorkedExample = {
+    "     0150 C3 53 01     jp   0153",    "     0153 AF           xor  a",
+    "     0154 20 FD        jr   nz,0153", "     0156 CD 00 40     call 4000",
+    "     0159 D9           reti",
+};
+
+TEST(ListingConversion, ConvertsTheWorkedExample) {
+  EXPECT_EQ(convert(kWorkedExample), (Lines{" jp   L0153", "L0153:", " xor  a", " jr   nz,L0153",
+                                            " call L4000", " reti"}));
+  // The modern form defines the target outside the listing, once, after the last line.
+  Lines twice = kWorkedExample;
+  twice.push_back("     015A CD 00 40     call 4000");
+  EXPECT_EQ(convert(twice, SourceForm::kModern),
+            (Lines{" jp   L0153", "L0153:", " xor  a", " jr   nz,L0153", " call L4000", " reti",
+                   " call L4000", "DEF L4000 EQU $4000"}));
+}
+
+TEST(ListingConversion, ConvertsTheOperandRulesExample) {
+  const Lines listing = {
+      "     0150 21           ld   hl,C000",   "     0153 36           ld   (hl),FF",
+      "     0155 FE           cp   90",        "     0157 C7           rst  00",
+      "     0158 E0           ld   (FF00+40),a ; note",
+      "     015A F0           ld   a,(FF00+44)", "     015C EA           ld   (C000),a",
+      "     015F FA           ld   a,(C000)",  "     0162 20           jr   nz,0158",
+      "     0164 CD           call 0200",      "     0167 7E           ld   a,(hl)",
+      "     0168 00           nop",            "     0169 E8           add  sp,05",
+  };
+  EXPECT_EQ(convert(listing),
+            (Lines{" ld   hl,$C000", " ld   [hl],$FF", " cp   $90", " rst  $00", "L0158:",
+                   " ldio [$40],a    ; note", " ldio a,[$44]", " ld   [$C000],a",
+                   " ld   a,[$C000]", " jr   nz,L0158", " call L0200", " ld   a,[hl]", " nop",
+                   " add  sp,05"}));
+}
+
+TEST(ListingConversion, BothPassesStopAtTheFirstEndMarker) {
+  // "END" and " end" are ordinary lines; both are too short for an address.
+  std::vector<std::size_t> lines_read;
+  EXPECT_EQ(convert({"END", " end", "end", "     0150 C3           jp   0150"},
+                    SourceForm::kClassic, &lines_read),
+            (Lines{"", ""}));
+  EXPECT_EQ(lines_read, (std::vector<std::size_t>{3, 3}));
+  EXPECT_EQ(convert({}), Lines{});
+}
+
+TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
+  EXPECT_EQ(convert({testing::listing_line("0150", "C3", "jp", "0153"),
+                     testing::listing_line("0151", "C3", "jp", "end"),
+                     testing::listing_line("0152", "C3", "jp", "0154"),
+                     testing::listing_line("0153", "00", "nop", ""),
+                     testing::listing_line("0154", "00", "nop", "")}),
+            (Lines{" jp   L0153", " jp   end", " jp   0154", "L0153:", " nop", " nop"}));
+}
+
+TEST(ListingConversion, ModernFormDefinesOnlyTargetsWithoutALabelLine) {
+  EXPECT_EQ(convert({testing::listing_line("0150", "C3", "jp", "4000"),
+                     testing::listing_line("0153", "CD", "call", "0153"),
+                     testing::listing_line("0156", "CD", "call", "00ff"),
+                     testing::listing_line("0159", "CD", "call", "0002"),
+                     testing::listing_line("015C", "C3", "jp", "[hl]"),
+                     testing::listing_line("015F", "18", "jr", "015")},
+                    SourceForm::kModern),
+            (Lines{" jp   L4000", "L0153:", " call L0153", " call L00ff", " call L0002",
+                   " jp   L[hl]", " jr   015", "DEF L0002 EQU $0002", "DEF L00ff EQU $00ff",
+                   "DEF L4000 EQU $4000"}));
+}
+
+TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
+  for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
+    const bool modern = form == SourceForm::kModern;
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+      const std::string bytes = testing::random_listing(seed, 200);
+      const Lines listing = testing::reference_split(bytes);
+      testing::ReferenceLists expected;
+      expected.source = listing;
+      testing::reference_run(expected, modern);
+      ASSERT_EQ(convert(listing, form), expected.output) << "seed " << seed << " modern " << modern;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvex
