@@ -1,13 +1,15 @@
 #include "files/listing_file.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
-#include "support/line_lists.h"
+#include "errors/error.h"
+#include "files/listing_reader.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -15,99 +17,134 @@
 namespace talvex {
 namespace {
 
-using testing::lines_of;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
-class ListingFileTest : public ::testing::Test {
+// The three ways a listing is read: whole into memory for the window, in blocks by the
+// batch program, and held in memory from a stream that cannot be read twice.
+enum class Reader { kWindow, kBlocks, kStream };
+
+void PrintTo(Reader reader, std::ostream* out) {
+  *out << (reader == Reader::kWindow ? "Window" : reader == Reader::kBlocks ? "Blocks" : "Stream");
+}
+
+class ListingFileTest : public ::testing::TestWithParam<Reader> {
  protected:
   Lines load(const std::string& bytes) {
-    LineList source;
-    source.append("before");
-    load_listing(folder_.write("listing.lst", bytes), source);
-    return lines_of(source);
+    const std::string name = folder_.write("listing.lst", bytes);
+    Lines lines;
+    const auto keep = [&lines](std::string_view line) {
+      lines.emplace_back(line);
+      return true;
+    };
+    switch (GetParam()) {
+      case Reader::kWindow: {
+        const ListingText text = load_listing(name);
+        for (std::size_t i = 0; i < text.line_count(); ++i) lines.emplace_back(text.line(i));
+        break;
+      }
+      case Reader::kBlocks: {
+        const FileDescriptor file = open_listing(name);
+        ListingReader reader(file.get());
+        reader.for_each_line(keep);
+        // A second pass reads the same lines again, from the first.
+        const Lines first = lines;
+        lines.clear();
+        reader.for_each_line(keep);
+        EXPECT_EQ(lines, first);
+        break;
+      }
+      case Reader::kStream: {
+        const ByteBuffer text = read_from_pipe(bytes);
+        for_each_line(std::string_view(text.data(), text.size()), keep);
+        break;
+      }
+    }
+    return lines;
+  }
+
+  // What a stream gives: written by a child while the parent reads, more than a pipe
+  // holds at once.
+  static ByteBuffer read_from_pipe(const std::string& bytes) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ends[0]);
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = ::write(ends[1], bytes.data() + done, bytes.size() - done);
+        if (n <= 0) ::_exit(0);  // the reader may stop at a NUL
+        done += static_cast<std::size_t>(n);
+      }
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    ByteBuffer text = read_listing_text(ends[0]);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return text;
   }
 
   testing::TempFolder folder_;
 };
 
-TEST_F(ListingFileTest, DividesTheBytesAtEachLineEnd) {
-  struct Case {
-    std::string bytes;
-    Lines lines;
-  };
-  const std::vector<Case> cases = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\n", {"a"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\rb\nc", {"a", "b", "c"}},
-      {"a\n\rb", {"a", "", "b"}},
-      {"a\n\r", {"a", ""}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"\n", {""}},
-      {"\r\n\r\n", {"", ""}},
-      {"a\0b\nc"s, {"a"}},
-      {"a\n\0b"s, {"a"}},
-      {"\0abc"s, {}},
-      {"  end  \nend\r\nEND", {"  end  ", "end", "END"}},
-      {"\t\x01\xFF\x80 \n", {"\t\x01\xFF\x80 "}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(load(c.bytes), c.lines) << '|' << c.bytes << '|';
+TEST_P(ListingFileTest, DividesTheBytesAtEachLineEnd) {
+  for (const std::string& bytes : {""s, "a\r\nb"s, "a\rb\nc"s, "a\n\rb"s, "a\r\r\nb"s,
+                                  "\r\n\r\n"s, "a\0b\nc"s, "\0abc"s, "x\r"s}) {
+    EXPECT_EQ(load(bytes), testing::reference_split(bytes)) << '|' << bytes << '|';
+  }
 }
 
-TEST_F(ListingFileTest, LoadsVeryLongLinesWhole) {
-  const std::string long_line(100'000, 'x');
+TEST_P(ListingFileTest, LoadsVeryLongLinesWholeAndLinesAcrossEveryBlockEdge) {
+  const std::string long_line(300'000, 'x');
   EXPECT_EQ(load(long_line + "\r\n" + long_line), (Lines{long_line, long_line}));
+  // Line ends, CR LF pairs among them, on both sides of each block edge of the reader.
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    std::string bytes(128 * 1024 - 2 + shift, 'a');
+    bytes += "\r\n\rb\r\n";
+    bytes += std::string(128 * 1024, 'c') + "\r";
+    EXPECT_EQ(load(bytes), testing::reference_split(bytes)) << "shift " << shift;
+  }
 }
 
-TEST_F(ListingFileTest, AgreesWithAPlainSplitOnRandomBytes) {
+TEST_P(ListingFileTest, AgreesWithAPlainSplitOnRandomBytes) {
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-    std::string bytes = testing::random_listing(seed, 300);
+    std::string bytes = testing::random_listing(seed, seed % 5 == 0 ? 20'000 : 300);
     if (seed % 4 == 0) bytes[bytes.size() / 2] = '\0';
     ASSERT_EQ(load(bytes), testing::reference_split(bytes)) << "seed " << seed;
   }
 }
 
-TEST_F(ListingFileTest, AFileThatCannotBeOpenedLeavesTheListAlone) {
-  for (const std::string& name : {folder_.file("missing.lst"), folder_.path().string(),
-                                  folder_.file("missing/folder.lst")}) {
-    LineList source;
-    source.append("kept");
+INSTANTIATE_TEST_SUITE_P(Readers, ListingFileTest,
+                         ::testing::Values(Reader::kWindow, Reader::kBlocks, Reader::kStream));
+
+TEST(ListingFile, AFileThatCannotBeOpenedSaysSo) {
+  const testing::TempFolder folder;
+  for (const std::string& name : {folder.file("missing.lst"), folder.path().string(),
+                                  folder.file("missing/folder.lst")}) {
     try {
-      load_listing(name, source);
+      (void)load_listing(name);
       FAIL() << name << " loaded";
     } catch (const Error& error) {
       EXPECT_EQ(std::string(error.what()), "Cannot open file " + name);
     }
-    EXPECT_EQ(lines_of(source), Lines{"kept"});
   }
 }
 
-TEST_F(ListingFileTest, ReadsAPipeToItsEnd) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  // More than a pipe holds at once, written by a child while the parent reads.
-  const std::string bytes = testing::random_listing(3, 4000);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ends[0]);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(ends[1], bytes.data() + done, bytes.size() - done);
-      if (n <= 0) ::_exit(1);
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(ends[1]);
-  LineList source;
-  load_listing(ends[0], "-", source);
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(lines_of(source), testing::reference_split(bytes));
+TEST(ListingFile, AnEndlessStreamOfZerosReadsAsEmpty) {
+  const int zeros = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(zeros, 0);
+  const ByteBuffer text = read_listing_text(zeros);
+  ::close(zeros);
+  EXPECT_EQ(text.size(), 64U * 1024) << "one block read, and its NULs end the text";
+  Lines lines;
+  for_each_line(std::string_view(text.data(), text.size()), [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

@@ -6,26 +6,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "files/io_error.h"
-#include "support/line_lists.h"
+#include "support/reference_conversion.h"
+#include "support/sample_listings.h"
 #include "support/temp_folder.h"
 
 namespace talvex {
 namespace {
 
-using testing::lines_of;
-using testing::list_of;
+using testing::listing_line;
 using testing::read_file;
-using Lines = std::vector<std::string>;
 
 class SourceFileTest : public ::testing::Test {
  protected:
-  // Saves `output` and gives the message of the error, or "" when it saved.
-  static std::string save_error(const std::string& file_name, LineList& output) {
+  // Saves and gives the message of the error, or "" when it saved; counts the calls
+  // that say the file was created.
+  std::string save_error(const std::string& file_name, std::string_view listing,
+                         SourceForm form = SourceForm::kClassic) {
     try {
-      save_source(file_name, output);
+      save_source(file_name, listing, form, [this] { ++created_; });
       return "";
     } catch (const IoError& error) {
       return error.what();
@@ -33,59 +35,49 @@ class SourceFileTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  int created_ = 0;
 };
 
-TEST_F(SourceFileTest, WritesEachLineWithCrLfAndNothingElse) {
+const std::string kListing = listing_line("0150", "C3", "jp", "0153") + "\r\n" +
+                             listing_line("0153", "E0", "ld", "(FF00+40),a", "; off") + "\n" +
+                             listing_line("0155", "CD", "call", "4000") + "\r";
+
+TEST_F(SourceFileTest, WritesEachLineOfTheChosenFormWithCrLfAndNothingElse) {
   struct Case {
-    Lines output;
+    std::string listing;
+    SourceForm form;
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {{" jp   L0153", "L0153:", "", " xor  a"}, " jp   L0153\r\nL0153:\r\n\r\n xor  a\r\n"},
-      {{}, ""},
-      {{""}, "\r\n"},
-      {{" nop", "end", " after the end marker"}, " nop\r\n"},
-      {{"end"}, ""},
-      {{" END", " end", "end "}, " END\r\n end\r\nend \r\n"},
+      {kListing, SourceForm::kClassic,
+       " jp   L0153\r\nL0153:\r\n ldio [$40],a    ; off\r\n call L4000\r\n"},
+      {kListing, SourceForm::kModern,
+       " jp   L0153\r\nL0153:\r\n ldh  [$FF40],a    ; off\r\n call L4000\r\n"
+       "DEF L4000 EQU $4000\r\n"},
+      {"", SourceForm::kClassic, ""},
+      {"", SourceForm::kModern, ""},
+      {"\r\n", SourceForm::kClassic, "\r\n"},
+      // Nothing after the listing's first end marker is converted.
+      {kListing + "\nend\n" + kListing, SourceForm::kClassic,
+       " jp   L0153\r\nL0153:\r\n ldio [$40],a    ; off\r\n call L4000\r\n"},
   };
   for (const Case& c : cases) {
-    LineList output = list_of(c.output);
     const std::string name = folder_.file("out.asm");
-    save_source(name, output);
-    EXPECT_EQ(read_file(name), c.bytes);
-    Lines with_marker = c.output;
-    with_marker.emplace_back("end");
-    EXPECT_EQ(lines_of(output), with_marker) << "the end marker is appended first";
+    created_ = 0;
+    EXPECT_EQ(save_error(name, c.listing, c.form), "");
+    EXPECT_EQ(read_file(name), c.bytes) << '|' << c.listing << '|';
+    EXPECT_EQ(created_, 1);
   }
 }
 
-TEST_F(SourceFileTest, TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers) {
-  LineList output = list_of({" ld   a,b", "L0150:"});
-  const std::string first = folder_.file("first.asm");
-  const std::string second = folder_.file("second.asm");
-  save_source(first, output);
-  save_source(second, output);
-  EXPECT_EQ(read_file(first), " ld   a,b\r\nL0150:\r\n");
-  EXPECT_EQ(read_file(second), read_file(first));
-  EXPECT_EQ(lines_of(output), (Lines{" ld   a,b", "L0150:", "end", "end"}));
-}
-
-TEST_F(SourceFileTest, EmptiesAFileThatExistsAndWritesLargeOutputWhole) {
+TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
   const std::string name = folder_.write("out.asm", std::string(5'000'000, 'x'));
-  LineList output;
-  std::string expected;
-  for (int i = 0; i < 50'000; ++i) {
-    const std::string line = " line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.');
-    output.append(line);
-    expected += line + "\r\n";
-  }
-  output.append(std::string(300'000, 'y'));  // longer than any write buffer
-  expected += std::string(300'000, 'y') + "\r\n";
-  save_source(name, output);
-  EXPECT_EQ(read_file(name), expected);
+  const std::string listing = testing::random_listing(11, 60'000) + std::string(300'000, 'y');
+  EXPECT_EQ(save_error(name, listing), "");
+  EXPECT_EQ(read_file(name), testing::reference_convert(listing));
 }
 
-TEST_F(SourceFileTest, AFileThatCannotBeCreatedKeepsTheOutputList) {
+TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
   folder_.write("plain-file", "x");
   struct Case {
     std::string name;
@@ -95,16 +87,15 @@ TEST_F(SourceFileTest, AFileThatCannotBeCreatedKeepsTheOutputList) {
                         Case{folder_.file("no-such-folder/out.asm"), "Invalid filename"},
                         Case{folder_.file("plain-file/out.asm"), "Invalid filename"},
                         Case{"", "Invalid filename"}}) {
-    LineList output = list_of({" nop"});
-    EXPECT_EQ(save_error(c.name, output), c.message) << c.name;
-    EXPECT_EQ(lines_of(output), Lines{" nop"}) << c.name;
+    created_ = 0;
+    EXPECT_EQ(save_error(c.name, kListing), c.message) << c.name;
+    EXPECT_EQ(created_, 0) << c.name;
   }
 }
 
-TEST_F(SourceFileTest, AFullDiskIsReportedAfterTheEndMarkerWentIn) {
-  LineList output = list_of({" nop"});
-  EXPECT_EQ(save_error("/dev/full", output), "Disk full");
-  EXPECT_EQ(lines_of(output), (Lines{" nop", "end"}));
+TEST_F(SourceFileTest, AFullDiskIsReportedAfterTheFileWasCreated) {
+  EXPECT_EQ(save_error("/dev/full", kListing), "Disk full");
+  EXPECT_EQ(created_, 1);
 }
 
 TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
@@ -119,10 +110,8 @@ TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
                              ::setuid(65534) != 0)) {
       ::_exit(2);
     }
-    LineList output = list_of({" nop"});
-    const bool denied = save_error(locked + "/out.asm", output) == "File access denied" &&
-                        lines_of(output) == Lines{" nop"};
-    ::_exit(denied ? 0 : 1);
+    const bool denied = save_error(locked + "/out.asm", kListing) == "File access denied";
+    ::_exit(denied && created_ == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
