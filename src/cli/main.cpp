@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -106,18 +105,16 @@ int main(int argc, char** argv) {
                "talvex-convert"};
   std::string listing;
   std::string output_file;
-  talvex::SourceForm form = talvex::SourceForm::kClassic;
+  std::string dialect = "classic";
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")
       ->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
-  const std::map<std::string, talvex::SourceForm> forms = {
-      {"classic", talvex::SourceForm::kClassic}, {"modern", talvex::SourceForm::kModern}};
-  app.add_option("--dialect", form,
+  app.add_option("--dialect", dialect,
                  "Form of the source: classic (the default; ldio, for assemblers of the "
                  "listing's time and RGBDS before 0.9) or modern (ldh and $ on every hex "
                  "number, for RGBDS 0.9, 1.0 and later)")
-      ->transform(CLI::CheckedTransformer(forms).description(""))
+      ->check(CLI::IsMember({"classic", "modern"}).description(""))
       ->option_text("classic|modern");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   try {
@@ -130,7 +127,8 @@ int main(int argc, char** argv) {
   // A reader that goes away is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    convert(listing, output_file, form);
+    convert(listing, output_file,
+            dialect == "modern" ? talvex::SourceForm::kModern : talvex::SourceForm::kClassic);
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;

@@ -53,13 +53,44 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
 }
 
 TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
+  // Large listings too, so the file is read in several blocks, from a file and a pipe.
   for (std::uint32_t seed = 100; seed < 110; ++seed) {
-    const std::string bytes = testing::random_listing(seed, 500);
+    const std::string bytes = testing::random_listing(seed, seed % 3 == 0 ? 30'000 : 500);
     const std::string listing = folder_.write("in.lst", bytes);
-    const ProgramResult result = run_program({kConvert, listing});
-    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
-    ASSERT_EQ(result.standard_output, testing::reference_convert(bytes)) << "seed " << seed;
+    for (const bool modern : {false, true}) {
+      const std::string dialect = modern ? "modern" : "classic";
+      const std::string expected = testing::reference_convert(bytes, modern);
+      const ProgramResult from_file = run_program({kConvert, listing, "--dialect", dialect});
+      ASSERT_EQ(from_file.exit_status, 0) << from_file.standard_error;
+      ASSERT_EQ(from_file.standard_output, expected) << "seed " << seed << ' ' << dialect;
+      const ProgramResult from_pipe = run_program({kConvert, "-", "--dialect", dialect}, bytes);
+      ASSERT_EQ(from_pipe.standard_output, expected) << "seed " << seed << ' ' << dialect;
+    }
   }
+}
+
+TEST_F(TalvexConvertTest, ClassicIsTheDefaultAndModernIsChosenByName) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string modern = kSource + "DEF L4000 EQU $4000\r\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_output;
+  };
+  for (const Case& c : {Case{{kConvert, listing}, kSource},
+                        Case{{kConvert, listing, "--dialect", "classic"}, kSource},
+                        Case{{kConvert, "--dialect=modern", listing}, modern},
+                        Case{{kConvert, listing, "--dialect", "modern", "-o", "-"}, modern}}) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, c.standard_output) << c.arguments.back();
+  }
+}
+
+TEST_F(TalvexConvertTest, WritingOverItsOwnListingConvertsTheWholeListing) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const ProgramResult result = run_program({kConvert, listing, "-o", listing});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(read_file(listing), kSource);
 }
 
 TEST_F(TalvexConvertTest, ReportsErrorsOnStandardErrorWithStatusOne) {
@@ -103,6 +134,9 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
                         Case{{kConvert, "--no-such-option", "a.lst"}, 2, "--no-such-option"},
                         Case{{kConvert, "a.lst", "-o"}, 2, "-o"},
                         Case{{kConvert, "--help"}, 0, "-o,--output"},
+                        Case{{kConvert, "--help"}, 0, "RGBDS 0.9, 1.0 and later"},
+                        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
+                        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},
                         Case{{kConvert, "--version"}, 0, TALVEX_VERSION}}) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments.back();
