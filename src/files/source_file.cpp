@@ -1,6 +1,5 @@
 #include "files/source_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,8 +9,8 @@
 
 #include "converter/byte_buffer.h"
 #include "converter/end_marker.h"
-#include "files/file_descriptor.h"
 #include "files/io_error.h"
+#include "files/replaced_file.h"
 
 namespace talvex {
 
@@ -87,13 +86,9 @@ void write_lines(int fd, LineList& output) {
 }  // namespace
 
 void save_source(const std::string& file_name, LineList& output) {
-  FileDescriptor file(
-      ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) throw io_error_from_errno(errno, FileStep::kCreate);
-  write_lines(file.get(), output);
-  if (const int error = file.close_checked(); error != 0) {
-    throw io_error_from_errno(error, FileStep::kClose);
-  }
+  ReplacedFile file(file_name);
+  write_lines(file.fd(), output);
+  file.commit();
 }
 
 void write_source(int fd, LineList& output) { write_lines(fd, output); }

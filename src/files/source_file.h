@@ -6,10 +6,11 @@
 
 namespace talvex {
 
-// Saves the output list as the Save command does: creates or empties `file_name`,
-// appends the end marker to `output`, then writes every line before the first end
-// marker, each followed by CR LF, and nothing else. Failures are I/O errors; one in
-// creating the file leaves `output` unchanged.
+// Saves the output list as the Save command does: creates `file_name` anew (see
+// ReplacedFile), appends the end marker to `output`, then writes every line before the
+// first end marker, each followed by CR LF, and nothing else. Failures are I/O errors;
+// one in creating the file leaves `output` unchanged, and a failed Save leaves a file it
+// could replace with its old bytes.
 void save_source(const std::string& file_name, LineList& output);
 
 // The same for an open descriptor, such as standard output, which stays open; every

@@ -1,14 +1,13 @@
 #include "files/source_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "files/io_error.h"
+#include "support/child_process.h"
 #include "support/line_lists.h"
 #include "support/temp_folder.h"
 
@@ -75,7 +74,8 @@ TEST_F(SourceFileTest, EmptiesAFileThatExistsAndWritesLargeOutputWhole) {
   LineList output;
   std::string expected;
   for (int i = 0; i < 50'000; ++i) {
-    const std::string line = " line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.');
+    const std::string line =
+        " line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.');
     output.append(line);
     expected += line + "\r\n";
   }
@@ -87,17 +87,28 @@ TEST_F(SourceFileTest, EmptiesAFileThatExistsAndWritesLargeOutputWhole) {
 
 TEST_F(SourceFileTest, AFileThatCannotBeCreatedKeepsTheOutputList) {
   folder_.write("plain-file", "x");
+  std::filesystem::create_symlink("loop-b", folder_.file("loop-a"));
+  std::filesystem::create_symlink("loop-a", folder_.file("loop-b"));
+  std::filesystem::create_symlink("no-such-folder/out.asm", folder_.file("dangling"));
+  const auto files = folder_.contents();
   struct Case {
     std::string name;
     std::string message;
   };
-  for (const Case& c : {Case{folder_.path().string(), "File access denied"},
-                        Case{folder_.file("no-such-folder/out.asm"), "Invalid filename"},
-                        Case{folder_.file("plain-file/out.asm"), "Invalid filename"},
-                        Case{"", "Invalid filename"}}) {
+  for (const Case& c :
+       {Case{folder_.path().string(), "File access denied"},
+        Case{folder_.file("no-such-folder/out.asm"), "Invalid filename"},
+        Case{folder_.file("plain-file/out.asm"), "Invalid filename"}, Case{"", "Invalid filename"},
+        // Creating a name that ends in a slash fails as a folder would.
+        Case{folder_.file("plain-file/"), "File access denied"},
+        Case{folder_.file("no-such-file/"), "File access denied"},
+        Case{folder_.file(std::string(256, 'n')), "Invalid filename"},
+        Case{folder_.file("loop-a"), "I/O error 40"},
+        Case{folder_.file("dangling"), "Invalid filename"}}) {
     LineList output = list_of({" nop"});
     EXPECT_EQ(save_error(c.name, output), c.message) << c.name;
     EXPECT_EQ(lines_of(output), Lines{" nop"}) << c.name;
+    EXPECT_EQ(folder_.contents(), files) << c.name << ": no file appears";
   }
 }
 
@@ -112,22 +123,14 @@ TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
   const std::string locked = folder_.file("locked");
   ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                             ::setuid(65534) != 0)) {
-      ::_exit(2);
-    }
-    LineList output = list_of({" nop"});
-    const bool denied = save_error(locked + "/out.asm", output) == "File access denied" &&
-                        lines_of(output) == Lines{" nop"};
-    ::_exit(denied ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved or wrong message, 2: could not drop root";
+  EXPECT_EQ(testing::verdict_of_child([&]() -> std::string {
+              if (!testing::become_nobody()) return "could not become nobody";
+              LineList output = list_of({" nop"});
+              const std::string message = save_error(locked + "/out.asm", output);
+              if (lines_of(output) != Lines{" nop"}) return "the output list changed";
+              return message == "File access denied" ? "" : "message " + message;
+            }),
+            "");
   EXPECT_FALSE(std::filesystem::exists(locked + "/out.asm"));
 }
 

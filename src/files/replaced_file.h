@@ -1,0 +1,47 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace talvex {
+
+// A file being written under a name: either a fresh temporary file beside the target that
+// replaces it on commit(), or, where that cannot be done, the target itself opened in place.
+//
+// A regular file is replaced, so that a failed write leaves its old bytes; the replacement
+// keeps its permission bits, owner and group. Written in place, as O_TRUNC would, are
+// targets that are not regular files (devices, pipes, terminals) and regular files whose
+// folder takes no new file or whose owner the replacement could not keep. A symbolic link
+// stays: the file it points to is replaced.
+class ReplacedFile {
+ public:
+  // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as
+  // creating the target would have failed.
+  explicit ReplacedFile(const std::string& file_name);
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  ~ReplacedFile();  // not committed: removes the temporary file (the target keeps its bytes)
+  [[nodiscard]] int fd() const noexcept { return fd_; }
+  // Flushes to disk, closes, and puts the file in place of the target; throws IoError
+  // (kWrite / kClose step as appropriate) and then leaves the target as it was.
+  void commit();
+
+ private:
+  // Opens a temporary file in the folder of `target` (a name that is no symbolic link) to
+  // become it, with the mode and owner of `old` when there is one. False when the folder
+  // takes no such file.
+  bool open_replacement(const std::string& target, const struct stat* old);
+
+  int fd_ = -1;
+  bool regular_file_ = false;  // fsync() applies: the file written is a regular file
+  int folder_ = -1;            // replacing: the folder of the target, where the temporary file is
+  std::string target_name_;    // replacing: the target's name in folder_
+  // What goes if the file is not committed: the temporary file, or a target this made
+  // in place; relative to remove_at_.
+  int remove_at_ = AT_FDCWD;
+  std::string remove_name_;
+};
+
+}  // namespace talvex
