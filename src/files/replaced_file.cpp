@@ -74,7 +74,7 @@ ReplacedFile::ReplacedFile(const std::string& file_name) {
     // it work all the same, the new file is written in place and goes again on failure.
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) throw io_error_from_errno(errno, FileStep::kCreate);
-    synced_ = true;
+    regular_file_ = true;
     remove_name_ = name;
     return;
   }
@@ -91,8 +91,8 @@ ReplacedFile::ReplacedFile(const std::string& file_name) {
     return;
   }
   fd_ = target;
-  synced_ = S_ISREG(old.st_mode);
-  if (synced_ && ::ftruncate(fd_, 0) != 0) {
+  regular_file_ = S_ISREG(old.st_mode);
+  if (regular_file_ && ::ftruncate(fd_, 0) != 0) {
     const int error = errno;
     ::close(std::exchange(fd_, -1));
     throw io_error_from_errno(error, FileStep::kCreate);
@@ -136,7 +136,7 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
     return false;
   }
   fd_ = fd;
-  synced_ = true;
+  regular_file_ = true;
   folder_ = at;
   target_name_ = name;
   remove_at_ = at;
@@ -151,7 +151,7 @@ ReplacedFile::~ReplacedFile() {
 }
 
 void ReplacedFile::commit() {
-  if (synced_ && ::fsync(fd_) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
+  if (regular_file_ && ::fsync(fd_) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
   // The descriptor is gone whatever close() answers; retrying could close another.
   if (::close(std::exchange(fd_, -1)) != 0) throw io_error_from_errno(errno, FileStep::kClose);
   if (folder_ >= 0) {

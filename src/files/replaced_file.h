@@ -35,9 +35,9 @@ class ReplacedFile {
   bool open_replacement(const std::string& target, const struct stat* old);
 
   int fd_ = -1;
-  bool synced_ = false;      // fsync applies: only regular files can take it
-  int folder_ = -1;          // replacing: the folder of the target, where the temporary file is
-  std::string target_name_;  // replacing: the target's name in folder_
+  bool regular_file_ = false;  // fsync() applies: the file written is a regular file
+  int folder_ = -1;            // replacing: the folder of the target, where the temporary file is
+  std::string target_name_;    // replacing: the target's name in folder_
   // What goes if the file is not committed: the temporary file, or a target this made
   // in place; relative to remove_at_.
   int remove_at_ = AT_FDCWD;

@@ -79,17 +79,28 @@ TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
 
 TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
   folder_.write("plain-file", "x");
+  std::filesystem::create_symlink("loop-b", folder_.file("loop-a"));
+  std::filesystem::create_symlink("loop-a", folder_.file("loop-b"));
+  std::filesystem::create_symlink("no-such-folder/out.asm", folder_.file("dangling"));
+  const auto files = folder_.contents();
   struct Case {
     std::string name;
     std::string message;
   };
-  for (const Case& c : {Case{folder_.path().string(), "File access denied"},
-                        Case{folder_.file("no-such-folder/out.asm"), "Invalid filename"},
-                        Case{folder_.file("plain-file/out.asm"), "Invalid filename"},
-                        Case{"", "Invalid filename"}}) {
+  for (const Case& c :
+       {Case{folder_.path().string(), "File access denied"},
+        Case{folder_.file("no-such-folder/out.asm"), "Invalid filename"},
+        Case{folder_.file("plain-file/out.asm"), "Invalid filename"}, Case{"", "Invalid filename"},
+        // Creating a name that ends in a slash fails as a folder would.
+        Case{folder_.file("plain-file/"), "File access denied"},
+        Case{folder_.file("no-such-file/"), "File access denied"},
+        Case{folder_.file(std::string(256, 'n')), "Invalid filename"},
+        Case{folder_.file("loop-a"), "I/O error 40"},
+        Case{folder_.file("dangling"), "Invalid filename"}}) {
     created_ = 0;
     EXPECT_EQ(save_error(c.name, kListing), c.message) << c.name;
     EXPECT_EQ(created_, 0) << c.name;
+    EXPECT_EQ(folder_.contents(), files) << c.name << ": no file appears";
   }
 }
 

@@ -7,32 +7,25 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/conversion_run.h"
-#include "converter/line_list.h"
-#include "support/line_lists.h"
-#include "support/reference_conversion.h"
+#include "converter/converted_listing.h"
+#include "converter/listing_text.h"
 
 namespace talvex {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// An empty view may carry no address at all; storing it passed a null pointer to
-// memchr, which UndefinedBehaviorSanitizer rightly reports.
-TEST(FuzzFindings, AnEmptyLineWithoutStorageIsStored) {
-  LineList list;
-  list.append(std::string_view{});
-  list.append("next");
-  EXPECT_EQ(testing::lines_of(list), (Lines{"", "next"}));
-}
-
-// The same fault on the whole path: an empty listing line gives an intermediate line of
-// one blank, whose converted line is such an empty view.
+// An empty listing line gives an intermediate line of one blank, whose converted line is
+// an empty view that may carry no address at all; copying it must not pass a null
+// pointer on.
 TEST(FuzzFindings, AnEmptyListingLineConvertsToAnEmptyLine) {
-  LineLists lists;
-  lists.source = testing::list_of({"     0150 C3 53 01     jp   0153", "", "     0153 AF           xor  a"});
-  run_conversion(lists);
-  EXPECT_EQ(testing::lines_of(lists.output), (Lines{" jp   L0153", "", "L0153:", " xor  a"}));
+  ByteBuffer bytes;
+  bytes.append("     0150 C3 53 01     jp   0153\n\n     0153 AF           xor  a");
+  const ListingText listing(std::move(bytes));
+  const ConvertedListing source(listing);
+  Lines rows;
+  for (std::size_t row = 0; row < source.row_count(); ++row) rows.push_back(source.row(row));
+  EXPECT_EQ(rows, (Lines{" jp   L0153", "", "L0153:", " xor  a"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Metamorphic relations of the whole path (listing file -> load -> run -> saved bytes):
+// Metamorphic relations of the whole path (listing file -> load -> save of the classic
+// source):
 // each row changes a listing in a way that must not change the source file written
 // from it, and checks that on realistic listings and on random junk lines. A control
 // row changes a column that is read, to show the comparison can tell a difference.
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "converter/conversion_run.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "support/reference_conversion.h"
@@ -156,11 +156,9 @@ class MetamorphicTest : public ::testing::TestWithParam<Relation> {
  protected:
   // The bytes that Save writes after Open has loaded `listing` from a file.
   std::string converted(const std::string& listing) const {
-    LineLists lists;
-    load_listing(folder_.write("in.lst", listing), lists.source);
-    run_conversion(lists);
+    const ListingText text = load_listing(folder_.write("in.lst", listing));
     const std::string out = folder_.file("out.asm");
-    save_source(out, lists.output);
+    save_source(out, text.text(), SourceForm::kClassic, [] {});
     return testing::read_file(out);
   }
 

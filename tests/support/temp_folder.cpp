@@ -34,6 +34,23 @@ std::string TempFolder::write(std::string_view name, std::string_view bytes) con
   return full;
 }
 
+std::map<std::string, std::string> TempFolder::contents() const {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    const std::string name = entry.path().lexically_relative(path_).string();
+    if (entry.is_symlink()) {
+      found[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      found[name] = "<folder>";
+    } else if (entry.is_regular_file()) {
+      found[name] = read_file(entry.path().string());
+    } else {
+      found[name] = "<other>";  // a pipe or device: reading it could block
+    }
+  }
+  return found;
+}
+
 std::string read_file(const std::string& file_name) {
   std::ifstream in(file_name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ class TempFolder {
   [[nodiscard]] std::string file(std::string_view name) const;
   // Writes `bytes` to `name` in the folder and returns its full name.
   std::string write(std::string_view name, std::string_view bytes) const;
+  // Everything below the folder by its name within it: a file with its bytes, a folder
+  // as "<folder>", a symbolic link as "-> " and where it points, anything else "<other>".
+  // A file left behind or changed shows as a difference.
+  [[nodiscard]] std::map<std::string, std::string> contents() const;
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,252 @@
+#include "files/replaced_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/io_error.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace talvex {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+using testing::read_file;
+
+const std::string kOld = "earlier source\r\n";
+const std::string kNew = " jp   L0153\r\nL0153:\r\n";
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written <= 0) throw std::runtime_error("write failed");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Writes `bytes` through a ReplacedFile and commits; gives the error message, or "".
+std::string save(const std::string& name, std::string_view bytes) {
+  try {
+    ReplacedFile file(name);
+    write_all(file.fd(), bytes);
+    file.commit();
+    return "";
+  } catch (const IoError& error) {
+    return error.what();
+  }
+}
+
+struct stat status_of(const std::string& name) {
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0) throw std::runtime_error("no file " + name);
+  return status;
+}
+
+class ReplacedFileTest : public ::testing::Test {
+ protected:
+  testing::TempFolder folder_;
+};
+
+TEST_F(ReplacedFileTest, TheTargetShowsNoNewByteBeforeCommitAndAllAfter) {
+  struct Case {
+    const char* what;
+    bool existed;
+    bool committed;
+  };
+  for (const Case& c :
+       {Case{"existing, committed", true, true}, Case{"existing, dropped", true, false},
+        Case{"new, committed", false, true}, Case{"new, dropped", false, false}}) {
+    const std::string name = folder_.file("out.asm");
+    std::filesystem::remove(name);
+    if (c.existed) folder_.write("out.asm", kOld);
+    const Contents before = folder_.contents();
+    {
+      ReplacedFile file(name);
+      write_all(file.fd(), kNew);
+      EXPECT_EQ(std::filesystem::exists(name), c.existed) << c.what;
+      EXPECT_EQ(read_file(name), c.existed ? kOld : "") << c.what;
+      if (c.committed) file.commit();
+    }
+    Contents expected = before;
+    if (c.committed) expected["out.asm"] = kNew;
+    EXPECT_EQ(folder_.contents(), expected) << c.what << ": and no other file";
+  }
+}
+
+TEST_F(ReplacedFileTest, AReplacedFileKeepsItsPermissionBits) {
+  for (const mode_t mode : {0640, 0600, 0604, 0755, 0444, 02750}) {
+    const std::string name = folder_.write("out.asm", kOld);
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    EXPECT_EQ(save(name, kNew), "");
+    EXPECT_EQ(read_file(name), kNew);
+    EXPECT_EQ(status_of(name).st_mode & 07777, mode) << std::oct << mode;
+  }
+}
+
+TEST_F(ReplacedFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
+  const std::string name = folder_.file("out.asm");
+  for (const mode_t mask : {022, 027, 077, 0}) {
+    std::filesystem::remove(name);
+    const mode_t previous = ::umask(mask);
+    const std::string message = save(name, kNew);
+    ::umask(previous);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(status_of(name).st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+  }
+}
+
+TEST_F(ReplacedFileTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string name = folder_.write("out.asm", kOld);
+  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  // Set-user-ID survives only if the owner is set before the mode.
+  ASSERT_EQ(::chmod(name.c_str(), 04754), 0);
+  EXPECT_EQ(save(name, kNew), "");
+  const struct stat status = status_of(name);
+  EXPECT_EQ(status.st_uid, 65534U);
+  EXPECT_EQ(status.st_gid, 65534U);
+  EXPECT_EQ(status.st_mode & 07777, 04754U);
+  EXPECT_EQ(read_file(name), kNew);
+}
+
+TEST_F(ReplacedFileTest, ASymbolicLinkStaysAndTheFileItPointsToGetsTheBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, where it points
+    std::string saved_as;
+    std::string written;  // the file that gets the bytes
+  };
+  const std::vector<Case> cases = {
+      {"absolute link", {{"link.asm", "<folder>/real/out.asm"}}, "link.asm", "real/out.asm"},
+      {"relative link upwards",
+       {{"sub/link.asm", "../real/out.asm"}},
+       "sub/link.asm",
+       "real/out.asm"},
+      {"link to a link",
+       {{"sub/link.asm", "../real/out.asm"}, {"link2.asm", "sub/link.asm"}},
+       "link2.asm",
+       "real/out.asm"},
+      {"link to a file not there yet",
+       {{"sub/link.asm", "../real/new.asm"}},
+       "sub/link.asm",
+       "real/new.asm"},
+  };
+  for (const Case& c : cases) {
+    const testing::TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "real");
+    std::filesystem::create_directory(folder.path() / "sub");
+    const std::string real = folder.write("real/out.asm", kOld);
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    for (auto [link, points_to] : c.links) {
+      if (points_to.starts_with("<folder>")) points_to.replace(0, 8, folder.path().string());
+      std::filesystem::create_symlink(points_to, folder.file(link));
+    }
+    Contents expected = folder.contents();
+    expected[c.written] = kNew;
+
+    EXPECT_EQ(save(folder.file(c.saved_as), kNew), "") << c.what;
+
+    EXPECT_EQ(folder.contents(), expected) << c.what << ": links kept, no other file";
+    if (c.written == "real/out.asm") {
+      EXPECT_EQ(status_of(real).st_mode & 07777, 0640U) << c.what;
+    }
+  }
+}
+
+TEST_F(ReplacedFileTest, PipesAndDevicesAreWrittenInPlace) {
+  struct Case {
+    const char* what;
+    mode_t type;
+  };
+  for (const Case& c : {Case{"pipe", S_IFIFO}, Case{"device", S_IFCHR}}) {
+    const std::string name = folder_.file("target");
+    std::filesystem::remove(name);
+    // A second null device, so that a rename over it would harm nothing.
+    if (::mknod(name.c_str(), c.type | 0666, c.type == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+      ASSERT_EQ(c.type, S_IFCHR) << "mkfifo failed";
+      continue;  // not allowed to make devices here; the pipe still ran
+    }
+    // The reading end is open first, so that the pipe takes the bytes at once.
+    const int reader =
+        c.type == S_IFIFO ? ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+
+    EXPECT_EQ(save(name, kNew), "") << c.what;
+
+    if (c.type == S_IFIFO) {
+      ASSERT_GE(reader, 0);
+      std::string received(kNew.size() + 1, '\0');
+      const ssize_t got = ::read(reader, received.data(), received.size());
+      ::close(reader);
+      received.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+      EXPECT_EQ(received, kNew);
+    }
+    EXPECT_EQ(status_of(name).st_mode & S_IFMT, c.type) << c.what << " is still one";
+    EXPECT_EQ(folder_.contents(), (Contents{{"target", "<other>"}})) << c.what;
+  }
+}
+
+TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
+  // As nobody, who may write the file but cannot make one that takes its place.
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    uid_t owner;
+    gid_t group;
+    mode_t file_mode;
+  };
+  for (const Case& c : {Case{"folder takes no new file", 0555, 65534, 65534, 0644},
+                        Case{"owner could not be kept", 0777, 0, 65534, 0664}}) {
+    const testing::TempFolder folder;
+    const std::string inner = folder.file("inner");
+    std::filesystem::create_directory(inner);
+    const std::string name = folder.write("inner/out.asm", kOld);
+    ASSERT_EQ(::chown(name.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(name.c_str(), c.file_mode), 0);
+    ASSERT_EQ(::chmod(inner.c_str(), c.folder_mode), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const ino_t inode = status_of(name).st_ino;
+
+    EXPECT_EQ(testing::verdict_of_child([&] {
+                return testing::become_nobody() ? save(name, kNew) : "could not become nobody";
+              }),
+              "")
+        << c.what;
+
+    const struct stat status = status_of(name);
+    EXPECT_EQ(status.st_ino, inode) << c.what << ": the same file";
+    EXPECT_EQ(status.st_uid, c.owner) << c.what;
+    EXPECT_EQ(status.st_mode & 07777, c.file_mode) << c.what;
+    EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}))
+        << c.what;
+  }
+}
+
+TEST_F(ReplacedFileTest, ACommitThatCannotRenameLeavesNoTemporaryFile) {
+  const std::string name = folder_.write("out.asm", kOld);
+  {
+    ReplacedFile file(name);
+    write_all(file.fd(), kNew);
+    // The target turns into a folder while the file is written.
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    try {
+      file.commit();
+      ADD_FAILURE() << "commit over a folder succeeded";
+    } catch (const IoError& error) {
+      EXPECT_EQ(std::string(error.what()), "File access denied");
+    }
+  }
+  EXPECT_EQ(folder_.contents(), (Contents{{"out.asm", "<folder>"}}));
+}
+
+}  // namespace
+}  // namespace talvex

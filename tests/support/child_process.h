@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace talvex::testing {
+
+// Runs `body` in a forked child process and gives back the string it returns: "" for
+// "as it should be", else what differed. A child that dies says so instead. What the
+// child changes about itself (its user, its limits, its mounts) stays with it.
+std::string verdict_of_child(const std::function<std::string()>& body);
+
+// For a child process: becomes the user nobody, whom permission bits stop even where
+// the tests run as root. False when that fails.
+bool become_nobody();
+
+// For a child process: no file may grow past `bytes`; a write beyond fails with EFBIG
+// ("I/O error 27") instead of ending the process with SIGXFSZ, here and in the programs
+// it starts. False when that fails.
+bool limit_file_size(std::size_t bytes);
+
+// For a child process: mounts an empty file system of `bytes` on `folder`, seen only by
+// this process and those it starts. False where mounting is not allowed.
+bool mount_small_file_system(const std::string& folder, std::size_t bytes);
+
+// Whether mount_small_file_system() works here: it needs root and mount namespaces.
+bool small_file_systems_available();
+
+}  // namespace talvex::testing
