@@ -16,8 +16,7 @@ void SourceWriter::write(std::string_view bytes) {
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  put(bytes);
 }
 
 void SourceWriter::flush() {

@@ -29,12 +29,9 @@ class SourceWriter {
       write("\r\n");
       return;
     }
-    std::memcpy(buffer_.data() + used_, first.data(), first.size());
-    used_ += first.size();
-    std::memcpy(buffer_.data() + used_, second.data(), second.size());
-    used_ += second.size();
-    std::memcpy(buffer_.data() + used_, third.data(), third.size());
-    used_ += third.size();
+    put(first);
+    put(second);
+    put(third);
     buffer_[used_++] = '\r';
     buffer_[used_++] = '\n';
   }
@@ -43,6 +40,13 @@ class SourceWriter {
   void flush();
 
  private:
+  // Copies a piece that fits; an empty piece may point nowhere, so it is not copied.
+  void put(std::string_view piece) noexcept {
+    if (piece.empty()) return;
+    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
   void write(std::string_view bytes);
   void write_through(std::string_view bytes) const;
 

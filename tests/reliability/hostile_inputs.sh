@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Converts large and hostile listings with talvex-convert and measures each: a listing
 # with no line end, a million empty lines, random bytes with and without NULs, a
-# million branches to one address, and an endless input (/dev/zero) under a memory
-# limit. Each must finish with the right result and within the benchmark's memory bound
+# million branches to one address, an endless stream of zeros (/dev/zero: its first
+# NUL ends the listing) and an endless pipe of lines under a memory limit. Each must finish with the right result and within the benchmark's memory bound
 # (peak resident memory at most 3 times the listing plus a few MB of program); its time
 # is shown beside that of a realistic listing of about the same size.
 #
@@ -52,6 +52,8 @@ check_output() {
       "$convert" "$work/start.lst" | cmp -s - "$out" ;;
     empty-lines)
       [[ $(stat -c %s "$out") -eq $((2 * lines)) && -z $(tr -d '\r\n' < "$out" | head -c 1) ]] ;;
+    dev-zero)
+      [[ ! -s $out ]] ;;
     self-branches)
       [[ $(grep -c -x $'L0150:\r' "$out") -eq $lines && $(grep -c -x $' jr   L0150\r' "$out") -eq $lines ]] ;;
     *) true ;;
@@ -97,10 +99,14 @@ make_inputs
 for name in realistic no-line-end empty-lines random random-no-nul self-branches; do
   measure "$name" "$work/$name.lst" 0 ""
 done
-# An endless listing: the program must give up when memory runs out, not hang.
+# Endless input: zeros end at their first byte; a pipe that never ends, which must be
+# held to be read twice, makes the program give up when memory runs out, not hang.
+measure dev-zero /dev/zero 0 ""
+mkfifo "$work/endless.fifo"
+(yes "$listing_line" > "$work/endless.fifo" 2>/dev/null &)
 limit_kb=$((2000000 / scale + 200000))
 endless=0
-(ulimit -v "$limit_kb"; measure dev-zero /dev/zero 1 "Unable to insert a line."; exit "$failures") ||
+(ulimit -v "$limit_kb"; measure endless-pipe "$work/endless.fifo" 1 "Unable to insert a line."; exit "$failures") ||
   endless=1
 
 if ((failures > 0 || endless != 0)); then
