@@ -85,8 +85,14 @@ ReplacedFile::ReplacedFile(const std::string& file_name) {
     ::close(target);
     throw io_error_from_errno(error, FileStep::kCreate);
   }
-  // Devices, pipes and terminals are written to, never renamed over.
-  if (S_ISREG(old.st_mode) && open_replacement(link_target(file_name), &old)) {
+  // Devices, pipes and terminals are written to, never renamed over. So is a file that
+  // its resolved name does not reach (a link under /proc to an open file, say): renaming
+  // would make another file, not replace this one.
+  const std::string name = S_ISREG(old.st_mode) ? link_target(file_name) : std::string();
+  struct stat named {};
+  const bool same_file = !name.empty() && ::stat(name.c_str(), &named) == 0 &&
+                         named.st_dev == old.st_dev && named.st_ino == old.st_ino;
+  if (same_file && open_replacement(name, &old)) {
     ::close(target);
     return;
   }

@@ -248,5 +248,22 @@ TEST_F(ReplacedFileTest, ACommitThatCannotRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(folder_.contents(), (Contents{{"out.asm", "<folder>"}}));
 }
 
+// A name under /proc/self/fd reaches an open file whose link text names no file: the
+// bytes must go into that file, and no file may appear where the text points.
+TEST_F(ReplacedFileTest, AFileReachedThroughAnOpenDescriptorIsWrittenInPlace) {
+  const std::string name = folder_.write("old.asm", kOld);
+  const int open_file = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(open_file, 0);
+  ASSERT_EQ(::unlink(name.c_str()), 0);  // the link now reads "... (deleted)"
+  const Contents before = folder_.contents();
+  EXPECT_EQ(save("/proc/self/fd/" + std::to_string(open_file), kNew), "");
+  std::string bytes(kNew.size() + 1, '\0');
+  const ssize_t got = ::pread(open_file, bytes.data(), bytes.size(), 0);
+  ::close(open_file);
+  EXPECT_EQ(bytes.substr(0, got < 0 ? 0 : static_cast<std::size_t>(got)), kNew);
+  EXPECT_EQ(folder_.contents(), before);
+  EXPECT_FALSE(std::filesystem::exists(name + " (deleted)"));
+}
+
 }  // namespace
 }  // namespace talvex
