@@ -1,8 +1,9 @@
 // talvex-bench-time: runs one command and prints its wall time in seconds, its peak
 // resident memory in KiB, its exit status and its processor time (user and system) in
-// seconds, on one line. The benchmark times both talvex-convert and cat through it, so
-// both pay the same cost of being started, and `--stdout FILE` stands in for the
-// shell's "> FILE" without a shell in between.
+// seconds, on one line. The benchmark times talvex-convert, dd and cat through it, so
+// all pay the same cost of being started. `--stdout FILE` and `--stderr FILE` stand in
+// for the shell's "> FILE" and "2> FILE" without a shell in between; the timer's own
+// messages stay on its standard error.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,7 +23,8 @@ extern char** environ;
 namespace {
 
 int usage() {
-  std::fputs("usage: talvex-bench-time [--stdout FILE] -- COMMAND [ARG...]\n", stderr);
+  std::fputs("usage: talvex-bench-time [--stdout FILE] [--stderr FILE] -- COMMAND [ARG...]\n",
+             stderr);
   return 2;
 }
 
@@ -30,9 +32,17 @@ int usage() {
 
 int main(int argc, char** argv) {
   const char* stdout_file = nullptr;
+  const char* stderr_file = nullptr;
   int first = 1;
-  if (first + 1 < argc && std::string_view(argv[first]) == "--stdout") {
-    stdout_file = argv[first + 1];
+  while (first + 1 < argc) {
+    const std::string_view option(argv[first]);
+    if (option == "--stdout") {
+      stdout_file = argv[first + 1];
+    } else if (option == "--stderr") {
+      stderr_file = argv[first + 1];
+    } else {
+      break;
+    }
     first += 2;
   }
   if (first >= argc || std::string_view(argv[first]) != "--" || first + 1 >= argc) return usage();
@@ -40,9 +50,13 @@ int main(int argc, char** argv) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Opened and emptied in the child, as the shell does for "> FILE".
   if (stdout_file != nullptr) {
-    // Opened and emptied in the child, as the shell does for "> FILE".
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_file,
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  }
+  if (stderr_file != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file,
                                      O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
 
