@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     std::fputs("talvex-bench-open: the lists were not painted in time\n", stderr);
     return 1;
   }
-  std::printf("%.6f %zu %zu\n", seconds, form.lists().source.size(), form.lists().output.size());
+  std::printf("%.6f %d %d\n", seconds, form.ListBox1->model()->rowCount(),
+              form.ListBox2->model()->rowCount());
   return 0;
 }

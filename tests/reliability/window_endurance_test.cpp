@@ -1,6 +1,7 @@
-// A thousand Open/Save cycles in one window: every cycle writes the same file, and the
-// memory in use after the last cycle is what it was after the first few. Under the
-// sanitizers LeakSanitizer checks at exit that nothing was lost on the way.
+// A thousand Open/Save cycles in one window, saving in the classic and the modern form by
+// turns: each form always writes the same file, and the memory in use after the last
+// cycle is what it was after the first few. Under the sanitizers LeakSanitizer checks at
+// exit that nothing was lost on the way.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "FileDialog.h"
+#include "file_dialogs.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
@@ -48,14 +50,20 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   const testing::TempFolder folder;
   const std::string bytes = testing::random_listing(11, 2000);
   const std::string expected = testing::reference_convert(bytes);
+  const std::string expected_modern = testing::reference_convert(bytes, true);
   testing::FixedDialogs dialogs;
   dialogs.open_answer = QString::fromStdString(folder.write("listing.lst", bytes));
   const std::string source_file = folder.file("1.asm");
-  dialogs.save_answer = QString::fromStdString(source_file);
+  const std::string modern_file = folder.file("2.asm");
+  const QString source_answer = QString::fromStdString(source_file);
+  const QString modern_answer = QString::fromStdString(modern_file);
   TForm1 form(dialogs);
 
   // One cycle as the user runs it, with the event loop turning between the commands.
-  const auto cycle = [&] {
+  const auto cycle = [&](int turn) {
+    const bool modern = turn % 2 != 0;
+    dialogs.save_answer = modern ? modern_answer : source_answer;
+    dialogs.save_filter = modern ? SaveDialog::kFilters[2] : SaveDialog::kFilters[0];
     form.d1->trigger();
     QCoreApplication::processEvents();
     form.Save1->trigger();
@@ -64,14 +72,15 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   };
   constexpr int kWarmUp = 20;
   constexpr int kCycles = 1000;
-  for (int i = 0; i < kWarmUp; ++i) cycle();
+  for (int i = 0; i < kWarmUp; ++i) cycle(i);
   const std::size_t heap_before = heap_in_use();
   const std::size_t resident_before = resident_bytes();
 
   for (int i = 0; i < kCycles; ++i) {
-    cycle();
-    if (i % 100 == 0) {
+    cycle(i);
+    if (i % 100 == 1) {
       ASSERT_EQ(testing::read_file(source_file), expected) << "cycle " << i;
+      ASSERT_EQ(testing::read_file(modern_file), expected_modern) << "cycle " << i;
     }
   }
 
@@ -79,6 +88,7 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   const std::size_t resident_after = resident_bytes();
   EXPECT_EQ(dialogs.errors_shown, 0) << dialogs.last_error_text.toStdString();
   EXPECT_EQ(testing::read_file(source_file), expected);
+  EXPECT_EQ(testing::read_file(modern_file), expected_modern);
   // A leak of even 16 bytes a cycle would show here.
   EXPECT_LT(heap_after, heap_before + 16 * kCycles)
       << "heap in use grew from " << heap_before << " to " << heap_after << " bytes";

@@ -1,15 +1,15 @@
 // The fault matrix in the window: Open and Save failures that need more than a plain
-// missing file, each with the exact error report and the state of all four lists and
-// of every file afterwards. Cases that permission bits must stop run in a child process
-// that has become the user nobody, so that they hold when the tests run as root.
+// missing file, each with the exact error report and the state of both shown lists, of
+// the busy cursor and of every file afterwards. Cases that permission bits must stop run
+// in a child process that has become the user nobody, so that they hold when the tests
+// run as root.
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "FileDialog.h"
+#include "file_dialogs.h"
+#include "line_list_view.h"
 #include "reliability/fixed_dialogs.h"
-#include "support/line_lists.h"
+#include "support/child_process.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
 
@@ -34,7 +36,7 @@ const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n";
 // The caption of every error report: the title of the program file running the tests.
 const QString kCaption = QStringLiteral("talvex_reliability_window_tests");
 
-enum class Command { kOpen, kSave };
+enum class Command { kOpen, kSave, kSaveModern };
 
 struct WindowFault {
   const char* name;
@@ -61,8 +63,11 @@ const WindowFault kWindowFaults[] = {
      },
      false, true, "Cannot open file %s", false},
     {"SaveDiskFull", Command::kSave,
-     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false,
-     "Disk full", true},
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
+     true},
+    {"SaveModernDiskFull", Command::kSaveModern,
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
+     true},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
@@ -72,12 +77,14 @@ const WindowFault kWindowFaults[] = {
      false, true, "File access denied", false},
 };
 
-Files files_in(const testing::TempFolder& folder) {
-  Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    files[entry.path().filename().string()] = testing::read_file(entry.path().string());
+// What a shown list draws, line by line.
+Lines shown_lines(const QAbstractItemView& view) {
+  Lines lines;
+  const QAbstractItemModel& model = *view.model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    lines.push_back(model.data(model.index(row, 0)).toString().toStdString());
   }
-  return files;
+  return lines;
 }
 
 std::string with_name(std::string message, const std::string& name) {
@@ -94,10 +101,8 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   const QString listing = QString::fromStdString(folder.file("listing.lst"));
   dialogs.open_answer = listing;
   form.d1->trigger();
-  const Lines source = testing::lines_of(form.lists().source);
-  const Lines intermediate = testing::lines_of(form.lists().intermediate);
-  const Lines targets = testing::lines_of(form.lists().targets);
-  Lines output = testing::lines_of(form.lists().output);
+  const Lines source = shown_lines(*form.ListBox1);
+  Lines output = shown_lines(*form.ListBox2);
   if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
 
   if (fault.command == Command::kOpen) {
@@ -108,62 +113,37 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
     form.d1->trigger();
   } else {
     dialogs.save_answer = QString::fromStdString(name);
+    dialogs.save_filter =
+        fault.command == Command::kSaveModern ? SaveDialog::kFilters[2] : QString();
     form.Save1->trigger();
   }
 
   if (fault.end_marker_added) output.emplace_back("end");
   const std::string report = with_name(fault.message, name);
-  if (dialogs.errors_shown != 1) return "error reports shown: " + std::to_string(dialogs.errors_shown);
+  if (dialogs.errors_shown != 1)
+    return "error reports shown: " + std::to_string(dialogs.errors_shown);
   if (dialogs.last_error_text.toStdString() != report) {
     return "report \"" + dialogs.last_error_text.toStdString() + "\", not \"" + report + "\"";
   }
-  if (dialogs.last_error_caption != kCaption) return "caption " + dialogs.last_error_caption.toStdString();
-  if (testing::lines_of(form.lists().source) != source) return "the source list changed";
-  if (testing::lines_of(form.lists().intermediate) != intermediate) return "the intermediate list changed";
-  if (testing::lines_of(form.lists().targets) != targets) return "the target list changed";
-  if (testing::lines_of(form.lists().output) != output) return "the output list is not as it should be";
+  if (dialogs.last_error_caption != kCaption)
+    return "caption " + dialogs.last_error_caption.toStdString();
+  if (shown_lines(*form.ListBox1) != source) return "the source list changed";
+  if (shown_lines(*form.ListBox2) != output) return "the output list is not as it should be";
+  if (dialogs.shown_while_busy != 0) return "the error report came up under the busy cursor";
+  if (QApplication::overrideCursor() != nullptr) return "the busy cursor stayed after the report";
 
   // After the report the window takes the next command as usual.
   dialogs.before_open_answer = nullptr;
   dialogs.open_answer = listing;
   form.d1->trigger();
   dialogs.save_answer = QString::fromStdString(folder.file("after.asm"));
+  dialogs.save_filter.clear();
   form.Save1->trigger();
   if (dialogs.errors_shown != 1) return "a command after the fault failed too";
-  if (testing::read_file(folder.file("after.asm")) != kSource) return "Save after the fault wrote wrong bytes";
+  if (testing::read_file(folder.file("after.asm")) != kSource)
+    return "Save after the fault wrote wrong bytes";
   std::filesystem::remove(folder.file("after.asm"));
   return "";
-}
-
-// The same in a child process that runs as nobody; its verdict comes back by a pipe.
-std::string run_fault_unprivileged(const WindowFault& fault, const testing::TempFolder& folder,
-                                   const std::string& name) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no child process";
-  if (child == 0) {
-    ::close(ends[0]);
-    std::string verdict = "could not become nobody";
-    if (::geteuid() != 0 ||
-        (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)) {
-      verdict = run_fault(fault, folder, name);
-    }
-    const bool sent = ::write(ends[1], verdict.data(), verdict.size()) ==
-                      static_cast<ssize_t>(verdict.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(ends[1]);
-  std::string verdict;
-  char block[256];
-  for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;) {
-    verdict.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
-  return verdict;
 }
 
 class WindowFaultTest : public ::testing::TestWithParam<WindowFault> {};
@@ -175,14 +155,22 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
   ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
   folder.write("listing.lst", kListing);
   const std::string name = fault.prepare(folder);
-  Files files = files_in(folder);
+  Files files = folder.contents();
 
-  EXPECT_EQ(fault.unprivileged ? run_fault_unprivileged(fault, folder, name)
-                               : run_fault(fault, folder, name),
-            "");
+  std::string differences;
+  if (fault.unprivileged) {
+    // As nobody in a child process, which keeps its user to itself.
+    differences = testing::verdict_of_child([&]() -> std::string {
+      if (!testing::become_nobody()) return "could not become nobody";
+      return run_fault(fault, folder, name);
+    });
+  } else {
+    differences = run_fault(fault, folder, name);
+  }
+  EXPECT_EQ(differences, "");
 
   if (fault.removed_after_dialog) files.erase(std::filesystem::path(name).filename().string());
-  EXPECT_EQ(files_in(folder), files) << "only the file named was touched, and it kept its bytes";
+  EXPECT_EQ(folder.contents(), files) << "only the file named was touched, and it kept its bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFaultTest, ::testing::ValuesIn(kWindowFaults),

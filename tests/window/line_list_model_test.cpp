@@ -1,13 +1,23 @@
-// The model between a line list and its view: the characters it shows and how it tells
-// the view of changes.
+// The model between a list of lines and its view: the characters it shows, the lines it
+// makes, and how it tells the view of changes.
+
+#include "line_list_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <climits>
+#include <cstddef>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "line_list_model.h"
+#include "line_list_view.h"
 #include "windows_1251.h"
 
 namespace talvex {
@@ -19,10 +29,9 @@ TEST(Windows1251Test, ShowsEachByteAsItsCharacter) {
     char16_t character;
   };
   const Case cases[] = {
-      {0x20, u' '},      {0x41, u'A'},      {0x7F, 0x007F},    {0x80, 0x0402},
-      {0x88, 0x20AC},    {0x98, 0x0098},    {0xA8, 0x0401},    {0xB9, 0x2116},
-      {0xBF, 0x0457},    {0xC0, 0x0410},    {0xDF, 0x042F},    {0xE0, 0x0430},
-      {0xFF, 0x044F},
+      {0x20, u' '},   {0x41, u'A'},   {0x7F, 0x007F}, {0x80, 0x0402}, {0x88, 0x20AC},
+      {0x98, 0x0098}, {0xA8, 0x0401}, {0xB9, 0x2116}, {0xBF, 0x0457}, {0xC0, 0x0410},
+      {0xDF, 0x042F}, {0xE0, 0x0430}, {0xFF, 0x044F},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_1251_character(c.byte), c.character) << "byte " << int{c.byte};
@@ -36,10 +45,16 @@ TEST(Windows1251Test, TurnsALineIntoOneCharacterPerByte) {
   EXPECT_EQ(windows_1251_text(""), "");
 }
 
+// A model over lines held by the test, which counts the lines the model asked for.
 class LineListModelTest : public ::testing::Test {
  protected:
-  LineList lines_;
-  LineListModel model_{lines_};
+  std::vector<std::string> lines_;
+  std::vector<std::size_t> asked_;
+  LineListModel model_{[this] { return lines_.size(); },
+                       [this](std::size_t row) {
+                         asked_.push_back(row);
+                         return lines_.at(row);
+                       }};
 };
 
 TEST_F(LineListModelTest, KeepsTheModelContractThroughChanges) {
@@ -47,14 +62,13 @@ TEST_F(LineListModelTest, KeepsTheModelContractThroughChanges) {
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
   {
     const LineListModel::Change change(model_);
-    for (const char* line : {"     0150 C3 53 01     jp   0153", "", "\xC0", "end"}) {
-      lines_.append(line);
-    }
+    lines_ = {"     0150 C3 53 01     jp   0153", "", "\xC0", "end"};
   }
   EXPECT_EQ(model_.rowCount(), 4);
   EXPECT_EQ(model_.data(model_.index(0), Qt::DisplayRole), "     0150 C3 53 01     jp   0153");
   EXPECT_EQ(model_.data(model_.index(1), Qt::DisplayRole), "");
   EXPECT_EQ(model_.data(model_.index(2), Qt::DisplayRole), QString(QChar(0x0410)));
+  EXPECT_EQ(model_.data(model_.index(3), Qt::DisplayRole), "end");
   EXPECT_FALSE(model_.data(model_.index(0), Qt::EditRole).isValid());
   EXPECT_FALSE(model_.data(model_.index(4), Qt::DisplayRole).isValid());
   {
@@ -62,6 +76,7 @@ TEST_F(LineListModelTest, KeepsTheModelContractThroughChanges) {
     lines_.clear();
   }
   EXPECT_EQ(model_.rowCount(), 0);
+  EXPECT_FALSE(model_.data(model_.index(0), Qt::DisplayRole).isValid());
 }
 
 TEST_F(LineListModelTest, ChangeEndsItsResetWhenTheChangeFails) {
@@ -69,13 +84,93 @@ TEST_F(LineListModelTest, ChangeEndsItsResetWhenTheChangeFails) {
   QSignalSpy ended(&model_, &QAbstractItemModel::modelReset);
   try {
     const LineListModel::Change change(model_);
-    lines_.append("0150 jp   0153");
+    lines_.emplace_back("0150 jp   0153");
     throw std::runtime_error("the list cannot take another line");
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(started.count(), 1);
   EXPECT_EQ(ended.count(), 1);
   EXPECT_EQ(model_.rowCount(), 1);
+}
+
+// Only the lines asked for are made: the one row, and none for anything but its text or
+// for a row outside the list.
+TEST_F(LineListModelTest, MakesOnlyTheLinesAskedFor) {
+  lines_ = {"a", "b", "c", "d"};
+  EXPECT_EQ(model_.rowCount(), 4);
+  EXPECT_EQ(model_.data(model_.index(2), Qt::DisplayRole), "c");
+  EXPECT_FALSE(model_.data(model_.index(1), Qt::FontRole).isValid());
+  EXPECT_FALSE(model_.data(model_.index(4), Qt::DisplayRole).isValid());
+  EXPECT_FALSE(model_.data(QModelIndex(), Qt::DisplayRole).isValid());
+  EXPECT_EQ(asked_, std::vector<std::size_t>{2});
+}
+
+// A view counts its rows in an int: a longer list shows its first INT_MAX lines, and
+// the last of those is the line at INT_MAX - 1.
+TEST(LineListModelCountTest, ShowsAtMostIntMaxLines) {
+  struct Case {
+    std::size_t count;
+    int rows;
+  };
+  constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
+  const Case cases[] = {
+      {0, 0},
+      {1, 1},
+      {kMost, INT_MAX},
+      {kMost + 1, INT_MAX},
+      {std::size_t{1} << 32, INT_MAX},
+      {(std::size_t{1} << 32) + 5, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::size_t asked = 0;
+    const LineListModel model([&c] { return c.count; },
+                              [&asked](std::size_t row) {
+                                asked = row;
+                                return std::string("line");
+                              });
+    EXPECT_EQ(model.rowCount(), c.rows);
+    EXPECT_EQ(model.rowCount(model.index(0)), 0) << "a row has no rows of its own";
+    if (c.rows == 0) continue;
+    EXPECT_EQ(model.data(model.index(c.rows - 1), Qt::DisplayRole), "line");
+    EXPECT_EQ(asked, static_cast<std::size_t>(c.rows - 1));
+  }
+}
+
+// A shown list of a million lines makes only the lines on screen, at the top and after
+// scrolling to its end.
+TEST(LineListViewTest, MakesOnlyTheLinesOnScreen) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::set<std::size_t> asked;
+  LineListModel model([] { return kLines; },
+                      [&asked](std::size_t row) {
+                        asked.insert(row);
+                        return "line " + std::to_string(row);
+                      });
+  QWidget window;
+  QFont font;
+  font.setPixelSize(12);
+  auto* view = new LineListView(&model, font, &window);
+  view->setGeometry(8, 16, 417, 84);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(*asked.begin(), 0U);
+  EXPECT_LT(asked.size(), 100U);
+  EXPECT_LT(*asked.rbegin(), 100U);
+
+  asked.clear();
+  view->scrollToBottom();
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(*asked.rbegin(), kLines - 1);
+  EXPECT_LT(asked.size(), 100U);
+  EXPECT_GT(*asked.begin(), kLines - 100);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The Open command through the window's menu: load, convert, and the error report.
 
 #include <QAbstractItemModel>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "line_list_view.h"
 #include "window_fixture.h"
@@ -9,28 +13,30 @@ namespace talvex::testing {
 namespace {
 
 using OpenCommandTest = WindowTest;
-using Lines = std::vector<std::string>;
 
-// What the shown list draws, line by line.
-Lines shown_lines(const QAbstractItemView& view) {
+// A listing line in the debugger's columns.
+std::string listing_line(int address, const std::string& opcode, const std::string& instruction) {
+  char place[5];
+  std::snprintf(place, sizeof place, "%04X", static_cast<unsigned>(address));
+  std::string line = "     " + std::string(place) + " " + opcode;
+  line.resize(23, ' ');
+  return line + instruction;
+}
+
+// The lines of a file written by Save.
+Lines file_lines(const std::string& bytes) {
   Lines lines;
-  const QAbstractItemModel& model = *view.model();
-  for (int row = 0; row < model.rowCount(); ++row) {
-    lines.push_back(model.data(model.index(row, 0)).toString().toStdString());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end == std::string::npos ? bytes.size() : end + 2;
   }
   return lines;
 }
 
-TEST_F(OpenCommandTest, LoadsTheListingAndConvertsItIntoAllFourLists) {
+TEST_F(OpenCommandTest, LoadsTheListingAndShowsItAndItsSource) {
   open(write_file("example.lst", example::kListing));
 
-  const LineLists& lists = form_.lists();
-  EXPECT_EQ(lines_of(lists.source), example::kSource);
-  EXPECT_EQ(lines_of(lists.intermediate), example::kIntermediate);
-  EXPECT_EQ(lines_of(lists.targets), example::kTargets);
-  EXPECT_EQ(lines_of(lists.output), example::kOutput);
-  EXPECT_EQ(&form_.ListBox3, &lists.targets);
-  EXPECT_EQ(&form_.ListBox4, &lists.intermediate);
   EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_TRUE(dialogs_.errors.empty());
@@ -40,12 +46,8 @@ TEST_F(OpenCommandTest, CancelledAtStartConvertsTheEmptySourceList) {
   dialogs_.open_answers.emplace_back(std::nullopt);
   form_.d1->trigger();
 
-  const LineLists& lists = form_.lists();
-  EXPECT_EQ(lines_of(lists.source), Lines{"end"});
-  EXPECT_EQ(lines_of(lists.intermediate), Lines{"end"});
-  EXPECT_EQ(lines_of(lists.targets), Lines{"end"});
-  EXPECT_EQ(lines_of(lists.output), Lines{});
   EXPECT_EQ(shown_lines(*form_.ListBox1), Lines{"end"});
+  EXPECT_EQ(shown_lines(*form_.ListBox2), Lines{});
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
@@ -54,11 +56,44 @@ TEST_F(OpenCommandTest, CancelledAfterALoadAddsAnEndMarkerAndGivesTheSameOutput)
   dialogs_.open_answers.emplace_back(std::nullopt);
   form_.d1->trigger();
 
-  Lines source = example::kSource;
-  source.emplace_back("end");
-  EXPECT_EQ(lines_of(form_.lists().source), source);
-  EXPECT_EQ(lines_of(form_.lists().output), example::kOutput);
-  EXPECT_EQ(shown_lines(*form_.ListBox1), source);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), with_end_markers(example::kSource, 1));
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+}
+
+// Every run makes the output list anew: the end markers that Saves appended go, whether
+// the dialog was confirmed or cancelled.
+TEST_F(OpenCommandTest, EveryRunDropsTheEndMarkersThatSavesAppended) {
+  const QString listing = write_file("example.lst", example::kListing);
+  open(listing);
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+    save(file("1.asm"));
+    save(file("1.asm"));
+    ASSERT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 2));
+
+    if (confirmed) {
+      open(listing);
+    } else {
+      dialogs_.open_answers.emplace_back(std::nullopt);
+      form_.d1->trigger();
+    }
+
+    EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+  }
+  // The confirmed load replaced the source list, end markers and all.
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+}
+
+// The second listing takes the place of the first in both lists; nothing of the first
+// is shown or converted any more.
+TEST_F(OpenCommandTest, ASecondListingReplacesTheFirst) {
+  open(write_file("example.lst", example::kListing));
+  const std::string second = listing_line(0x0200, "18 FE", "jr   0200") + "\r\n";
+  open(write_file("second.lst", second));
+
+  EXPECT_EQ(shown_lines(*form_.ListBox1),
+            (Lines{listing_line(0x0200, "18 FE", "jr   0200"), "end"}));
+  EXPECT_EQ(shown_lines(*form_.ListBox2), (Lines{"L0200:", " jr   L0200"}));
 }
 
 TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
@@ -73,7 +108,7 @@ TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
   EXPECT_EQ(dialogs_.open_proposals, (std::vector<QString>{"", first, first, missing}));
 }
 
-// A name that cannot be opened ends the command before the run: every list keeps its
+// A name that cannot be opened ends the command before the run: both lists keep their
 // lines, and the next command works as usual.
 TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
   const QString listing = write_file("example.lst", example::kListing);
@@ -83,8 +118,6 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
     dialogs_.errors.clear();
     // A Save leaves an end marker in the output list that a run would have removed.
     save(file("saved.asm"));
-    Lines output = example::kOutput;
-    output.emplace_back("end");
 
     open(name);
 
@@ -92,22 +125,62 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
     // The caption is the title of the program file that runs the tests.
     EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
     EXPECT_EQ(dialogs_.errors[0].text, "Cannot open file " + name + ".");
-    const LineLists& lists = form_.lists();
-    EXPECT_EQ(lines_of(lists.source), example::kSource);
-    EXPECT_EQ(lines_of(lists.intermediate), example::kIntermediate);
-    EXPECT_EQ(lines_of(lists.targets), example::kTargets);
-    EXPECT_EQ(lines_of(lists.output), output);
-    EXPECT_EQ(shown_lines(*form_.ListBox2), output);
+    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+    EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
   }
   open(listing);
-  EXPECT_EQ(lines_of(form_.lists().output), example::kOutput);
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+}
+
+// The output list is converted as it is shown, Save converts the listing anew: both
+// must come to the same lines, however far apart a branch and its target are, and
+// wherever the listing's own end marker or a NUL stops the conversion.
+TEST_F(OpenCommandTest, TheOutputListShowsWhatSaveWrites) {
+  // Branches forwards and backwards across many screens of lines, some to the same
+  // target, some out of the listing.
+  constexpr int kBranchLines = 500;
+  std::string branches;
+  for (int i = 0; i < kBranchLines; ++i) {
+    char target[5];
+    std::snprintf(target, sizeof target, "%04X", 0x0150U + 3U * ((i * 37U + 11U) % 520U));
+    branches +=
+        (i % 4 == 0 ? listing_line(0x0150 + 3 * i, "AF", "xor  a")
+                    : listing_line(0x0150 + 3 * i, "C3 00 00", "jp   " + std::string(target))) +
+        "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string listing;
+    std::size_t source_lines;     // without the end marker the run appends
+    std::optional<Lines> output;  // when known
+  };
+  const Case cases[] = {
+      {"branches", branches, kBranchLines, std::nullopt},
+      {"end marker line", std::string(example::kListing) + "end\r\n" + branches,
+       5 + 1 + kBranchLines, example::kOutput},
+      {"NUL", std::string(example::kListing) + '\0' + branches, 5, example::kOutput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(write_file("listing.lst", c.listing));
+    const Lines shown = shown_lines(*form_.ListBox2);
+    EXPECT_EQ(shown_lines(*form_.ListBox1).size(), c.source_lines + 1);
+    if (c.output) {
+      EXPECT_EQ(shown, *c.output);
+    } else {
+      EXPECT_GT(shown.size(), c.source_lines) << "a label line for every target in the listing";
+    }
+
+    save(file("1.asm"));
+
+    EXPECT_EQ(file_lines(read_file(file("1.asm"))), shown);
+  }
 }
 
 // The lines stay bytes; only the view turns them into characters.
 TEST_F(OpenCommandTest, ShowsEachByteAsOneWindows1251Character) {
   open(write_file("cyrillic.lst", "\xC0\xE1\xFF\r\n     0153 AF           xor  a\r\n"));
 
-  EXPECT_EQ(form_.lists().source.at(0), "\xC0\xE1\xFF");
   const QAbstractItemModel& model = *form_.ListBox1->model();
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), QString::fromUtf16(u"\u0410\u0431\u044F"));
   EXPECT_EQ(model.data(model.index(1, 0)).toString(), "     0153 AF           xor  a");

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "file_dialogs.h"
 
@@ -71,12 +72,62 @@ TEST(SystemDialogsTest, SaveDialogOffersAsmFilesFirstAndAcceptsANewName) {
       make_save_file_dialog(nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
   dialog->setDirectory(folder.path());
   dialog->selectFile(SaveDialog::kProposedName);
-  EXPECT_EQ(dialog->nameFilters(), SaveDialog::kFilters);
+  EXPECT_EQ(dialog->nameFilters(), (QStringList{"asm files (*.asm)", "all files (*)",
+                                                "asm files for RGBDS 1.0 and later (*.asm)"}));
   EXPECT_EQ(dialog->selectedNameFilter(), "asm files (*.asm)");
   EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 
   EXPECT_EQ(accept_as_the_user(*dialog), QDialog::Accepted);
   EXPECT_EQ(dialog->selectedFiles(), QStringList{QDir(folder.path()).filePath("1.asm")});
+}
+
+// The answer names the file type the user left chosen, in the very words the window
+// offered it, so the window can tell which form to save; a cancelled dialog answers
+// nothing.
+TEST(SystemDialogsTest, SaveDialogAnswersWithTheChosenFileType) {
+  const QTemporaryDir folder;
+  const QString name = QDir(folder.path()).filePath("1.asm");
+  struct Case {
+    QString filter;  // empty: left as the dialog opened
+    bool confirmed;
+    QString answered_filter;
+  };
+  const Case cases[] = {
+      {"", true, "asm files (*.asm)"},
+      {"all files (*)", true, "all files (*)"},
+      {"asm files for RGBDS 1.0 and later (*.asm)", true,
+       "asm files for RGBDS 1.0 and later (*.asm)"},
+      {"asm files for RGBDS 1.0 and later (*.asm)", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.toStdString() + (c.confirmed ? " confirmed" : " cancelled"));
+    // The user, once the dialog is up: picks the type, keeps the proposed name in the
+    // test's folder, and presses Save or Cancel.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      user.stop();
+      dialog->setDirectory(folder.path());
+      if (!c.filter.isEmpty()) dialog->selectNameFilter(c.filter);
+      dialog->selectFile(SaveDialog::kProposedName);
+      QDialog& shown = *dialog;  // the buttons' slots, public on QDialog
+      if (c.confirmed) {
+        shown.accept();
+      } else {
+        shown.reject();
+      }
+    });
+    user.start(10);
+
+    const std::optional<SaveAnswer> answer = SystemDialogs().ask_save_file_name(
+        nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
+
+    ASSERT_EQ(answer.has_value(), c.confirmed);
+    if (!answer) continue;
+    EXPECT_EQ(answer->file_name, name);
+    EXPECT_EQ(answer->filter, c.answered_filter);
+  }
 }
 
 TEST(SystemDialogsTest, OpenDialogProposesTheGivenNameAndAcceptsAnyName) {

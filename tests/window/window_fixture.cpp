@@ -1,19 +1,25 @@
 #include "window_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 
 namespace talvex::testing {
 
-const std::vector<std::string> example::kSource = {
-    "     0150 C3 53 01     jp   0153",   "     0153 AF           xor  a",
+const Lines example::kSource = {
+    "     0150 C3 53 01     jp   0153",    "     0153 AF           xor  a",
     "     0154 20 FD        jr   nz,0153", "     0156 CD 00 40     call 4000",
     "     0159 D9           reti",         "end"};
-const std::vector<std::string> example::kIntermediate = {
-    "0150 jp   0153", "0153 xor  a", "0154 jr   nz,0153", "0156 call 4000", "0159 reti", "end"};
-const std::vector<std::string> example::kTargets = {"0153", "0153", "4000", "end"};
-const std::vector<std::string> example::kOutput = {
-    " jp   L0153", "L0153:", " xor  a", " jr   nz,L0153", " call L4000", " reti"};
+const Lines example::kOutput = {" jp   L0153",    "L0153:",      " xor  a",
+                                " jr   nz,L0153", " call L4000", " reti"};
+
+void WindowTest::TearDown() {
+  EXPECT_EQ(dialogs_.shown_while_busy, 0) << "a dialog or box came up under the busy cursor";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor outlived the command";
+  // A cursor left behind would fail every later test too.
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
 
 QString WindowTest::write_file(const QString& name, std::string_view bytes) const {
   QFile out(file(name));
@@ -33,14 +39,22 @@ void WindowTest::open(const QString& name) {
   form_.d1->trigger();
 }
 
-void WindowTest::save(const QString& name) {
-  dialogs_.save_answers.emplace_back(name);
+void WindowTest::save(const QString& name, const QString& filter) {
+  dialogs_.save_answers.emplace_back(SaveAnswer(name, filter));
   form_.Save1->trigger();
 }
 
-std::vector<std::string> lines_of(const LineList& list) {
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list.at(i));
+Lines shown_lines(const QAbstractItemView& view) {
+  Lines lines;
+  const QAbstractItemModel& model = *view.model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    lines.push_back(model.data(model.index(row, 0)).toString().toStdString());
+  }
+  return lines;
+}
+
+Lines with_end_markers(Lines lines, int count) {
+  for (int i = 0; i < count; ++i) lines.emplace_back("end");
   return lines;
 }
 

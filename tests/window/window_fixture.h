@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 
 namespace talvex::testing {
 
+using Lines = std::vector<std::string>;
+
 // The worked example: a jump forward, a relative jump back and a call out of the
 // listing, so both passes and the label lines are exercised.
 namespace example {
@@ -21,19 +24,24 @@ inline constexpr std::string_view kListing =
     "     0154 20 FD        jr   nz,0153\r\n"
     "     0156 CD 00 40     call 4000\r\n"
     "     0159 D9           reti\r\n";
-extern const std::vector<std::string> kSource;
-extern const std::vector<std::string> kIntermediate;
-extern const std::vector<std::string> kTargets;
-extern const std::vector<std::string> kOutput;
-// What Save writes for it.
+extern const Lines kSource;
+extern const Lines kOutput;
+// What Save writes for it, in the classic form and in the modern one, which defines the
+// call's target outside the listing.
 inline constexpr std::string_view kSourceFile =
     " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
+inline constexpr std::string_view kModernSourceFile =
+    " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n"
+    "DEF L4000 EQU $4000\r\n";
 }  // namespace example
 
 // A fresh window with scripted dialogs, and a folder for the files a test reads and
-// writes.
+// writes. Every test also checks that no dialog or box was shown under the busy cursor
+// and that the cursor is gone at the end.
 class WindowTest : public ::testing::Test {
  protected:
+  void TearDown() override;
+
   // The full name of `name` in the test's folder.
   [[nodiscard]] QString file(const QString& name) const { return folder_.filePath(name); }
   QString write_file(const QString& name, std::string_view bytes) const;
@@ -41,15 +49,19 @@ class WindowTest : public ::testing::Test {
 
   // Opens `name` through the Open menu item, as a user would.
   void open(const QString& name);
-  // Saves through the Save menu item into `name`.
-  void save(const QString& name);
+  // Saves through the Save menu item into `name`, with the file type `filter` (empty:
+  // the one the dialog opens with).
+  void save(const QString& name, const QString& filter = {});
 
   QTemporaryDir folder_;
   ScriptedDialogs dialogs_;
   TForm1 form_{dialogs_};
 };
 
-// Every line of a list, for comparing a whole list in one assertion.
-std::vector<std::string> lines_of(const LineList& list);
+// What a shown list draws, line by line.
+[[nodiscard]] Lines shown_lines(const QAbstractItemView& view);
+
+// `lines` followed by `count` end markers.
+[[nodiscard]] Lines with_end_markers(Lines lines, int count);
 
 }  // namespace talvex::testing

@@ -1,12 +1,17 @@
 // The window itself: its settings, its menu, About and Exit.
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <vector>
 
 #include "line_list_view.h"
 #include "window_fixture.h"
@@ -84,10 +89,8 @@ TEST_F(MainWindowTest, AboutShowsItsBoxAndLeavesTheListsAlone) {
   form_.About1->trigger();
 
   EXPECT_EQ(dialogs_.abouts_shown, 1);
-  EXPECT_EQ(lines_of(form_.lists().source), example::kSource);
-  EXPECT_EQ(lines_of(form_.lists().intermediate), example::kIntermediate);
-  EXPECT_EQ(lines_of(form_.lists().targets), example::kTargets);
-  EXPECT_EQ(lines_of(form_.lists().output), example::kOutput);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
@@ -99,6 +102,64 @@ TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAQuestion) {
   EXPECT_FALSE(form_.isVisible());
   EXPECT_EQ(dialogs_.abouts_shown, 0);
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// Open and Save show the busy cursor while they change the lists, and neither while a
+// dialog or the error report waits for the user (the fixture checks those) nor after
+// they end, also when they fail.
+TEST_F(MainWindowTest, OpenAndSaveShowTheBusyCursorWhileTheyWork) {
+  // The cursor at every change of a shown list: the lists change only while the command
+  // works.
+  std::vector<Qt::CursorShape> cursors_at_changes;
+  const auto note_cursor = [&cursors_at_changes] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    cursors_at_changes.push_back(cursor == nullptr ? Qt::ArrowCursor : cursor->shape());
+  };
+  for (const talvex::LineListView* list : {form_.ListBox1, form_.ListBox2}) {
+    QObject::connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, note_cursor);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, note_cursor);
+  }
+  const QString listing = write_file("example.lst", example::kListing);
+  const QString modern = QStringLiteral("asm files for RGBDS 1.0 and later (*.asm)");
+
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    bool works;  // gets past its dialog
+    std::size_t errors;
+  };
+  const Case cases[] = {
+      {"Open", [&] { open(listing); }, true, 0},
+      {"Open cancelled",
+       [&] {
+         dialogs_.open_answers.emplace_back(std::nullopt);
+         form_.d1->trigger();
+       },
+       true, 0},
+      {"Open failed", [&] { open(file("missing.lst")); }, true, 1},
+      {"Save", [&] { save(file("1.asm")); }, true, 0},
+      {"Save modern", [&] { save(file("2.asm"), modern); }, true, 0},
+      {"Save failed", [&] { save(file("no such folder/1.asm"), modern); }, true, 1},
+      {"Save cancelled",
+       [&] {
+         dialogs_.save_answers.emplace_back(std::nullopt);
+         form_.Save1->trigger();
+       },
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cursors_at_changes.clear();
+    dialogs_.errors.clear();
+
+    c.command();
+
+    EXPECT_EQ(cursors_at_changes.empty(), !c.works);
+    for (const Qt::CursorShape shape : cursors_at_changes) EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(dialogs_.errors.size(), c.errors);
+    EXPECT_EQ(dialogs_.shown_while_busy, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 }  // namespace
