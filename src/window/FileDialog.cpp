@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "errors/error_report.h"
 #include "files/listing_file.h"
+#include "files/regular_file.h"
 #include "files/source_file.h"
 #include "line_list_model.h"
 #include "line_list_view.h"
@@ -129,7 +130,12 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
   const bool chosen = OpenDialog1.execute();
   run_command({source_model_, output_model_}, [this, chosen] {
     // A cancelled dialog still runs the conversion, on the lines already there.
-    if (chosen) talvex::load_listing(system_file_name(OpenDialog1.file_name()), lists_.source);
+    if (chosen) {
+      // Only a regular file: a pipe or a device could keep the window waiting for ever.
+      const std::string name = system_file_name(OpenDialog1.file_name());
+      const talvex::FileDescriptor file = talvex::open_regular_file(name);
+      talvex::load_listing(file.get(), name, lists_.source);
+    }
     talvex::run_conversion(lists_);
   });
 }

@@ -3,16 +3,18 @@
 // of every file afterwards. Cases that permission bits must stop run in a child process
 // that has become the user nobody, so that they hold when the tests run as root.
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "support/line_lists.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
+#include "support/watchdog.h"
 
 namespace talvex {
 namespace {
@@ -60,9 +63,24 @@ const WindowFault kWindowFaults[] = {
        return name;
      },
      false, true, "Cannot open file %s", false},
+    // Not regular files, which Open turns away: reading a pipe with no writer or an
+    // endless device would keep the window waiting for ever.
+    {"OpenPipeWithoutWriter", Command::kOpen,
+     [](const testing::TempFolder& folder) {
+       const std::string name = folder.file("pipe.lst");
+       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+       return name;
+     },
+     false, false, "Cannot open file %s", false},
+    {"OpenEndlessDevice", Command::kOpen,
+     [](const testing::TempFolder&) { return std::string("/dev/zero"); }, false, false,
+     "Cannot open file %s", false},
+    {"OpenFolder", Command::kOpen,
+     [](const testing::TempFolder& folder) { return folder.path().string(); }, false, false,
+     "Cannot open file %s", false},
     {"SaveDiskFull", Command::kSave,
-     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false,
-     "Disk full", true},
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
+     true},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
@@ -72,10 +90,13 @@ const WindowFault kWindowFaults[] = {
      false, true, "File access denied", false},
 };
 
+// The bytes of each file in the folder; a pipe, which reading would wait on, by its kind.
 Files files_in(const testing::TempFolder& folder) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    files[entry.path().filename().string()] = testing::read_file(entry.path().string());
+    files[entry.path().filename().string()] = entry.is_regular_file()
+                                                  ? testing::read_file(entry.path().string())
+                                                  : "(not a regular file)";
   }
   return files;
 }
@@ -177,9 +198,12 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
   const std::string name = fault.prepare(folder);
   Files files = files_in(folder);
 
-  EXPECT_EQ(fault.unprivileged ? run_fault_unprivileged(fault, folder, name)
-                               : run_fault(fault, folder, name),
-            "");
+  {
+    const testing::Watchdog watchdog(fault.name, std::chrono::seconds(20));
+    EXPECT_EQ(fault.unprivileged ? run_fault_unprivileged(fault, folder, name)
+                                 : run_fault(fault, folder, name),
+              "");
+  }
 
   if (fault.removed_after_dialog) files.erase(std::filesystem::path(name).filename().string());
   EXPECT_EQ(files_in(folder), files) << "only the file named was touched, and it kept its bytes";

@@ -1,8 +1,13 @@
 // The Open command through the window's menu: load, convert, and the error report.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModel>
+#include <QFile>
+#include <chrono>
 
 #include "line_list_view.h"
+#include "support/watchdog.h"
 #include "window_fixture.h"
 
 namespace talvex::testing {
@@ -74,10 +79,14 @@ TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
 }
 
 // A name that cannot be opened ends the command before the run: every list keeps its
-// lines, and the next command works as usual.
+// lines, and the next command works as usual. Only a regular file is read: a pipe with
+// no writer or a device that never ends would keep the window waiting.
 TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
   const QString listing = write_file("example.lst", example::kListing);
-  for (const QString& name : {file("missing.lst"), folder_.path()}) {
+  const QString pipe = file("pipe.lst");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const Watchdog watchdog("Open of a file that is not a regular one", std::chrono::seconds(20));
+  for (const QString& name : {file("missing.lst"), folder_.path(), pipe, QString("/dev/zero")}) {
     SCOPED_TRACE(name.toStdString());
     open(listing);
     dialogs_.errors.clear();
