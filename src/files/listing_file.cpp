@@ -13,6 +13,7 @@
 
 #include "errors/error.h"
 #include "files/io_error.h"
+#include "files/regular_file.h"
 
 namespace talvex {
 
@@ -85,7 +86,8 @@ ByteBuffer read_listing_text(int fd) {
 }
 
 ListingText load_listing(const std::string& file_name) {
-  const FileDescriptor file = open_listing(file_name);
+  // Only a regular file: a pipe or a device could keep the window waiting for ever.
+  const FileDescriptor file = open_regular_file(file_name);
   ByteBuffer text = read_listing_text(file.get());
   try {
     return ListingText(std::move(text));

@@ -18,7 +18,8 @@ namespace talvex {
 [[nodiscard]] ByteBuffer read_listing_text(int fd);
 
 // Loads the listing file `file_name` as the window's Open does: into one block in
-// memory, cut into lines by the listing's line ends.
+// memory, cut into lines by the listing's line ends. Anything but a regular file is
+// "Cannot open file <file_name>", as a missing one is.
 [[nodiscard]] ListingText load_listing(const std::string& file_name);
 
 }  // namespace talvex

@@ -38,7 +38,12 @@ QLabel* make_label(const QString& caption, const QRect& place, QWidget* client) 
 
 talvex::LineListView* make_list_view(talvex::LineListModel* model, const QRect& place,
                                      QWidget* client) {
+  // Every character as wide as the next, so the columns of a listing line up. The
+  // system's fixed font need not be one: where fonts-noto-mono is installed it is Noto
+  // Sans Mono, which Qt does not take as fixed pitch. So the DejaVu Sans Mono that the
+  // project installs comes first, and the system's fixed font only in its absence.
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setFamilies({QStringLiteral("DejaVu Sans Mono"), font.family()});
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(kListFontHeight);
@@ -201,6 +206,7 @@ void TForm1::run_command(std::initializer_list<talvex::LineListModel*> models,
 }
 
 void TForm1::report_error(std::string_view message) {
-  dialogs_.show_error(this, talvex::application_title(QCoreApplication::applicationFilePath()),
-                      QFile::decodeName(QByteArray::fromStdString(talvex::error_report_text(message))));
+  dialogs_.show_error(
+      this, talvex::application_title(QCoreApplication::applicationFilePath()),
+      QFile::decodeName(QByteArray::fromStdString(talvex::error_report_text(message))));
 }

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "name_only_icon_provider.h"
+
 namespace talvex {
 
 namespace {
@@ -25,10 +27,21 @@ std::unique_ptr<QMessageBox> make_ok_box(QMessageBox::Icon icon, const QString& 
   return box;
 }
 
+// Qt's own dialog everywhere, so that what it does with a typed name is the same on
+// every desktop and is what the tests drive. It names and draws files without reading
+// them: a file under /proc may never end or never answer.
+std::unique_ptr<QFileDialog> make_file_dialog(QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent);
+  // First: a dialog that may still become the desktop's own drops the icon provider.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(name_only_icon_provider());
+  return dialog;
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* parent, const QString& proposed) {
-  auto dialog = std::make_unique<QFileDialog>(parent);
+  auto dialog = make_file_dialog(parent);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   // A name of a file that does not exist is taken too; opening it reports the error.
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -38,7 +51,7 @@ std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* parent, const QStrin
 
 std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent, const QString& proposed,
                                                    const QStringList& filters) {
-  auto dialog = std::make_unique<QFileDialog>(parent);
+  auto dialog = make_file_dialog(parent);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   // A new file such as the proposed "1.asm" must be accepted; replacing one is asked.
   dialog->setFileMode(QFileDialog::AnyFile);

@@ -1,7 +1,12 @@
 // talvex-convert end to end: the program as a script would call it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <vector>
 
 #include "support/reference_conversion.h"
@@ -50,6 +55,28 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
     EXPECT_EQ(result.standard_error, "");
   }
   EXPECT_EQ(read_file(output), kSource);
+}
+
+// The window reads regular files only; the command line reads what a script gives it,
+// a named pipe included, to its end.
+TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {
+  const std::string pipe = folder_.file("in.lst");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);  // waits for the program to open it
+    const bool written =
+        fd >= 0 && ::write(fd, kListing.data(), kListing.size()) == ssize_t(kListing.size());
+    ::_exit(written ? 0 : 1);
+  }
+  const ProgramResult result = run_program({kConvert, pipe});
+  ::kill(writer, SIGKILL);  // if the program never opened the pipe, its writer still waits
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output, kSource);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {

@@ -4,15 +4,18 @@
 // in a child process that has become the user nobody, so that they hold when the tests
 // run as root.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "support/child_process.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
+#include "support/watchdog.h"
 
 namespace talvex {
 namespace {
@@ -62,6 +66,21 @@ const WindowFault kWindowFaults[] = {
        return name;
      },
      false, true, "Cannot open file %s", false},
+    // Not regular files, which Open turns away: reading a pipe with no writer or an
+    // endless device would keep the window waiting for ever.
+    {"OpenPipeWithoutWriter", Command::kOpen,
+     [](const testing::TempFolder& folder) {
+       const std::string name = folder.file("pipe.lst");
+       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+       return name;
+     },
+     false, false, "Cannot open file %s", false},
+    {"OpenEndlessDevice", Command::kOpen,
+     [](const testing::TempFolder&) { return std::string("/dev/zero"); }, false, false,
+     "Cannot open file %s", false},
+    {"OpenFolder", Command::kOpen,
+     [](const testing::TempFolder& folder) { return folder.path().string(); }, false, false,
+     "Cannot open file %s", false},
     {"SaveDiskFull", Command::kSave,
      [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
      true},
@@ -158,6 +177,9 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
   Files files = folder.contents();
 
   std::string differences;
+  {
+    // A command that waits on a pipe or a device fails here instead of hanging the run.
+    const testing::Watchdog watchdog(fault.name, std::chrono::seconds(20));
   if (fault.unprivileged) {
     // As nobody in a child process, which keeps its user to itself.
     differences = testing::verdict_of_child([&]() -> std::string {
@@ -166,6 +188,7 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
     });
   } else {
     differences = run_fault(fault, folder, name);
+  }
   }
   EXPECT_EQ(differences, "");
 

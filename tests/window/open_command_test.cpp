@@ -1,12 +1,17 @@
 // The Open command through the window's menu: load, convert, and the error report.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModel>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <QFile>
+#include <chrono>
 
 #include "line_list_view.h"
+#include "support/watchdog.h"
 #include "window_fixture.h"
 
 namespace talvex::testing {
@@ -108,11 +113,15 @@ TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
   EXPECT_EQ(dialogs_.open_proposals, (std::vector<QString>{"", first, first, missing}));
 }
 
-// A name that cannot be opened ends the command before the run: both lists keep their
-// lines, and the next command works as usual.
+// A name that cannot be opened ends the command before the run: every list keeps its
+// lines, and the next command works as usual. Only a regular file is read: a pipe with
+// no writer or a device that never ends would keep the window waiting.
 TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
   const QString listing = write_file("example.lst", example::kListing);
-  for (const QString& name : {file("missing.lst"), folder_.path()}) {
+  const QString pipe = file("pipe.lst");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const Watchdog watchdog("Open of a file that is not a regular one", std::chrono::seconds(20));
+  for (const QString& name : {file("missing.lst"), folder_.path(), pipe, QString("/dev/zero")}) {
     SCOPED_TRACE(name.toStdString());
     open(listing);
     dialogs_.errors.clear();

@@ -3,16 +3,27 @@
 #include "system_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <algorithm>
+#include <chrono>
+#include <set>
 
 #include "file_dialogs.h"
+#include "support/open_watch.h"
+#include "support/temp_folder.h"
+#include "support/watchdog.h"
 
 namespace talvex {
 namespace {
@@ -29,6 +40,83 @@ int accept_as_the_user(QFileDialog& dialog) {
   dialog.open();
   static_cast<QDialog&>(dialog).accept();  // the button's slot, public on QDialog
   return dialog.result();
+}
+
+// Types `name` into the dialog's file name box key by key, as the user does, and lets
+// the dialog do what it does meanwhile: list `folder` to complete the name in it. Gives
+// false if the folder is not listed, or the box does not show the name then (the name
+// of a file that is there may be shown without its folder, which the dialog moved to).
+bool type_file_name(QFileDialog& dialog, const QString& name, const QString& folder) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (model == nullptr || edit == nullptr) return false;
+  const QSignalSpy listed(model, &QFileSystemModel::directoryLoaded);
+  edit->clear();
+  QTest::keyClicks(edit, name);
+  const QDeadlineTimer deadline(std::chrono::seconds(10));
+  while (std::none_of(listed.begin(), listed.end(), [&](const QList<QVariant>& signal) {
+    return signal.at(0).toString() == folder;
+  })) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+  // The listing reaches the model in the same queue as this signal, so it is handled.
+  QCoreApplication::processEvents();
+  return edit->text().endsWith(QFileInfo(name).fileName());
+}
+
+struct FileDialogKind {
+  const char* name;
+  std::unique_ptr<QFileDialog> (*make)();
+};
+
+const FileDialogKind kFileDialogs[] = {
+    {"Open", [] { return make_open_file_dialog(nullptr, {}); }},
+    {"Save",
+     [] {
+       return make_save_file_dialog(nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
+     }},
+};
+
+constexpr std::chrono::seconds kDialogTimeLimit{20};
+
+// Qt's dialogs name and draw a file by its type, which Qt finds by reading the file's
+// first bytes when its name does not tell it, in the window's own thread.
+TEST(FileDialogTypingTest, ListsAFolderWithoutOpeningAnyOfItsFiles) {
+  for (const FileDialogKind& kind : kFileDialogs) {
+    SCOPED_TRACE(kind.name);
+    const testing::TempFolder folder;
+    folder.write("listing", "     0150 C3 53 01     jp   0153\r\n");  // only its bytes tell a type
+    folder.write("game.lst", "     0153 AF           xor  a\r\n");
+    folder.write("1.asm", " xor  a\r\n");
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);  // opening it would wait
+    testing::OpenWatch watch(folder.path());
+    const testing::Watchdog watchdog(std::string(kind.name) + " dialog listing a folder",
+                                     kDialogTimeLimit);
+    const std::unique_ptr<QFileDialog> dialog = kind.make();
+    dialog->open();
+    const QString path = QString::fromStdString(folder.path().string());
+
+    EXPECT_TRUE(type_file_name(*dialog, path + "/l", path));
+    EXPECT_EQ(watch.opened(), std::set<std::string>{});
+  }
+}
+
+// Root may read /proc/kmsg, whose read waits for the next kernel message, and /dev/zero
+// never ends: the name of either, typed, must leave the dialog taking keys.
+TEST(FileDialogTypingTest, ANameUnderProcOrDevLeavesTheDialogTakingKeys) {
+  for (const FileDialogKind& kind : kFileDialogs) {
+    for (const char* name : {"/proc/kmsg", "/dev/zero"}) {
+      SCOPED_TRACE(std::string(kind.name) + " " + name);
+      const testing::Watchdog watchdog(std::string(kind.name) + " dialog given " + name,
+                                       kDialogTimeLimit);
+      const std::unique_ptr<QFileDialog> dialog = kind.make();
+      dialog->open();
+      const QString typed = QString::fromLatin1(name);
+
+      EXPECT_TRUE(type_file_name(*dialog, typed, QFileInfo(typed).path()));
+    }
+  }
 }
 
 TEST(SystemDialogsTest, AboutBoxShowsTheContactAddressWithOneOkButton) {

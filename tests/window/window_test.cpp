@@ -21,6 +21,23 @@ namespace {
 
 using MainWindowTest = WindowTest;
 
+// The characters of a listing line that do not take the room of a blank in `font`: the
+// printable ones of ASCII and the Cyrillic letters that Windows-1251 bytes show as. Any
+// of them would put the columns of a listing out of line.
+QString characters_wider_or_narrower_than_a_blank(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int blank = metrics.horizontalAdvance(u' ');
+  QString odd;
+  const auto check = [&](char16_t first, char16_t last) {
+    for (char16_t c = first; c <= last; ++c) {
+      if (metrics.horizontalAdvance(QChar(c)) != blank) odd += QChar(c);
+    }
+  };
+  check(u'!', u'~');
+  check(u'\u0410', u'\u044F');  // А to я
+  return odd;
+}
+
 TEST_F(MainWindowTest, HasItsCaptionPlaceAndFixedClientArea) {
   form_.show();
   EXPECT_EQ(form_.windowTitle(), "Talvex v1.0");
@@ -55,7 +72,7 @@ TEST_F(MainWindowTest, PlacesItsLabelsAndListsInTheClientArea) {
     EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
     EXPECT_TRUE(list->verticalHeader()->isHidden());
     EXPECT_TRUE(list->horizontalHeader()->isHidden());
-    EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+    EXPECT_EQ(characters_wider_or_narrower_than_a_blank(list->font()).toStdString(), "");
     EXPECT_EQ(list->model()->rowCount(), 0);
   }
   EXPECT_EQ(form_.ListBox1->geometry(), QRect(8, 16, 417, 84));

@@ -1,0 +1,36 @@
+#include "files/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "errors/error.h"
+
+namespace talvex {
+
+namespace {
+
+[[noreturn]] void throw_cannot_open(const std::string& file_name) {
+  throw Error("Cannot open file " + file_name);
+}
+
+}  // namespace
+
+FileDescriptor open_regular_file(const std::string& file_name) {
+  struct stat info {};
+  // Turned away unopened where the name already tells: opening a pipe wakes a writer
+  // waiting for its reader, and opening a device may do something of its own.
+  if (::stat(file_name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw_cannot_open(file_name);
+  // The name may stand for a pipe by now: an open that must not wait returns at once
+  // even without a writer, and what it opened is looked at once more.
+  FileDescriptor file(::open(file_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw_cannot_open(file_name);
+  }
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw_cannot_open(file_name);
+  }
+  return file;
+}
+
+}  // namespace talvex
