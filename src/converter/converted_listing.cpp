@@ -7,7 +7,9 @@
 
 namespace talvex {
 
-ConvertedListing::ConvertedListing(const ListingText& listing) : listing_(&listing) {
+namespace {
+
+TargetSet targets_of(const ListingText& listing) {
   const std::size_t lines = listing.lines_before_end_marker();
   TargetCollection collection(SourceForm::kClassic);
   listing.for_each_line_from(0, [&collection, lines](std::size_t index, std::string_view line) {
@@ -15,8 +17,17 @@ ConvertedListing::ConvertedListing(const ListingText& listing) : listing_(&listi
     collection.take(line);
     return true;
   });
-  targets_ = collection.targets();
+  return collection.targets();
+}
 
+}  // namespace
+
+ConvertedListing::ConvertedListing(const ListingText& listing)
+    : ConvertedListing(listing, targets_of(listing)) {}
+
+ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets)
+    : listing_(&listing), targets_(std::move(targets)) {
+  const std::size_t lines = listing.lines_before_end_marker();
   labels_before_block_.reserve(lines / kBlockLines + 1);
   std::uint64_t labels = 0;
   listing.for_each_line_from(0, [&](std::size_t index, std::string_view line) {

@@ -17,8 +17,10 @@ namespace talvex {
 class ConvertedListing {
  public:
   ConvertedListing() = default;
-  // Collects the targets of `listing`'s lines before its end marker. `listing` must
-  // outlive this and not change. Throws std::bad_alloc.
+  // The rows of `listing`, whose lines before its end marker gave `targets`. `listing`
+  // must outlive this and not change. Throws std::bad_alloc.
+  ConvertedListing(const ListingText& listing, TargetSet targets);
+  // The same, collecting the targets first.
   explicit ConvertedListing(const ListingText& listing);
 
   [[nodiscard]] std::size_t row_count() const noexcept { return row_count_; }

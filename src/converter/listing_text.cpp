@@ -5,7 +5,8 @@
 
 namespace talvex {
 
-ListingText::ListingText(ByteBuffer&& bytes) : bytes_(std::move(bytes)) {
+ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets)
+    : bytes_(std::move(bytes)) {
   const std::string_view all(bytes_.data(), bytes_.size());
   text_size_ = all.find('\0');
   if (text_size_ == std::string_view::npos) text_size_ = all.size();
@@ -15,9 +16,14 @@ ListingText::ListingText(ByteBuffer&& bytes) : bytes_(std::move(bytes)) {
     const LineCut cut = cut_line(text().substr(at), false);
     if (cut.kind != LineCut::kLine) break;
     if (line_count_ % kStride == 0) strided_starts_.push_back(at);
-    if (!end_seen && is_end_marker(text().substr(at, cut.length))) {
-      end_seen = true;
-      lines_before_end_ = line_count_;
+    if (!end_seen) {
+      const std::string_view line = text().substr(at, cut.length);
+      if (is_end_marker(line)) {
+        end_seen = true;
+        lines_before_end_ = line_count_;
+      } else if (targets != nullptr) {
+        targets->take(line);
+      }
     }
     ++line_count_;
     at += cut.consumed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/byte_buffer.h"
+#include "converter/target_collection.h"
 
 namespace talvex {
 
@@ -15,8 +16,9 @@ namespace talvex {
 class ListingText {
  public:
   ListingText() = default;
-  // Takes over `bytes` and cuts them into lines. Throws std::bad_alloc.
-  explicit ListingText(ByteBuffer&& bytes);
+  // Takes over `bytes` and cuts them into lines, giving `targets`, when there is one, the
+  // lines before the first end marker in the same scan. Throws std::bad_alloc.
+  explicit ListingText(ByteBuffer&& bytes, TargetCollection* targets = nullptr);
 
   [[nodiscard]] std::size_t line_count() const noexcept { return line_count_; }
   // The line at `index`, which must be below line_count().

@@ -85,12 +85,12 @@ ByteBuffer read_listing_text(int fd) {
   return text;
 }
 
-ListingText load_listing(const std::string& file_name) {
+ListingText load_listing(const std::string& file_name, TargetCollection* targets) {
   // Only a regular file: a pipe or a device could keep the window waiting for ever.
   const FileDescriptor file = open_regular_file(file_name);
   ByteBuffer text = read_listing_text(file.get());
   try {
-    return ListingText(std::move(text));
+    return ListingText(std::move(text), targets);
   } catch (const std::bad_alloc&) {
     throw Error("Unable to insert a line");
   }

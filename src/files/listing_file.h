@@ -19,7 +19,9 @@ namespace talvex {
 
 // Loads the listing file `file_name` as the window's Open does: into one block in
 // memory, cut into lines by the listing's line ends. Anything but a regular file is
-// "Cannot open file <file_name>", as a missing one is.
-[[nodiscard]] ListingText load_listing(const std::string& file_name);
+// "Cannot open file <file_name>", as a missing one is. `targets`, when given, collects
+// the branch targets in the same scan.
+[[nodiscard]] ListingText load_listing(const std::string& file_name,
+                                       TargetCollection* targets = nullptr);
 
 }  // namespace talvex

@@ -165,9 +165,10 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
     // load leaves every list as it was.
     if (chosen) {
       auto loaded = std::make_unique<Loaded>();
-      loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()));
+      talvex::TargetCollection targets(talvex::SourceForm::kClassic);
+      loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()), &targets);
       try {
-        loaded->source = talvex::ConvertedListing(loaded->listing);
+        loaded->source = talvex::ConvertedListing(loaded->listing, targets.targets());
       } catch (const std::bad_alloc&) {
         throw talvex::Error("Unable to insert a line");
       }

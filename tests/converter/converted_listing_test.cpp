@@ -19,8 +19,11 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
     const std::string bytes = testing::random_listing(seed, 1000);
     ByteBuffer buffer;
     buffer.append(bytes);
-    const ListingText listing(std::move(buffer));
-    const ConvertedListing source(listing);
+    // The targets collected in the scan that cuts the lines, as the window's Open does.
+    TargetCollection targets(SourceForm::kClassic);
+    const ListingText listing(std::move(buffer), &targets);
+    const ConvertedListing source(listing, targets.targets());
+    EXPECT_EQ(ConvertedListing(listing).row_count(), source.row_count());
 
     testing::ReferenceLists expected;
     expected.source = testing::reference_split(bytes);
