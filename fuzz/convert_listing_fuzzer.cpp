@@ -27,11 +27,16 @@ namespace {
 using talvex::fuzz::files;
 using Lines = std::vector<std::string>;
 
+// The source as the batch program writes it: each converted line copied in blocks.
 struct SourceBytes {
   std::string bytes;
-  void write_line(std::string_view line) { write_line(line, {}, {}); }
-  void write_line(std::string_view a, std::string_view b, std::string_view c) {
-    bytes.append(a).append(b).append(c).append("\r\n");
+  void write_line(std::string_view line) { bytes.append(line).append("\r\n"); }
+  void write_converted(const talvex::ConvertedLine& line) {
+    std::string block(line.most_bytes_written(), '\0');
+    block.resize(line.write_to(block.data()));
+    FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() + "\r\n",
+               "a converted line is written as it reads");
+    bytes += block;
   }
 };
 

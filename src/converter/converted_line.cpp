@@ -53,6 +53,30 @@ ConvertedLine::ConvertedLine(std::string_view listing_line, const TargetSet& tar
   instruction_ = {size == 0 ? line_.head_.data() : converted, size};
 }
 
+std::size_t ConvertedLine::write_to(char* out) const noexcept {
+  char* at = out;
+  if (label_size_ != 0) {
+    std::memcpy(at, label_.data(), kLabelBlock);
+    at += label_size_;
+    *at++ = '\r';
+    *at++ = '\n';
+  }
+  // The instruction lies in the intermediate line's buffer, which holds kLongestHead
+  // bytes and more from wherever the instruction starts in it.
+  std::memcpy(at, instruction_.data(), IntermediateLine::kLongestHead);
+  at += instruction_.size();
+  const std::string_view prefix = line_.tail_prefix();
+  if (!prefix.empty()) {
+    std::memcpy(at, IntermediateLine::kCommentPrefix.data(), kCommentPrefixBlock);
+    at += prefix.size();
+    std::memcpy(at, comment().data(), comment().size());
+    at += comment().size();
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  return static_cast<std::size_t>(at - out);
+}
+
 std::string ConvertedLine::text() const {
   std::string text(instruction());
   text += comment_prefix();

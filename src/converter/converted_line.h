@@ -34,10 +34,25 @@ class ConvertedLine {
   // The converted line as one text (for showing it, not for the hot path).
   [[nodiscard]] std::string text() const;
 
+  // Writes the label line, if any, and the converted line, each followed by CR LF, to
+  // `out`, which must have room for most_bytes_written() bytes; gives how many bytes
+  // belong to the lines. Pieces are copied in blocks of fixed size, so bytes past the
+  // lines' end may be written too: the source is written line after line, and every
+  // line of it goes through here, so a call to memcpy per piece would cost more than the
+  // rest of the copy.
+  std::size_t write_to(char* out) const noexcept;
+  [[nodiscard]] std::size_t most_bytes_written() const noexcept {
+    return kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock +
+           comment().size() + 2;
+  }
+
  private:
+  static constexpr std::size_t kLabelBlock = 8;
+  static constexpr std::size_t kCommentPrefixBlock = 8;
+
   IntermediateLine line_;
   std::string_view instruction_;
-  std::array<char, 6> label_{};
+  std::array<char, kLabelBlock> label_{};
   std::size_t label_size_ = 0;
 };
 

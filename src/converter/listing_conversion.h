@@ -17,8 +17,9 @@ namespace talvex {
 // the lines after it are never read.
 //
 // `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
-// the first, until `visit` returns false; it is called twice. `out` takes lines with
-// `write_line(text)` and `write_line(instruction, comment_prefix, comment)`.
+// the first, until `visit` returns false; it is called twice. `out` takes what a
+// listing line becomes with `write_converted(converted_line)` and any other line with
+// `write_line(text)`.
 template <class ReadLines, class Out>
 void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out) {
   TargetCollection collection(form);
@@ -30,9 +31,7 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out) {
   const TargetSet& targets = collection.targets();
   read_lines([&targets, &out, form](std::string_view line) {
     if (is_end_marker(line)) return false;
-    const ConvertedLine converted(line, targets, form);
-    if (converted.has_label()) out.write_line(converted.label());
-    out.write_line(converted.instruction(), converted.comment_prefix(), converted.comment());
+    out.write_converted(ConvertedLine(line, targets, form));
     return true;
   });
   if (form == SourceForm::kModern) {

@@ -142,7 +142,7 @@ void take_comment(std::string_view comment, std::string_view& prefix,
   const std::size_t last = comment.find_last_not_of(' ');
   if (last == std::string_view::npos) return;
   tail = comment.substr(0, last + 1);
-  prefix = tail.front() == ';' ? "    " : "    ; ";
+  prefix = IntermediateLine::kCommentPrefix.substr(0, tail.front() == ';' ? 4 : 6);
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) n
       break;
   }
   if (modern) take_comment(fields.comment(), line.tail_prefix_, line.tail_);
-  if (!modern && !line.tail_.empty()) line.tail_prefix_ = "    ";
+  if (!modern && !line.tail_.empty()) line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
 
   line.add(fields.address());
   line.add(' ');

@@ -43,6 +43,10 @@ enum class OperandRule : unsigned char {
 // of a high-page load in the classic form, the comment in the modern form).
 class IntermediateLine {
  public:
+  // What stands before a comment: four blanks, and "; " when the comment needs one. Held
+  // in a block of eight bytes, so that it may be copied as one.
+  static constexpr std::string_view kCommentPrefix{"    ; \0", 8};
+
   // The longest head: address and blank 5, mnemonic 4, blank and first operand 13,
   // comma and second operand 12, and one "L" that the label pass may insert.
   static constexpr std::size_t kLongestHead = 5 + 4 + 13 + 12 + 1;

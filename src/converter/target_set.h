@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,21 +33,25 @@ class TargetSet {
   // case only: that is how a debugger prints, so those are the ones worth a fast path.
   [[nodiscard]] static int address_of(std::string_view key) noexcept {
     if (key.size() != 4) return -1;
-    const int d0 = digit_value(key[0]);
-    const int d1 = digit_value(key[1]);
-    const int d2 = digit_value(key[2]);
-    const int d3 = digit_value(key[3]);
+    const int d0 = kDigitValue[static_cast<unsigned char>(key[0])];
+    const int d1 = kDigitValue[static_cast<unsigned char>(key[1])];
+    const int d2 = kDigitValue[static_cast<unsigned char>(key[2])];
+    const int d3 = kDigitValue[static_cast<unsigned char>(key[3])];
     // One test for all four: a byte that is no digit makes the OR negative.
     if ((d0 | d1 | d2 | d3) < 0) return -1;
     return d0 << 12 | d1 << 8 | d2 << 4 | d3;
   }
 
  private:
-  [[nodiscard]] static constexpr int digit_value(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
+  // The value of each upper-case hex digit; -1 for every other byte. Two look-ups a line
+  // pass here, so a table rather than comparisons.
+  static constexpr std::array<std::int8_t, 256> kDigitValue = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    for (int i = 0; i < 10; ++i) table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
+    return table;
+  }();
 
   std::bitset<std::size_t{1} << 16> addresses_;
   std::unordered_set<std::string> others_;

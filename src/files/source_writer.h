@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "converter/converted_line.h"
+
 
 namespace talvex {
 
@@ -34,6 +36,20 @@ class SourceWriter {
     put(third);
     buffer_[used_++] = '\r';
     buffer_[used_++] = '\n';
+  }
+
+  // What a listing line becomes: its label line, if any, and its converted line.
+  void write_converted(const ConvertedLine& line) {
+    const std::size_t most = line.most_bytes_written();
+    if (most > buffer_.size() - used_) {
+      flush();
+      if (most > buffer_.size()) {  // a comment longer than the buffer
+        if (line.has_label()) write_line(line.label());
+        write_line(line.instruction(), line.comment_prefix(), line.comment());
+        return;
+      }
+    }
+    used_ += line.write_to(buffer_.data() + used_);
   }
 
   // Hands every byte written so far to the system.

@@ -17,8 +17,9 @@ using Lines = std::vector<std::string>;
 struct LineCollector {
   Lines lines;
   void write_line(std::string_view line) { lines.emplace_back(line); }
-  void write_line(std::string_view a, std::string_view b, std::string_view c) {
-    lines.push_back(std::string(a) + std::string(b) + std::string(c));
+  void write_converted(const ConvertedLine& line) {
+    if (line.has_label()) lines.emplace_back(line.label());
+    lines.push_back(line.text());
   }
 };
 
