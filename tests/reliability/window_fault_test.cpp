@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -177,18 +178,19 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
   Files files = folder.contents();
 
   std::string differences;
-  {
-    // A command that waits on a pipe or a device fails here instead of hanging the run.
-    const testing::Watchdog watchdog(fault.name, std::chrono::seconds(20));
   if (fault.unprivileged) {
-    // As nobody in a child process, which keeps its user to itself.
+    // As nobody in a child process, which keeps its user to itself. No watchdog thread
+    // may run at the fork: the child would inherit the locks it holds. An alarm ends a
+    // child that hangs instead, and the parent reports the signal.
     differences = testing::verdict_of_child([&]() -> std::string {
+      ::alarm(20);
       if (!testing::become_nobody()) return "could not become nobody";
       return run_fault(fault, folder, name);
     });
   } else {
+    // A command that waits on a pipe or a device fails here instead of hanging the run.
+    const testing::Watchdog watchdog(fault.name, std::chrono::seconds(20));
     differences = run_fault(fault, folder, name);
-  }
   }
   EXPECT_EQ(differences, "");
 
