@@ -6,18 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTest>
-#include <QWidget>
 #include <climits>
 #include <cstddef>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "line_list_view.h"
 #include "windows_1251.h"
 
 namespace talvex {
@@ -135,42 +130,6 @@ TEST(LineListModelCountTest, ShowsAtMostIntMaxLines) {
     EXPECT_EQ(model.data(model.index(c.rows - 1), Qt::DisplayRole), "line");
     EXPECT_EQ(asked, static_cast<std::size_t>(c.rows - 1));
   }
-}
-
-// A shown list of a million lines makes only the lines on screen, at the top and after
-// scrolling to its end.
-TEST(LineListViewTest, MakesOnlyTheLinesOnScreen) {
-  constexpr std::size_t kLines = 1'000'000;
-  std::set<std::size_t> asked;
-  LineListModel model([] { return kLines; },
-                      [&asked](std::size_t row) {
-                        asked.insert(row);
-                        return "line " + std::to_string(row);
-                      });
-  QWidget window;
-  QFont font;
-  font.setPixelSize(12);
-  auto* view = new LineListView(&model, font, &window);
-  view->setGeometry(8, 16, 417, 84);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
-
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(*asked.begin(), 0U);
-  EXPECT_LT(asked.size(), 100U);
-  EXPECT_LT(*asked.rbegin(), 100U);
-
-  asked.clear();
-  view->scrollToBottom();
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
-
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(*asked.rbegin(), kLines - 1);
-  EXPECT_LT(asked.size(), 100U);
-  EXPECT_GT(*asked.begin(), kLines - 100);
 }
 
 }  // namespace

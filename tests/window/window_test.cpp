@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
 #include <functional>
 #include <vector>
 
@@ -68,15 +70,85 @@ TEST_F(MainWindowTest, PlacesItsLabelsAndListsInTheClientArea) {
   for (const talvex::LineListView* list : {form_.ListBox1, form_.ListBox2}) {
     SCOPED_TRACE(list->objectName().toStdString());
     EXPECT_EQ(list->parentWidget(), form_.centralWidget());
-    // Every line as high as the font, so the view places lines by arithmetic.
-    EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), QFontMetrics(list->font()).height());
-    EXPECT_TRUE(list->verticalHeader()->isHidden());
-    EXPECT_TRUE(list->horizontalHeader()->isHidden());
+    // A list box: a frame around its lines, and no headers.
+    EXPECT_TRUE(list->findChildren<QHeaderView*>().isEmpty());
+    EXPECT_EQ(list->frameShape(), QFrame::StyledPanel);
     EXPECT_EQ(characters_wider_or_narrower_than_a_blank(list->font()).toStdString(), "");
     EXPECT_EQ(list->model()->rowCount(), 0);
   }
   EXPECT_EQ(form_.ListBox1->geometry(), QRect(8, 16, 417, 84));
   EXPECT_EQ(form_.ListBox2->geometry(), QRect(8, 120, 417, 84));
+}
+
+// Every line is one line of the list font high, the first at the top, as wide as the list.
+TEST_F(MainWindowTest, ShowsEveryLineOneLineOfItsFontHigh) {
+  open(write_file("example.lst", example::kListing));
+  form_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  for (const talvex::LineListView* list : {form_.ListBox1, form_.ListBox2}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    const int height = QFontMetrics(list->font()).height();
+    const QAbstractItemModel& model = *list->model();
+    ASSERT_GT(model.rowCount(), 0);
+    for (int row = 0; row < model.rowCount(); ++row) {
+      EXPECT_EQ(list->visualRect(model.index(row, 0)),
+                QRect(0, row * height, list->viewport()->width(), height))
+          << "row " << row;
+    }
+  }
+}
+
+// The user picks a line in either list, with the mouse or the keys; that changes no
+// line, no other list and shows no box.
+TEST_F(MainWindowTest, SelectingALineDoesNothingElse) {
+  open(write_file("example.lst", example::kListing));
+  form_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  const auto selected_rows = [](const talvex::LineListView& list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) {
+      rows.push_back(index.row());
+    }
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    talvex::LineListView* list;
+    talvex::LineListView* other;
+    std::function<void(talvex::LineListView&)> pick;
+    int row;
+  };
+  const auto click_row = [](int row) {
+    return [row](talvex::LineListView& list) {
+      const QRect place = list.visualRect(list.model()->index(row, 0));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
+    };
+  };
+  const auto press = [](Qt::Key key) {
+    return [key](talvex::LineListView& list) { QTest::keyClick(&list, key); };
+  };
+  const Case cases[] = {
+      {"click in the source", form_.ListBox1, form_.ListBox2, click_row(2), 2},
+      {"down in the source", form_.ListBox1, form_.ListBox2, press(Qt::Key_Down), 3},
+      {"click in the output", form_.ListBox2, form_.ListBox1, click_row(1), 1},
+      {"end in the output", form_.ListBox2, form_.ListBox1, press(Qt::Key_End), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> other_selected = selected_rows(*c.other);
+    const int other_top = c.other->verticalScrollBar()->value();
+
+    c.pick(*c.list);
+
+    EXPECT_EQ(c.list->currentIndex().row(), c.row);
+    EXPECT_EQ(selected_rows(*c.list), std::vector<int>{c.row});
+    EXPECT_EQ(selected_rows(*c.other), other_selected);
+    EXPECT_EQ(c.other->verticalScrollBar()->value(), other_top);
+  }
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+  EXPECT_EQ(dialogs_.abouts_shown, 0);
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsWithNoAccessKeysOrShortcuts) {
