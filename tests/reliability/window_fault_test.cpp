@@ -28,11 +28,13 @@
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
 #include "support/watchdog.h"
+#include "window/shown_lines.h"
 
 namespace talvex {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::shown_lines;
 using Files = std::map<std::string, std::string>;
 
 const std::string kListing = testing::listing_line("0150", "C3", "jp", "0153") + "\r\n" +
@@ -96,16 +98,6 @@ const WindowFault kWindowFaults[] = {
      },
      false, true, "File access denied", false},
 };
-
-// What a shown list draws, line by line.
-Lines shown_lines(const QAbstractItemView& view) {
-  Lines lines;
-  const QAbstractItemModel& model = *view.model();
-  for (int row = 0; row < model.rowCount(); ++row) {
-    lines.push_back(model.data(model.index(row, 0)).toString().toStdString());
-  }
-  return lines;
-}
 
 std::string with_name(std::string message, const std::string& name) {
   if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, name);

@@ -44,15 +44,6 @@ void WindowTest::save(const QString& name, const QString& filter) {
   form_.Save1->trigger();
 }
 
-Lines shown_lines(const QAbstractItemView& view) {
-  Lines lines;
-  const QAbstractItemModel& model = *view.model();
-  for (int row = 0; row < model.rowCount(); ++row) {
-    lines.push_back(model.data(model.index(row, 0)).toString().toStdString());
-  }
-  return lines;
-}
-
 Lines with_end_markers(Lines lines, int count) {
   for (int i = 0; i < count; ++i) lines.emplace_back("end");
   return lines;

@@ -10,6 +10,7 @@
 
 #include "FileDialog.h"
 #include "scripted_dialogs.h"
+#include "shown_lines.h"
 
 namespace talvex::testing {
 
@@ -58,8 +59,6 @@ class WindowTest : public ::testing::Test {
   TForm1 form_{dialogs_};
 };
 
-// What a shown list draws, line by line.
-[[nodiscard]] Lines shown_lines(const QAbstractItemView& view);
 
 // `lines` followed by `count` end markers.
 [[nodiscard]] Lines with_end_markers(Lines lines, int count);
