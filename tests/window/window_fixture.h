@@ -59,7 +59,6 @@ class WindowTest : public ::testing::Test {
   TForm1 form_{dialogs_};
 };
 
-
 // `lines` followed by `count` end markers.
 [[nodiscard]] Lines with_end_markers(Lines lines, int count);
 
