@@ -34,7 +34,8 @@ struct SourceBytes {
   void write_converted(const talvex::ConvertedLine& line) {
     std::string block(line.most_bytes_written(), '\0');
     block.resize(line.write_to(block.data()));
-    FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() + "\r\n",
+    FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() +
+                            "\r\n",
                "a converted line is written as it reads");
     bytes += block;
   }
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(rows.row(row) == expected.output[row], "each row is its source line");
   }
 
-  for (const talvex::SourceForm form : {talvex::SourceForm::kClassic, talvex::SourceForm::kModern}) {
+  for (const talvex::SourceForm form :
+       {talvex::SourceForm::kClassic, talvex::SourceForm::kModern}) {
     const std::string source =
         talvex::testing::reference_convert(bytes, form == talvex::SourceForm::kModern);
     int created = 0;

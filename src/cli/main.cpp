@@ -66,8 +66,7 @@ class Destination {
   std::optional<talvex::ReplacedFile> file_;
 };
 
-void convert(const std::string& listing, const std::string& output_file,
-             talvex::SourceForm form) {
+void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form) {
   std::optional<talvex::FileDescriptor> opened;
   int input = STDIN_FILENO;
   if (listing != kStandardStream) {
@@ -78,8 +77,8 @@ void convert(const std::string& listing, const std::string& output_file,
   // A regular file is read twice, block by block. Anything else cannot be read again
   // and is held in memory; so is a listing that is also the output, which a write in
   // place would empty before it is read a second time.
-  const bool read_twice = ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) &&
-                          !same_file(input, output_file);
+  const bool read_twice =
+      ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) && !same_file(input, output_file);
   talvex::ByteBuffer held;
   if (!read_twice) held = talvex::read_listing_text(input);
 
@@ -106,8 +105,7 @@ int main(int argc, char** argv) {
   std::string listing;
   std::string output_file;
   std::string dialect = "classic";
-  app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")
-      ->required();
+  app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
   app.add_option("--dialect", dialect,

@@ -18,8 +18,7 @@ class ConvertedLine {
  public:
   // Reads `listing_line` by its columns and applies the rules of `form`. Views point
   // into `listing_line`, which must outlive the result.
-  ConvertedLine(std::string_view listing_line, const TargetSet& targets,
-                SourceForm form) noexcept;
+  ConvertedLine(std::string_view listing_line, const TargetSet& targets, SourceForm form) noexcept;
 
   [[nodiscard]] bool has_label() const noexcept { return label_size_ != 0; }
   // "L0153:", or empty when the line has none.

@@ -77,7 +77,8 @@ struct LineCut {
     case '\0':
       return {LineCut::kLine, end, end};  // the NUL ends the text at the next cut
     case '\r':
-      if (end + 1 < rest.size()) return {LineCut::kLine, end, end + (rest[end + 1] == '\n' ? 2U : 1U)};
+      if (end + 1 < rest.size())
+        return {LineCut::kLine, end, end + (rest[end + 1] == '\n' ? 2U : 1U)};
       if (more_may_follow) return {LineCut::kNeedMore};
       return {LineCut::kLine, end, end + 1};
     default:

@@ -5,8 +5,7 @@
 
 namespace talvex {
 
-ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets)
-    : bytes_(std::move(bytes)) {
+ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_(std::move(bytes)) {
   const std::string_view all(bytes_.data(), bytes_.size());
   text_size_ = all.find('\0');
   if (text_size_ == std::string_view::npos) text_size_ = all.size();

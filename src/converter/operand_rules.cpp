@@ -20,39 +20,64 @@ using R = OperandRule;
 // The Sharp LR35902 opcodes whose operands the conversion rewrites.
 constexpr std::array kOpcodeRules = {
     // LD rr,nn / LD r,n / LD (HL),n / ADD, ADC, SBC A,n
-    OpcodeRule{"01", R::kImmediateSecond}, OpcodeRule{"11", R::kImmediateSecond},
-    OpcodeRule{"21", R::kImmediateSecond}, OpcodeRule{"31", R::kImmediateSecond},
-    OpcodeRule{"06", R::kImmediateSecond}, OpcodeRule{"0E", R::kImmediateSecond},
-    OpcodeRule{"16", R::kImmediateSecond}, OpcodeRule{"1E", R::kImmediateSecond},
-    OpcodeRule{"26", R::kImmediateSecond}, OpcodeRule{"2E", R::kImmediateSecond},
-    OpcodeRule{"36", R::kImmediateSecond}, OpcodeRule{"3E", R::kImmediateSecond},
-    OpcodeRule{"C6", R::kImmediateSecond}, OpcodeRule{"CE", R::kImmediateSecond},
+    OpcodeRule{"01", R::kImmediateSecond},
+    OpcodeRule{"11", R::kImmediateSecond},
+    OpcodeRule{"21", R::kImmediateSecond},
+    OpcodeRule{"31", R::kImmediateSecond},
+    OpcodeRule{"06", R::kImmediateSecond},
+    OpcodeRule{"0E", R::kImmediateSecond},
+    OpcodeRule{"16", R::kImmediateSecond},
+    OpcodeRule{"1E", R::kImmediateSecond},
+    OpcodeRule{"26", R::kImmediateSecond},
+    OpcodeRule{"2E", R::kImmediateSecond},
+    OpcodeRule{"36", R::kImmediateSecond},
+    OpcodeRule{"3E", R::kImmediateSecond},
+    OpcodeRule{"C6", R::kImmediateSecond},
+    OpcodeRule{"CE", R::kImmediateSecond},
     OpcodeRule{"DE", R::kImmediateSecond},
     // RST 00H..38H / SUB, AND, XOR, OR, CP n
-    OpcodeRule{"C7", R::kImmediateFirst}, OpcodeRule{"CF", R::kImmediateFirst},
-    OpcodeRule{"D7", R::kImmediateFirst}, OpcodeRule{"DF", R::kImmediateFirst},
-    OpcodeRule{"E7", R::kImmediateFirst}, OpcodeRule{"EF", R::kImmediateFirst},
-    OpcodeRule{"F7", R::kImmediateFirst}, OpcodeRule{"FF", R::kImmediateFirst},
-    OpcodeRule{"D6", R::kImmediateFirst}, OpcodeRule{"E6", R::kImmediateFirst},
-    OpcodeRule{"EE", R::kImmediateFirst}, OpcodeRule{"F6", R::kImmediateFirst},
+    OpcodeRule{"C7", R::kImmediateFirst},
+    OpcodeRule{"CF", R::kImmediateFirst},
+    OpcodeRule{"D7", R::kImmediateFirst},
+    OpcodeRule{"DF", R::kImmediateFirst},
+    OpcodeRule{"E7", R::kImmediateFirst},
+    OpcodeRule{"EF", R::kImmediateFirst},
+    OpcodeRule{"F7", R::kImmediateFirst},
+    OpcodeRule{"FF", R::kImmediateFirst},
+    OpcodeRule{"D6", R::kImmediateFirst},
+    OpcodeRule{"E6", R::kImmediateFirst},
+    OpcodeRule{"EE", R::kImmediateFirst},
+    OpcodeRule{"F6", R::kImmediateFirst},
     OpcodeRule{"FE", R::kImmediateFirst},
     // LD (FF00+n),A / LD A,(FF00+n) / LD (nn),A / LD A,(nn)
-    OpcodeRule{"E0", R::kHighPageStore}, OpcodeRule{"F0", R::kHighPageLoad},
-    OpcodeRule{"EA", R::kAbsoluteStore}, OpcodeRule{"FA", R::kAbsoluteLoad},
+    OpcodeRule{"E0", R::kHighPageStore},
+    OpcodeRule{"F0", R::kHighPageLoad},
+    OpcodeRule{"EA", R::kAbsoluteStore},
+    OpcodeRule{"FA", R::kAbsoluteLoad},
     // JR cc,e / JP cc,nn / CALL cc,nn
-    OpcodeRule{"20", R::kBranchToSecond}, OpcodeRule{"28", R::kBranchToSecond},
-    OpcodeRule{"30", R::kBranchToSecond}, OpcodeRule{"38", R::kBranchToSecond},
-    OpcodeRule{"C2", R::kBranchToSecond}, OpcodeRule{"CA", R::kBranchToSecond},
-    OpcodeRule{"D2", R::kBranchToSecond}, OpcodeRule{"DA", R::kBranchToSecond},
-    OpcodeRule{"C4", R::kBranchToSecond}, OpcodeRule{"CC", R::kBranchToSecond},
-    OpcodeRule{"D4", R::kBranchToSecond}, OpcodeRule{"DC", R::kBranchToSecond},
+    OpcodeRule{"20", R::kBranchToSecond},
+    OpcodeRule{"28", R::kBranchToSecond},
+    OpcodeRule{"30", R::kBranchToSecond},
+    OpcodeRule{"38", R::kBranchToSecond},
+    OpcodeRule{"C2", R::kBranchToSecond},
+    OpcodeRule{"CA", R::kBranchToSecond},
+    OpcodeRule{"D2", R::kBranchToSecond},
+    OpcodeRule{"DA", R::kBranchToSecond},
+    OpcodeRule{"C4", R::kBranchToSecond},
+    OpcodeRule{"CC", R::kBranchToSecond},
+    OpcodeRule{"D4", R::kBranchToSecond},
+    OpcodeRule{"DC", R::kBranchToSecond},
     // JR e / JP nn / CALL nn
-    OpcodeRule{"18", R::kBranchToFirst}, OpcodeRule{"C3", R::kBranchToFirst},
+    OpcodeRule{"18", R::kBranchToFirst},
+    OpcodeRule{"C3", R::kBranchToFirst},
     OpcodeRule{"CD", R::kBranchToFirst},
     // LD (nn),SP / LD (FF00+C),A / LD A,(FF00+C) / ADD SP,e / LD HL,SP+e / JP HL / STOP
-    OpcodeRule{"08", R::kStoreStackPointer}, OpcodeRule{"E2", R::kHighPageStoreC},
-    OpcodeRule{"F2", R::kHighPageLoadC}, OpcodeRule{"E8", R::kAddToStackPointer},
-    OpcodeRule{"F8", R::kStackPointerPlus}, OpcodeRule{"E9", R::kJumpToHl},
+    OpcodeRule{"08", R::kStoreStackPointer},
+    OpcodeRule{"E2", R::kHighPageStoreC},
+    OpcodeRule{"F2", R::kHighPageLoadC},
+    OpcodeRule{"E8", R::kAddToStackPointer},
+    OpcodeRule{"F8", R::kStackPointerPlus},
+    OpcodeRule{"E9", R::kJumpToHl},
     OpcodeRule{"10", R::kStop},
 };
 
@@ -259,7 +284,8 @@ IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) n
       break;
   }
   if (modern) take_comment(fields.comment(), line.tail_prefix_, line.tail_);
-  if (!modern && !line.tail_.empty()) line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
+  if (!modern && !line.tail_.empty())
+    line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
 
   line.add(fields.address());
   line.add(' ');

@@ -30,7 +30,8 @@ void ListingReader::start_over() noexcept {
 
 void ListingReader::read_more() {
   const std::size_t unfinished = filled_ - start_;
-  if (start_ != 0 && unfinished != 0) std::memmove(buffer_.data(), buffer_.data() + start_, unfinished);
+  if (start_ != 0 && unfinished != 0)
+    std::memmove(buffer_.data(), buffer_.data() + start_, unfinished);
   start_ = 0;
   filled_ = unfinished;
   if (filled_ == buffer_.size()) {

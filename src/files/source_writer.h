@@ -7,7 +7,6 @@
 
 #include "converter/converted_line.h"
 
-
 namespace talvex {
 
 // Writes the lines of the source to an open file, each followed by CR LF, through a

@@ -72,15 +72,15 @@ class TForm1 : public QMainWindow {
   // The parts of the window, owned by it and living as long as it does.
   talvex::LineListView* ListBox1 = nullptr;  // source list
   talvex::LineListView* ListBox2 = nullptr;  // output list
-  QLabel* Label1 = nullptr;            // "Source:"
-  QLabel* Label2 = nullptr;            // "new source"
+  QLabel* Label1 = nullptr;                  // "Source:"
+  QLabel* Label2 = nullptr;                  // "new source"
   talvex::OpenDialog OpenDialog1;
   talvex::SaveDialog SaveDialog1;
   QMenuBar* MainMenu1 = nullptr;
-  QAction* d1 = nullptr;               // "Open"
+  QAction* d1 = nullptr;  // "Open"
   QMenu* File1 = nullptr;
   QAction* Save1 = nullptr;
-  QAction* N1 = nullptr;               // separator
+  QAction* N1 = nullptr;  // separator
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;

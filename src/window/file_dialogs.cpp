@@ -14,7 +14,8 @@ bool OpenDialog::execute() { return answer(dialogs_.ask_open_file_name(parent_, 
 
 bool SaveDialog::execute() {
   file_name_ = kProposedName;
-  const std::optional<SaveAnswer> chosen = dialogs_.ask_save_file_name(parent_, file_name_, kFilters);
+  const std::optional<SaveAnswer> chosen =
+      dialogs_.ask_save_file_name(parent_, file_name_, kFilters);
   if (!chosen) return false;
   source_form_ = chosen->filter == kFilters[2] ? SourceForm::kModern : SourceForm::kClassic;
   return answer(chosen->file_name);

@@ -21,7 +21,6 @@ class FileNameDialog {
   [[nodiscard]] const QString& file_name() const noexcept { return file_name_; }
 
  protected:
-
   // Takes the user's answer: true, and the name kept, when a file was confirmed.
   bool answer(const std::optional<QString>& chosen);
 

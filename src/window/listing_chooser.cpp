@@ -8,8 +8,8 @@ std::optional<QString> ListingChooser::ask_open_file_name(QWidget* /*parent*/,
 }
 
 std::optional<SaveAnswer> ListingChooser::ask_save_file_name(QWidget* /*parent*/,
-                                                          const QString& /*proposed*/,
-                                                          const QStringList& /*filters*/) {
+                                                             const QString& /*proposed*/,
+                                                             const QStringList& /*filters*/) {
   return std::nullopt;
 }
 

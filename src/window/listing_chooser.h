@@ -16,7 +16,7 @@ class ListingChooser final : public Dialogs {
 
   std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
   std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
-                                            const QStringList& filters) override;
+                                               const QStringList& filters) override;
   void show_about() override {}
   void show_error(QWidget* parent, const QString& caption, const QString& text) override;
 

@@ -29,7 +29,8 @@ const std::string kListing =
     "     0154 20 FD        jr   nz,0153\r\n"
     "     0156 CD 00 40     call 4000\r\n"
     "     0159 D9           reti\r\n";
-const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
+const std::string kSource =
+    " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
 
 class TalvexConvertTest : public ::testing::Test {
  protected:
@@ -44,11 +45,11 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
     std::string input;
     std::string standard_output;
   };
-  for (const Case& c : {Case{{kConvert, listing}, "", kSource},
-                        Case{{kConvert, "-"}, kListing, kSource},
-                        Case{{kConvert, listing, "-o", "-"}, "", kSource},
-                        Case{{kConvert, listing, "-o", output}, "", ""},
-                        Case{{kConvert, "--output", output, "-"}, kListing, ""}}) {
+  for (const Case& c :
+       {Case{{kConvert, listing}, "", kSource}, Case{{kConvert, "-"}, kListing, kSource},
+        Case{{kConvert, listing, "-o", "-"}, "", kSource},
+        Case{{kConvert, listing, "-o", output}, "", ""},
+        Case{{kConvert, "--output", output, "-"}, kListing, ""}}) {
     const ProgramResult result = run_program(c.arguments, c.input);
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(result.standard_output, c.standard_output);
@@ -129,7 +130,8 @@ TEST_F(TalvexConvertTest, ReportsErrorsOnStandardErrorWithStatusOne) {
   };
   for (const Case& c : {
            Case{{kConvert, missing}, "Cannot open file " + missing + ".\n"},
-           Case{{kConvert, folder_.path().string()}, "Cannot open file " + folder_.path().string() + ".\n"},
+           Case{{kConvert, folder_.path().string()},
+                "Cannot open file " + folder_.path().string() + ".\n"},
            Case{{kConvert, listing, "-o", "/dev/full"}, "Disk full.\n"},
            Case{{kConvert, listing, "-o", folder_.path().string()}, "File access denied.\n"},
            Case{{kConvert, listing, "-o", folder_.file("none/out.asm")}, "Invalid filename.\n"},
@@ -156,19 +158,17 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
     int exit_status;
     std::string in_output;  // a text that must stand in standard output or error
   };
-  for (const Case& c : {Case{{kConvert}, 2, "LISTING"},
-                        Case{{kConvert, "a.lst", "b.lst"}, 2, "b.lst"},
-                        Case{{kConvert, "--no-such-option", "a.lst"}, 2, "--no-such-option"},
-                        Case{{kConvert, "a.lst", "-o"}, 2, "-o"},
-                        Case{{kConvert, "--help"}, 0, "-o,--output"},
-                        Case{{kConvert, "--help"}, 0, "RGBDS 0.9, 1.0 and later"},
-                        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
-                        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},
-                        Case{{kConvert, "--version"}, 0, TALVEX_VERSION}}) {
+  for (const Case& c :
+       {Case{{kConvert}, 2, "LISTING"}, Case{{kConvert, "a.lst", "b.lst"}, 2, "b.lst"},
+        Case{{kConvert, "--no-such-option", "a.lst"}, 2, "--no-such-option"},
+        Case{{kConvert, "a.lst", "-o"}, 2, "-o"}, Case{{kConvert, "--help"}, 0, "-o,--output"},
+        Case{{kConvert, "--help"}, 0, "RGBDS 0.9, 1.0 and later"},
+        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
+        Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},
+        Case{{kConvert, "--version"}, 0, TALVEX_VERSION}}) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments.back();
-    EXPECT_NE((result.standard_output + result.standard_error).find(c.in_output),
-              std::string::npos)
+    EXPECT_NE((result.standard_output + result.standard_error).find(c.in_output), std::string::npos)
         << result.standard_output << result.standard_error;
   }
 }

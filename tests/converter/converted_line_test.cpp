@@ -33,17 +33,17 @@ void expect_cases(const std::vector<std::string>& targets, const std::vector<Cas
 }
 
 TEST(ConvertedLine, LabelsTargetsAndNamesThemInBranches) {
-  expect_cases({"0153", "4000"},
-               {
-                   {listing_line("0150", "C3", "jp", "0153"), {" jp   L0153"}},
-                   {listing_line("0153", "AF", "xor", "a"), {"L0153:", " xor  a"}},
-                   {listing_line("0154", "20", "jr", "nz,0153"), {" jr   nz,L0153"}},
-                   {listing_line("0156", "CD", "call", "4000"), {" call L4000"}},
-                   {listing_line("016C", "E9", "jp", "(hl)"), {" jp   [hl]"}},
-                   {listing_line("0140", "21", "ld", "hl,0153"), {" ld   hl,$0153"}},
-                   {listing_line("015A", "F0", "ld", "a,(FF00+44)", "; note"),
-                    {" ldio a,[$44]    ; note"}},
-               });
+  expect_cases(
+      {"0153", "4000"},
+      {
+          {listing_line("0150", "C3", "jp", "0153"), {" jp   L0153"}},
+          {listing_line("0153", "AF", "xor", "a"), {"L0153:", " xor  a"}},
+          {listing_line("0154", "20", "jr", "nz,0153"), {" jr   nz,L0153"}},
+          {listing_line("0156", "CD", "call", "4000"), {" call L4000"}},
+          {listing_line("016C", "E9", "jp", "(hl)"), {" jp   [hl]"}},
+          {listing_line("0140", "21", "ld", "hl,0153"), {" ld   hl,$0153"}},
+          {listing_line("015A", "F0", "ld", "a,(FF00+44)", "; note"), {" ldio a,[$44]    ; note"}},
+      });
 }
 
 TEST(ConvertedLine, JudgesLinesByPositionAndExactText) {
@@ -68,14 +68,14 @@ TEST(ConvertedLine, JudgesLinesByPositionAndExactText) {
 }
 
 TEST(ConvertedLine, ModernFormPutsTheLabelBeforeTheComment) {
-  expect_cases({"0153"},
-               {
-                   {listing_line("0150", "C3", "jp", "0153", "; again"),
-                    {" jp   L0153    ; again"}},
-                   {listing_line("0153", "E0", "ld", "(FF00+40),a", "lcd"),
-                    {"L0153:", " ldh  [$FF40],a    ; lcd"}},
-               },
-               SourceForm::kModern);
+  expect_cases(
+      {"0153"},
+      {
+          {listing_line("0150", "C3", "jp", "0153", "; again"), {" jp   L0153    ; again"}},
+          {listing_line("0153", "E0", "ld", "(FF00+40),a", "lcd"),
+           {"L0153:", " ldh  [$FF40],a    ; lcd"}},
+      },
+      SourceForm::kModern);
 }
 
 }  // namespace

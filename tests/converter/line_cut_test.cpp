@@ -41,7 +41,8 @@ TEST(LineCut, DividesTheBytesAtEachLineEnd) {
       {"\0abc"s, {}},
       {"  end  \nend\r\nEND", {"  end  ", "end", "END"}},
       {"\t\x01\xFF\x80 \n", {"\t\x01\xFF\x80 "}},
-      {std::string(40, 'x') + "\r\n" + std::string(17, 'y'), {std::string(40, 'x'), std::string(17, 'y')}},
+      {std::string(40, 'x') + "\r\n" + std::string(17, 'y'),
+       {std::string(40, 'x'), std::string(17, 'y')}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << '|' << c.bytes << '|';
 }
@@ -55,13 +56,10 @@ TEST(LineCut, AsksForMoreWhereTheNextBytesMayChangeTheLine) {
   };
   // Each rest as a reader sees it when more bytes may still follow.
   const std::vector<Case> cases = {
-      {"", LineCut::kNeedMore, 0, 0},
-      {"abc", LineCut::kNeedMore, 0, 0},
+      {"", LineCut::kNeedMore, 0, 0},        {"abc", LineCut::kNeedMore, 0, 0},
       {"abc\r", LineCut::kNeedMore, 0, 0},  // the LF of a CR LF may come next
-      {"abc\rx", LineCut::kLine, 3, 4},
-      {"abc\r\n", LineCut::kLine, 3, 5},
-      {"abc\n", LineCut::kLine, 3, 4},
-      {"abc\0"s, LineCut::kLine, 3, 3},
+      {"abc\rx", LineCut::kLine, 3, 4},      {"abc\r\n", LineCut::kLine, 3, 5},
+      {"abc\n", LineCut::kLine, 3, 4},       {"abc\0"s, LineCut::kLine, 3, 3},
       {"\0abc"s, LineCut::kEndOfText, 0, 0},
   };
   for (const Case& c : cases) {

@@ -47,8 +47,8 @@ const Lines kWorkedExample = {
 };
 
 TEST(ListingConversion, ConvertsTheWorkedExample) {
-  EXPECT_EQ(convert(kWorkedExample), (Lines{" jp   L0153", "L0153:", " xor  a", " jr   nz,L0153",
-                                            " call L4000", " reti"}));
+  EXPECT_EQ(convert(kWorkedExample),
+            (Lines{" jp   L0153", "L0153:", " xor  a", " jr   nz,L0153", " call L4000", " reti"}));
   // The modern form defines the target outside the listing, once, after the last line.
   Lines twice = kWorkedExample;
   twice.push_back("     015A CD 00 40     call 4000");
@@ -59,19 +59,24 @@ TEST(ListingConversion, ConvertsTheWorkedExample) {
 
 TEST(ListingConversion, ConvertsTheOperandRulesExample) {
   const Lines listing = {
-      "     0150 21           ld   hl,C000",   "     0153 36           ld   (hl),FF",
-      "     0155 FE           cp   90",        "     0157 C7           rst  00",
+      "     0150 21           ld   hl,C000",
+      "     0153 36           ld   (hl),FF",
+      "     0155 FE           cp   90",
+      "     0157 C7           rst  00",
       "     0158 E0           ld   (FF00+40),a ; note",
-      "     015A F0           ld   a,(FF00+44)", "     015C EA           ld   (C000),a",
-      "     015F FA           ld   a,(C000)",  "     0162 20           jr   nz,0158",
-      "     0164 CD           call 0200",      "     0167 7E           ld   a,(hl)",
-      "     0168 00           nop",            "     0169 E8           add  sp,05",
+      "     015A F0           ld   a,(FF00+44)",
+      "     015C EA           ld   (C000),a",
+      "     015F FA           ld   a,(C000)",
+      "     0162 20           jr   nz,0158",
+      "     0164 CD           call 0200",
+      "     0167 7E           ld   a,(hl)",
+      "     0168 00           nop",
+      "     0169 E8           add  sp,05",
   };
-  EXPECT_EQ(convert(listing),
-            (Lines{" ld   hl,$C000", " ld   [hl],$FF", " cp   $90", " rst  $00", "L0158:",
-                   " ldio [$40],a    ; note", " ldio a,[$44]", " ld   [$C000],a",
-                   " ld   a,[$C000]", " jr   nz,L0158", " call L0200", " ld   a,[hl]", " nop",
-                   " add  sp,05"}));
+  EXPECT_EQ(convert(listing), (Lines{" ld   hl,$C000", " ld   [hl],$FF", " cp   $90", " rst  $00",
+                                     "L0158:", " ldio [$40],a    ; note", " ldio a,[$44]",
+                                     " ld   [$C000],a", " ld   a,[$C000]", " jr   nz,L0158",
+                                     " call L0200", " ld   a,[hl]", " nop", " add  sp,05"}));
 }
 
 TEST(ListingConversion, BothPassesStopAtTheFirstEndMarker) {
@@ -94,16 +99,16 @@ TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
 }
 
 TEST(ListingConversion, ModernFormDefinesOnlyTargetsWithoutALabelLine) {
-  EXPECT_EQ(convert({testing::listing_line("0150", "C3", "jp", "4000"),
-                     testing::listing_line("0153", "CD", "call", "0153"),
-                     testing::listing_line("0156", "CD", "call", "00ff"),
-                     testing::listing_line("0159", "CD", "call", "0002"),
-                     testing::listing_line("015C", "C3", "jp", "[hl]"),
-                     testing::listing_line("015F", "18", "jr", "015")},
-                    SourceForm::kModern),
-            (Lines{" jp   L4000", "L0153:", " call L0153", " call L00ff", " call L0002",
-                   " jp   L[hl]", " jr   015", "DEF L0002 EQU $0002", "DEF L00ff EQU $00ff",
-                   "DEF L4000 EQU $4000"}));
+  EXPECT_EQ(
+      convert({testing::listing_line("0150", "C3", "jp", "4000"),
+               testing::listing_line("0153", "CD", "call", "0153"),
+               testing::listing_line("0156", "CD", "call", "00ff"),
+               testing::listing_line("0159", "CD", "call", "0002"),
+               testing::listing_line("015C", "C3", "jp", "[hl]"),
+               testing::listing_line("015F", "18", "jr", "015")},
+              SourceForm::kModern),
+      (Lines{" jp   L4000", "L0153:", " call L0153", " call L00ff", " call L0002", " jp   L[hl]",
+             " jr   015", "DEF L0002 EQU $0002", "DEF L00ff EQU $00ff", "DEF L4000 EQU $4000"}));
 }
 
 TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {

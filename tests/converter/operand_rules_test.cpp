@@ -56,16 +56,16 @@ TEST(OperandRules, ConvertTheWorkedExampleLineByLine) {
 
 TEST(OperandRules, EveryTableOpcodeAppliesItsRule) {
   std::vector<Case> cases;
-  for (const char* opcode : {"01", "11", "21", "31", "06", "0E", "16", "1E", "26", "2E", "36",
-                             "3E", "C6", "CE", "DE"}) {
+  for (const char* opcode :
+       {"01", "11", "21", "31", "06", "0E", "16", "1E", "26", "2E", "36", "3E", "C6", "CE", "DE"}) {
     cases.push_back({listing_line("0100", opcode, "ld", "r,12"), "0100 ld   r,$12", {}});
   }
-  for (const char* opcode : {"C7", "CF", "D7", "DF", "E7", "EF", "F7", "FF", "D6", "E6", "EE",
-                             "F6", "FE"}) {
+  for (const char* opcode :
+       {"C7", "CF", "D7", "DF", "E7", "EF", "F7", "FF", "D6", "E6", "EE", "F6", "FE"}) {
     cases.push_back({listing_line("0100", opcode, "op", "12"), "0100 op   $12", {}});
   }
-  for (const char* opcode : {"20", "28", "30", "38", "C2", "CA", "D2", "DA", "C4", "CC", "D4",
-                             "DC"}) {
+  for (const char* opcode :
+       {"20", "28", "30", "38", "C2", "CA", "D2", "DA", "C4", "CC", "D4", "DC"}) {
     cases.push_back({listing_line("0100", opcode, "jp", "c,0200"), "0100 jp   c,0200", {"0200"}});
   }
   for (const char* opcode : {"18", "C3", "CD"}) {
@@ -87,10 +87,12 @@ TEST(OperandRules, HandleTheOddLinesAsWritten) {
       {listing_line("0150", "3E", "ld", "a,$12"), "0150 ld   a,$$12", {}},
       // Blanks in columns 41-50 are a trailing text; a line ending before 41 has none.
       {listing_line("0158", "E0", "ld", "(FF00+40),a", "          "),
-       "0158 ldio [$40],a" + std::string(4 + 10, ' '), {}},
+       "0158 ldio [$40],a" + std::string(4 + 10, ' '),
+       {}},
       {listing_line("015A", "F0", "ld", "a,(FF00+44)"), "015A ldio a,[$44]", {}},
       {listing_line("015A", "F0", "ld", "a,(FF00+44)", "; (x) y"),
-       "015A ldio a,[$44]    ; (x) y", {}},
+       "015A ldio a,[$44]    ; (x) y",
+       {}},
       // Characters taken by position, whatever the operand holds.
       {listing_line("0158", "E0", "ld", "(FF00+4,a"), "0158 ldio [$4],a", {}},
       {listing_line("0158", "E0", "ld", ",a"), "0158 ldio [$],a", {}},
@@ -147,11 +149,13 @@ TEST(OperandRules, ModernFormKeepsEveryCommentWithASemicolon) {
   expect_cases(
       {
           {listing_line("0158", "E0", "ld", "(FF00+40),a", "; lcd off  "),
-           "0158 ldh  [$FF40],a    ; lcd off", {}},
+           "0158 ldh  [$FF40],a    ; lcd off",
+           {}},
           {listing_line("0100", "00", "nop", "", "loop start"), "0100 nop     ; loop start", {}},
           // Beyond column 50 too, whole.
           {listing_line("0100", "AF", "xor", "a", "; " + std::string(30, 'x')),
-           "0100 xor  a    ; " + std::string(30, 'x'), {}},
+           "0100 xor  a    ; " + std::string(30, 'x'),
+           {}},
           // Blanks alone are no comment.
           {listing_line("0100", "AF", "xor", "a", "      "), "0100 xor  a", {}},
       },

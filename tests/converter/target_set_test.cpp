@@ -11,8 +11,8 @@ namespace talvex {
 namespace {
 
 TEST(TargetSet, AnswersAsAnExactComparisonOfTexts) {
-  const std::vector<std::string> added = {"0153", "4000", "", "c000", "C00", "[hl]",
-                                          "1234567", "0123456789a"};
+  const std::vector<std::string> added = {"0153", "4000", "",        "c000",
+                                          "C00",  "[hl]", "1234567", "0123456789a"};
   TargetSet set;
   for (const std::string& key : added) set.add(key);
   for (const std::string key : {"0153", "4000", "", "c000", "C000", "C00", "C00 ", "[hl]",
@@ -51,8 +51,8 @@ TEST(TargetSet, ListsItsFourDigitTextsByAddress) {
   for (const char* key : {"4000", "00ff", "00FF", "0153", "015", "x153", "FFFF", "abcd", "0000"}) {
     set.add(key);
   }
-  EXPECT_EQ(set.four_digit_texts(), (std::vector<std::string>{"0000", "00FF", "00ff", "0153",
-                                                              "4000", "abcd", "FFFF"}));
+  EXPECT_EQ(set.four_digit_texts(),
+            (std::vector<std::string>{"0000", "00FF", "00ff", "0153", "4000", "abcd", "FFFF"}));
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ class ListingFileTest : public ::testing::TestWithParam<Reader> {
 };
 
 TEST_P(ListingFileTest, DividesTheBytesAtEachLineEnd) {
-  for (const std::string& bytes : {""s, "a\r\nb"s, "a\rb\nc"s, "a\n\rb"s, "a\r\r\nb"s,
-                                  "\r\n\r\n"s, "a\0b\nc"s, "\0abc"s, "x\r"s}) {
+  for (const std::string& bytes : {""s, "a\r\nb"s, "a\rb\nc"s, "a\n\rb"s, "a\r\r\nb"s, "\r\n\r\n"s,
+                                   "a\0b\nc"s, "\0abc"s, "x\r"s}) {
     EXPECT_EQ(load(bytes), testing::reference_split(bytes)) << '|' << bytes << '|';
   }
 }
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, ListingFileTest,
 
 TEST(ListingFile, AFileThatCannotBeOpenedSaysSo) {
   const testing::TempFolder folder;
-  for (const std::string& name : {folder.file("missing.lst"), folder.path().string(),
-                                  folder.file("missing/folder.lst")}) {
+  for (const std::string& name :
+       {folder.file("missing.lst"), folder.path().string(), folder.file("missing/folder.lst")}) {
     try {
       (void)load_listing(name);
       FAIL() << name << " loaded";

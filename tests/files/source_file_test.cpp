@@ -117,8 +117,8 @@ TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                             ::setuid(65534) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(2);
     }
     const bool denied = save_error(locked + "/out.asm", kListing) == "File access denied";

@@ -180,7 +180,8 @@ TEST_P(MetamorphicTest, KeepsTheSourceFile) {
       ++differing_outputs;
       if (relation.keeps_output) {
         ADD_FAILURE() << "seed " << seed << ": the output changed\n"
-                      << original.substr(0, 2000) << "\n---\n" << follow_up.substr(0, 2000);
+                      << original.substr(0, 2000) << "\n---\n"
+                      << follow_up.substr(0, 2000);
         return;
       }
     }

@@ -99,10 +99,10 @@ std::string intermediate_line(const std::string& line, std::vector<std::string>&
       first = byte.size() == 2 && is_hex(byte) && byte != "00" ? "$" + byte : "";
       second = "";
     }
-    const bool has_rule = in(opcode, kSecondPrefix) || in(opcode, kFirstPrefix) ||
-                          in(opcode, kBranchSecond) || in(opcode, kBranchFirst) ||
-                          in(opcode, {"E0", "F0", "EA", "FA", "08", "E2", "F2", "E8", "F8",
-                                      "E9", "10"});
+    const bool has_rule =
+        in(opcode, kSecondPrefix) || in(opcode, kFirstPrefix) || in(opcode, kBranchSecond) ||
+        in(opcode, kBranchFirst) ||
+        in(opcode, {"E0", "F0", "EA", "FA", "08", "E2", "F2", "E8", "F8", "E9", "10"});
     if (!has_rule && (mnemonic == "db" || mnemonic == "db " || mnemonic == "db  ")) {
       if (is_hex(first)) first = "$" + first;
       if (is_hex(second)) second = "$" + second;

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <QFile>
-#include <chrono>
 
 #include "line_list_view.h"
 #include "support/watchdog.h"

@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <optional>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "file_dialogs.h"
