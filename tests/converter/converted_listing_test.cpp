@@ -39,6 +39,26 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
   }
 }
 
+TEST(ConvertedListing, LabelsLinesWhoseAddressIsNoUpperCaseNumberByTheirText) {
+  // A lower-case address that a branch names, a short line, and upper-case ones around.
+  const std::string bytes = testing::listing_line("abcd", "00", "nop", "") + "\n" +
+                            testing::listing_line("0150", "C3", "jp", "abcd") + "\n" +
+                            "     ab\n" + testing::listing_line("0153", "C3", "jp", "0150") +
+                            "\n" + testing::listing_line("abcd", "00", "nop", "") + "\n";
+  ByteBuffer buffer;
+  buffer.append(bytes);
+  TargetCollection targets(SourceForm::kClassic);
+  const ListingText listing(std::move(buffer), &targets);
+  const ConvertedListing source(listing, targets.targets());
+  testing::ReferenceLists expected;
+  expected.source = testing::reference_split(bytes);
+  testing::reference_run(expected);
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row < source.row_count(); ++row) rows.push_back(source.row(row));
+  EXPECT_EQ(rows, expected.output);
+  EXPECT_EQ(rows.size(), 8U) << "two label lines for abcd, one for 0150";
+}
+
 TEST(ConvertedListing, OfAnEmptyListingHasNoRows) {
   const ListingText listing;
   EXPECT_EQ(ConvertedListing(listing).row_count(), 0U);
