@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_conversion.h"
+
 namespace talvex {
 namespace {
 
@@ -45,6 +47,19 @@ TEST(LineCut, DividesTheBytesAtEachLineEnd) {
        {std::string(40, 'x'), std::string(17, 'y')}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << '|' << c.bytes << '|';
+}
+
+TEST(LineCut, DividesLinesOfEveryLengthWithEveryLineEnd) {
+  // Lines of every length up to past eight blocks of the vector scan, with each kind of
+  // line end, so that ends, CR LF pairs and NULs fall on each side of its 16-byte edges.
+  const std::vector<std::string> ends = {"\n", "\r", "\r\n", "\n\r", std::string(1, '\0')};
+  for (std::size_t first = 0; first < 140; ++first) {
+    for (const std::string& end : ends) {
+      const std::string text = std::string(first, 'a') + end + std::string(first % 67, 'b') +
+                               "\r\n" + std::string(63, 'c');
+      EXPECT_EQ(lines_of(text), testing::reference_split(text)) << first << " then " << end.size();
+    }
+  }
 }
 
 TEST(LineCut, AsksForMoreWhereTheNextBytesMayChangeTheLine) {
