@@ -75,6 +75,11 @@ TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
   const std::string listing = testing::random_listing(11, 60'000) + std::string(300'000, 'y');
   EXPECT_EQ(save_error(name, listing), "");
   EXPECT_EQ(read_file(name), testing::reference_convert(listing));
+  // The modern form keeps the comment whole, here longer than the write buffer.
+  const std::string long_comment =
+      listing_line("0150", "C3", "jp", "0150", std::string(300'000, 'c'));
+  EXPECT_EQ(save_error(name, long_comment, SourceForm::kModern), "");
+  EXPECT_EQ(read_file(name), testing::reference_convert(long_comment, true));
 }
 
 TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
