@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "converter/byte_buffer.h"
+#include "converter/hex_digits.h"
 
 namespace talvex {
 
@@ -127,20 +128,9 @@ constexpr Operand absolute(std::string_view operand) noexcept {
   return {{}, "[$", characters(operand, 2, 5), "]"};
 }
 
-bool is_hex_digit(char c) noexcept {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-bool is_hex_number(std::string_view text) noexcept {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!is_hex_digit(c)) return false;
-  }
-  return true;
-}
-
-// A hex number after `lead_size` characters ending in its sign gets "$" after the
-// sign: "-10" gives "-$10", "sp+05" gives "sp+$05". Anything else stays as read.
+// A hex number, alone or after the first sign of the operand, gets "$" before its
+// digits: "05" gives "$05", "-10" gives "-$10", "sp+05" gives "sp+$05". Anything else
+// stays as read.
 Operand signed_number(std::string_view operand) noexcept {
   const std::size_t sign = operand.find_first_of("+-");
   const std::size_t digits = sign == std::string_view::npos ? 0 : sign + 1;

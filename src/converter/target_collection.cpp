@@ -1,29 +1,16 @@
 #include "converter/target_collection.h"
 
-#include <cctype>
-
 #include "converter/end_marker.h"
+#include "converter/hex_digits.h"
 #include "converter/listing_line.h"
 #include "converter/operand_rules.h"
 
 namespace talvex {
 
-namespace {
-
-bool is_four_hex_digits(std::string_view text) noexcept {
-  if (text.size() != 4) return false;
-  for (const char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void TargetCollection::take(std::string_view listing_line) {
   if (form_ == SourceForm::kModern && listing_line.size() >= 9) {
     const std::string_view address = listing_line.substr(5, 4);
-    if (is_four_hex_digits(address)) line_addresses_.add(address);
+    if (is_hex_number(address)) line_addresses_.add(address);
   }
   if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
   // Most lines are no branch: their opcode alone says so, without reading the operands.

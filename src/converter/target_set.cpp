@@ -1,17 +1,12 @@
 #include "converter/target_set.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "converter/hex_digits.h"
 
 namespace talvex {
 
 namespace {
-
-bool is_four_hex_digits(std::string_view text) {
-  return text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-         });
-}
 
 unsigned long value_of(const std::string& hex) { return std::stoul(hex, nullptr, 16); }
 
@@ -35,7 +30,7 @@ std::vector<std::string> TargetSet::four_digit_texts() const {
   }
   std::vector<std::string> mixed;
   for (const std::string& other : others_) {
-    if (is_four_hex_digits(other)) mixed.push_back(other);
+    if (other.size() == 4 && is_hex_number(other)) mixed.push_back(other);
   }
   if (mixed.empty()) return texts;
   texts.insert(texts.end(), mixed.begin(), mixed.end());
