@@ -54,8 +54,6 @@ class ByteBuffer {
   [[nodiscard]] char* data() noexcept { return data_; }
   [[nodiscard]] const char* data() const noexcept { return data_; }
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
-  // How many bytes can be appended before the block must grow.
-  [[nodiscard]] std::size_t room() const noexcept { return capacity_ - size_; }
 
   // Room for `capacity` bytes in all, so appends up to it never move the block.
   // Throws std::bad_alloc, and then holds what it held before.
