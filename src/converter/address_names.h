@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace talvex {
+
+// The names that a symbol file gives to addresses, as the modern form uses them for label
+// lines, branches and memory operands. The reader of the file has already chosen the
+// names that apply (by bank); this keeps one name an address and one address a name, so
+// that no name is ever defined twice.
+class AddressNames {
+ public:
+  // Offers `name` for `address`. An address keeps the first name offered, except that a
+  // name without a dot takes the place of one with a dot (a dotted name is local to the
+  // label before it and cannot stand alone). A name that already names another address
+  // is refused. Gives whether `address` is now called `name`.
+  bool add(std::uint16_t address, std::string_view name);
+
+  // The name of `address`, or empty when it has none.
+  [[nodiscard]] std::string_view name_of(std::uint16_t address) const noexcept;
+
+  [[nodiscard]] bool empty() const noexcept { return names_.empty(); }
+
+ private:
+  std::unordered_map<std::uint16_t, std::string> names_;
+  std::unordered_set<std::string> taken_;
+};
+
+}  // namespace talvex
