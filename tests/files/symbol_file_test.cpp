@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x0150, "Start$@#_9"}},
                   0}));
 
+// The message of the error that reading `file_name` gives, or "" when it gives none.
+std::string error_reading(const std::string& file_name) {
+  try {
+    (void)read_symbol_file(file_name, 1);
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
 struct MalformedCase {
   const char* what;
   std::string_view text;
@@ -133,13 +143,8 @@ TEST_P(SymbolFileMalformedTest, NamesTheFileAndTheLine) {
   const MalformedCase& c = GetParam();
   const talvex::testing::TempFolder folder;
   const std::string name = folder.write("game.sym", c.text);
-  try {
-    (void)read_symbol_file(name, 1);
-    FAIL() << "no error for " << c.what;
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Malformed symbol file " + name + ", line " + std::to_string(c.line));
-  }
+  EXPECT_EQ(error_reading(name),
+            "Malformed symbol file " + name + ", line " + std::to_string(c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"lines counted across CR LF", "00:0150 Good\r\n\r\nxx\r\n", 3},
                       MalformedCase{"in a bank that does not apply", "05:4000 Ok\n05:40000 Bad\n",
                                     2},
-                      MalformedCase{"binary bytes", std::string_view("\x00\x01\xFF\n", 4), 1}));
+                      MalformedCase{"binary bytes", std::string_view("\x00\x01\xFF\n", 4), 1},
+                      // A NUL ends no symbol file early, unlike a listing.
+                      MalformedCase{"a NUL after good lines",
+                                    std::string_view("00:0150 Good\n\x00"
+                                                     "00:0151 Next\n",
+                                                     27),
+                                    2}));
 
 TEST(SymbolFileTest, CountsLinesPastAnyReadBlock) {
   // A long comment and many lines before the fault: the line counted is the line read.
@@ -171,24 +182,14 @@ TEST(SymbolFileTest, CountsLinesPastAnyReadBlock) {
   text += "00:0150\n";
   const talvex::testing::TempFolder folder;
   const std::string name = folder.write("big.sym", text);
-  try {
-    (void)read_symbol_file(name, 1);
-    FAIL() << "no error for the last line";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Malformed symbol file " + name + ", line " + std::to_string(kGoodLines + 2));
-  }
+  EXPECT_EQ(error_reading(name),
+            "Malformed symbol file " + name + ", line " + std::to_string(kGoodLines + 2));
 }
 
-TEST(SymbolFileTest, FileThatCannotBeReadIsNotOpened) {
+TEST(SymbolFileTest, MissingFileOrFolderIsNotOpened) {
   const talvex::testing::TempFolder folder;
   for (const std::string& name : {folder.file("missing.sym"), folder.path().string()}) {
-    try {
-      (void)read_symbol_file(name, 1);
-      FAIL() << "no error for " << name;
-    } catch (const Error& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot open file " + name);
-    }
+    EXPECT_EQ(error_reading(name), "Cannot open file " + name);
   }
 }
 
