@@ -90,6 +90,14 @@ const WindowFault kWindowFaults[] = {
     {"SaveModernDiskFull", Command::kSaveModern,
      [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
      true},
+    // A pipe that nothing reads would hold the window until a reader came.
+    {"SavePipeWithoutReader", Command::kSave,
+     [](const testing::TempFolder& folder) {
+       const std::string name = folder.file("pipe.asm");
+       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+       return name;
+     },
+     false, false, "File access denied", false},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
