@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "files/file_descriptor.h"
 #include "files/io_error.h"
+#include "support/child_process.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -178,10 +178,6 @@ void PrintTo(const SignalDuringSave& row, std::ostream* out) { *out << row.name;
 
 class SignalDuringSaveTest : public ::testing::TestWithParam<SignalDuringSave> {};
 
-volatile std::sig_atomic_t signal_to_raise = 0;
-
-extern "C" void raise_chosen_signal(int /*file_too_large*/) { ::raise(signal_to_raise); }
-
 // The signal comes in the middle of the writing: the file size limit stops the write past
 // kWrittenBefore bytes with SIGXFSZ, whose handler raises the signal under test.
 TEST_P(SignalDuringSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
@@ -197,14 +193,10 @@ TEST_P(SignalDuringSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::alarm(60);  // a child that hangs ends instead
-    signal_to_raise = row.signal;
-    struct sigaction raise_it {};
-    raise_it.sa_handler = raise_chosen_signal;
-    const rlimit limit{kWrittenBefore, kWrittenBefore};
     // An ignored signal comes once the file is made, and no limit stops the Save.
-    const bool ready = row.ignored ? std::signal(row.signal, SIG_IGN) != SIG_ERR
-                                   : ::sigaction(SIGXFSZ, &raise_it, nullptr) == 0 &&
-                                         ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    const bool ready = row.ignored
+                           ? std::signal(row.signal, SIG_IGN) != SIG_ERR
+                           : testing::raise_signal_past_file_size(kWrittenBefore, row.signal);
     if (!ready) ::_exit(2);
     try {
       save_source(target, listing, SourceForm::kClassic, [&row] {

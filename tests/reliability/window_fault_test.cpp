@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -201,6 +203,43 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Window, WindowFaultTest, ::testing::ValuesIn(kWindowFaults),
                          [](const ::testing::TestParamInfo<WindowFault>& row) {
                            return std::string(row.param.name);
+                         });
+
+// A signal in the middle of the window's Save: the file size limit stops the writing
+// past kWrittenBefore bytes with SIGXFSZ, whose handler raises the signal under test. The
+// window dies of it with no temporary file left, and the target keeps its bytes.
+class SignalDuringWindowSaveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringWindowSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
+  constexpr std::size_t kWrittenBefore = 256 * 1024;
+  const int signal = GetParam();
+  const testing::TempFolder folder;
+  std::string listing;
+  while (listing.size() < 4 * kWrittenBefore) listing += kListing;
+  const std::string listing_name = folder.write("listing.lst", listing);
+  const std::string target = folder.write("1.asm", "earlier source\r\n");
+  const Files before = folder.contents();
+
+  const std::string verdict = testing::verdict_of_child([&]() -> std::string {
+    ::alarm(60);
+    testing::FixedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.open_answer = QString::fromStdString(listing_name);
+    form.d1->trigger();
+    if (dialogs.errors_shown != 0) return "the listing did not load";
+    if (!testing::raise_signal_past_file_size(kWrittenBefore, signal)) return "no file size limit";
+    dialogs.save_answer = QString::fromStdString(target);
+    form.Save1->trigger();
+    return "the Save ended, with " + std::to_string(dialogs.errors_shown) + " error reports";
+  });
+  EXPECT_EQ(verdict, "the child process died of signal " + std::to_string(signal));
+  EXPECT_EQ(folder.contents(), before) << "no temporary file, and the target kept its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SignalDuringWindowSaveTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(::sigabbrev_np(row.param));
                          });
 
 }  // namespace
