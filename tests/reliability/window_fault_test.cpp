@@ -218,7 +218,6 @@ TEST_P(SignalDuringWindowSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
   while (listing.size() < 4 * kWrittenBefore) listing += kListing;
   const std::string listing_name = folder.write("listing.lst", listing);
   const std::string target = folder.write("1.asm", "earlier source\r\n");
-  const Files before = folder.contents();
 
   const std::string verdict = testing::verdict_of_child([&]() -> std::string {
     ::alarm(60);
@@ -233,7 +232,11 @@ TEST_P(SignalDuringWindowSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
     return "the Save ended, with " + std::to_string(dialogs.errors_shown) + " error reports";
   });
   EXPECT_EQ(verdict, "the child process died of signal " + std::to_string(signal));
-  EXPECT_EQ(folder.contents(), before) << "no temporary file, and the target kept its bytes";
+  // By names and the target's bytes: a report of whole files this large would take long.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : folder.contents()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"1.asm", "listing.lst"})) << "no temporary file";
+  EXPECT_EQ(testing::read_file(target), "earlier source\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SignalDuringWindowSaveTest,
