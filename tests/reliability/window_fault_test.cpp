@@ -60,6 +60,13 @@ struct WindowFault {
 
 void PrintTo(const WindowFault& fault, std::ostream* out) { *out << fault.name; }
 
+// A named pipe that nothing opens, made in `folder`.
+std::string named_pipe(const testing::TempFolder& folder, const char* name) {
+  const std::string pipe = folder.file(name);
+  if (::mkfifo(pipe.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+  return pipe;
+}
+
 const WindowFault kWindowFaults[] = {
     {"OpenRemovedBetweenDialogAndLoad", Command::kOpen,
      [](const testing::TempFolder& folder) { return folder.write("vanishing.lst", kListing); },
@@ -74,12 +81,8 @@ const WindowFault kWindowFaults[] = {
     // Not regular files, which Open turns away: reading a pipe with no writer or an
     // endless device would keep the window waiting for ever.
     {"OpenPipeWithoutWriter", Command::kOpen,
-     [](const testing::TempFolder& folder) {
-       const std::string name = folder.file("pipe.lst");
-       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
-       return name;
-     },
-     false, false, "Cannot open file %s", false},
+     [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.lst"); }, false, false,
+     "Cannot open file %s", false},
     {"OpenEndlessDevice", Command::kOpen,
      [](const testing::TempFolder&) { return std::string("/dev/zero"); }, false, false,
      "Cannot open file %s", false},
@@ -94,12 +97,8 @@ const WindowFault kWindowFaults[] = {
      true},
     // A pipe that nothing reads would hold the window until a reader came.
     {"SavePipeWithoutReader", Command::kSave,
-     [](const testing::TempFolder& folder) {
-       const std::string name = folder.file("pipe.asm");
-       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
-       return name;
-     },
-     false, false, "File access denied", false},
+     [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.asm"); }, false, false,
+     "File access denied", false},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
