@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "FileDialog.h"
 #include "file_dialogs.h"
 #include "line_list_view.h"
+#include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/child_process.h"
 #include "support/sample_listings.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileDialog.h"
+#include "main_window.h"
 #include "scripted_dialogs.h"
 #include "shown_lines.h"
 

@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>

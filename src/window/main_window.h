@@ -24,7 +24,8 @@ class LineListView;
 // The program's one window. It shows the source list (ListBox1), the listing as loaded,
 // over the output list (ListBox2), its converted source, and runs the four commands of
 // its menu: Open, Save, Exit and About. The parts bear the names of the window's first
-// design (TForm1, ListBox1, BitBtn2Click, ...), which its users and tests know it by.
+// design (ListBox1, BitBtn2Click, ...), which its users and tests know it by.
+// The class is called TForm1 because the window's description names it so.
 // The lists are not copies of lines: the listing is held once, as its file's bytes,
 // and the source rows are converted when they are shown. Every file dialog and message
 // box goes through the Dialogs it is given.
