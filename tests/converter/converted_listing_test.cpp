@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
     expected.source = testing::reference_split(bytes);
     testing::reference_run(expected);
     ASSERT_EQ(source.row_count(), expected.output.size()) << "seed " << seed;
+    // Every line was converted, and label lines stand in many blocks of rows.
+    ASSERT_EQ(listing.lines_before_end_marker(), listing.line_count()) << "seed " << seed;
+    ASSERT_GE(listing.line_count(), 1000U) << "seed " << seed;
+    std::set<std::size_t> blocks_with_labels;
+    for (std::size_t row = 0; row < expected.output.size(); ++row) {
+      const std::string& text = expected.output[row];
+      if (text.starts_with('L') && text.ends_with(':')) blocks_with_labels.insert(row / 64);
+    }
+    ASSERT_GE(blocks_with_labels.size(), 10U) << "seed " << seed;
     for (std::size_t row = 0; row < source.row_count(); ++row) {
       ASSERT_EQ(source.row(row), expected.output[row]) << "seed " << seed << " row " << row;
     }
@@ -42,9 +52,9 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
 TEST(ConvertedListing, LabelsLinesWhoseAddressIsNoUpperCaseNumberByTheirText) {
   // A lower-case address that a branch names, a short line, and upper-case ones around.
   const std::string bytes = testing::listing_line("abcd", "00", "nop", "") + "\n" +
-                            testing::listing_line("0150", "C3", "jp", "abcd") + "\n" +
-                            "     ab\n" + testing::listing_line("0153", "C3", "jp", "0150") +
-                            "\n" + testing::listing_line("abcd", "00", "nop", "") + "\n";
+                            testing::listing_line("0150", "C3", "jp", "abcd") + "\n" + "     ab\n" +
+                            testing::listing_line("0153", "C3", "jp", "0150") + "\n" +
+                            testing::listing_line("abcd", "00", "nop", "") + "\n";
   ByteBuffer buffer;
   buffer.append(bytes);
   TargetCollection targets(SourceForm::kClassic);

@@ -74,7 +74,11 @@ TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
   const std::string name = folder_.write("out.asm", std::string(5'000'000, 'x'));
   const std::string listing = testing::random_listing(11, 60'000) + std::string(300'000, 'y');
   EXPECT_EQ(save_error(name, listing), "");
-  EXPECT_EQ(read_file(name), testing::reference_convert(listing));
+  const std::string written = read_file(name);
+  EXPECT_EQ(written, testing::reference_convert(listing));
+  // Every listing line, the long one last, gave at least one line of the file.
+  EXPECT_GE(testing::source_line_count(written), testing::reference_split(listing).size());
+  EXPECT_GT(written.size(), 5U * 128 * 1024) << "many times the write buffer";
   // The modern form keeps the comment whole, here longer than the write buffer.
   const std::string long_comment =
       listing_line("0150", "C3", "jp", "0150", std::string(300'000, 'c'));
