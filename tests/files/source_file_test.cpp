@@ -1,7 +1,9 @@
 #include "files/source_file.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "files/io_error.h"
+#include "support/child_process.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -116,6 +119,28 @@ TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
 TEST_F(SourceFileTest, AFullDiskIsReportedAfterTheFileWasCreated) {
   EXPECT_EQ(save_error("/dev/full", kListing), "Disk full");
   EXPECT_EQ(created_, 1);
+}
+
+TEST_F(SourceFileTest, NoDescriptorLeftIsTooManyOpenFiles) {
+  const std::string existing = folder_.write("old.asm", "earlier source\r\n");
+  for (const std::string& name : {folder_.file("new.asm"), existing}) {
+    const auto files = folder_.contents();
+    // In a child whose limit is the descriptors it holds, so that every open fails.
+    EXPECT_EQ(
+        testing::verdict_of_child([&]() -> std::string {
+          const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+          if (lowest_free < 0) return "no descriptor to start with";
+          ::close(lowest_free);
+          const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return "no limit";
+          const std::string message = save_error(name, kListing);
+          if (message != "Too many open files") return "message \"" + message + "\"";
+          return created_ == 0 ? "" : "said created";
+        }),
+        "")
+        << name;
+    EXPECT_EQ(folder_.contents(), files) << name << ": no file appears or changes";
+  }
 }
 
 TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
