@@ -65,19 +65,15 @@ void check_stream(std::string_view bytes, const Lines& lines) {
   ::close(ends[0]);
 }
 
-// The batch program's blocks are 128 KB: the input is put after lines of filler that
-// end just before a block edge, the edge falling within the input, so that any input
-// is read across an edge. Filler lines name no address, but the input's branches may
-// name them: the whole file is compared.
+// The batch program's blocks are 128 KB: the input is put after one line of filler that
+// ends just before a block edge, the edge falling within the input, so that any input
+// is read across an edge. The input's branches may name the filler line, so the whole
+// file is compared.
 std::string across_a_block_edge(std::string_view bytes) {
   constexpr std::size_t kBlock = std::size_t{128} << 10;
-  constexpr std::size_t kFillerLine = 1024;
   const std::size_t before_edge = std::min(bytes.size() / 2 + 1, kBlock / 2);
-  std::string padded(kBlock - before_edge, 'x');
-  for (std::size_t end = kFillerLine - 1; end < padded.size(); end += kFillerLine) {
-    padded[end] = '\n';
-  }
-  padded.back() = '\n';
+  std::string padded(kBlock - before_edge - 2, 'x');
+  padded += "\r\n";
   padded.append(bytes);
   return padded;
 }
