@@ -23,7 +23,6 @@
 #include "reliability/convert_process.h"
 #include "reliability/save_faults.h"
 #include "support/child_process.h"
-#include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
 
@@ -163,12 +162,19 @@ TEST_P(SaveFaultTest, FailsWithItsMessageAndLeavesTheFilesAlone) {
   const bool modern = row.form == SourceForm::kModern;
   // What the form gives when nothing fails passes every limit the faults set, the modern
   // form with its DEF lines last.
-  static const std::string kWhole[] = {testing::reference_convert(testing::fault_listing()),
-                                       testing::reference_convert(testing::fault_listing(), true)};
-  const std::string& whole = kWhole[modern ? 1 : 0];
+  const std::string whole_file = program_folder_.file("whole.asm");
+  save_source(whole_file, testing::fault_listing(), row.form, [] {});
+  const std::string whole = testing::read_file(whole_file);
+  std::filesystem::remove(whole_file);
   ASSERT_GT(whole.size(), testing::kSmallFileSystem - testing::old_source().size());
   ASSERT_GT(whole.size(), testing::kFileSizeLimit);
-  ASSERT_EQ(whole.ends_with("DEF LD76F EQU $D76F\r\n"), modern);
+  // One line a call; the modern form's definitions of the calls' targets come after
+  // them, past the first flush of the 128 KB write buffer.
+  const std::size_t listing_lines = testing::source_line_count(testing::fault_listing());
+  ASSERT_EQ(testing::source_line_count(whole) > listing_lines, modern);
+  if (modern) {
+    ASSERT_GT(whole.size(), std::size_t{128} << 10);
+  }
 
   const auto save = [&](const std::string& name) {
     if (row.way == SaveWay::kConvert) {
