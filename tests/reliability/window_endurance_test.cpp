@@ -57,6 +57,11 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   save_source(modern_once, bytes, SourceForm::kModern, [] {});
   const std::string expected_modern = testing::read_file(modern_once);
   ASSERT_EQ(expected_modern.rfind("SECTION \"code_", 0), 0U);
+  // Each cycle converts every line of the listing, in each form.
+  const std::size_t listing_lines = testing::reference_split(bytes).size();
+  ASSERT_GE(listing_lines, 2000U);
+  ASSERT_GE(testing::source_line_count(expected), listing_lines);
+  ASSERT_GE(testing::source_line_count(expected_modern), listing_lines);
   testing::FixedDialogs dialogs;
   dialogs.open_answer = QString::fromStdString(folder.write("listing.lst", bytes));
   const std::string source_file = folder.file("1.asm");
