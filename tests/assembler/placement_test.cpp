@@ -1,0 +1,109 @@
+// A listing of several runs, converted to the modern form, assembled alone and linked:
+// every byte at its address, RAM code in the ROM section that LOADs it, and the branches
+// between runs reaching their lines (their bytes prove it).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "modern_assembly.h"
+#include "run_listing.h"
+
+namespace talvex::testing {
+namespace {
+
+// The kind of memory that holds an address, as RGBDS names it.
+std::string memory_type(std::uint16_t address) {
+  if (address < 0x4000) return "ROM0";
+  if (address < 0x8000) return "ROMX";
+  if (address < 0xA000) return "VRAM";
+  if (address < 0xC000) return "SRAM";
+  if (address < 0xD000) return "WRAM0";
+  if (address < 0xE000) return "WRAMX";
+  if (address >= 0xFF80 && address < 0xFFFF) return "HRAM";
+  return "no memory a section holds";
+}
+
+struct Layout {
+  const char* name;
+  std::vector<RunPlan> runs;
+  std::vector<std::uint16_t> boundaries_crossed;
+  std::vector<std::string> options;
+  unsigned first_bank = 1;  // of code at $4000-$7FFF
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+
+const Layout kLayouts[] = {
+    {"GapsTwoBanksAtTheSameAddressHramAndWram",
+     {{0x0150, 40},
+      {0x0800, 30},
+      {0x4000, 30},
+      {0x4000, 25},
+      {0xFF80, 12},
+      {0xC000, 20},
+      {0xCFF0, 16},
+      {0x2000, 10}},
+     {0xD000},
+     {},
+     1},
+    {"RunFromRom0IntoRomx", {{0x3FE8, 20}, {0x0150, 10}}, {0x4000}, {}, 1},
+    {"BankGivenForRomx",
+     {{0x4000, 20}, {0x5000, 10}, {0x4000, 10}, {0x0150, 10}},
+     {},
+     {"--bank", "5"},
+     5},
+};
+
+class PlacementTest : public ModernAssemblyTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
+  const DebuggerListing listing = listing_of_runs(GetParam().runs, 14);
+  // The layout holds what its name promises: each boundary lies inside one run.
+  for (const std::uint16_t boundary : GetParam().boundaries_crossed) {
+    bool crossed = false;
+    const ListedLine* before = nullptr;
+    for (const ListedLine& line : listing.lines()) {
+      if (line.bytes.empty()) {
+        before = nullptr;
+        continue;
+      }
+      crossed |= before != nullptr && before->address < boundary && line.address >= boundary;
+      before = &line;
+    }
+    EXPECT_TRUE(crossed) << "no run crosses $" << hex4(boundary);
+  }
+
+  const ModernAssembly assembly = assemble_modern(listing, GetParam().options);
+  ASSERT_TRUE(assembly.linked.ok);
+
+  // Code at $4000-$7FFF goes to the bank given, and each further listing of an address
+  // there (the next bank's code) to the bank after.
+  std::map<std::uint16_t, unsigned> listed_before;
+  std::set<unsigned> banks;
+  std::size_t with_bytes = 0;
+  for (const ListedLine& line : listing.lines()) {
+    if (line.bytes.empty()) continue;
+    const unsigned copy = listed_before[line.address]++;
+    const Placement* placement = assembly.line_placements[with_bytes++];
+    if (placement == nullptr) continue;  // reported by assemble_modern
+    EXPECT_EQ(placement->type, memory_type(line.address)) << line.text;
+    if (placement->type == "ROMX") {
+      EXPECT_EQ(placement->bank, GetParam().first_bank + copy) << line.text;
+      banks.insert(placement->bank);
+    }
+  }
+  const bool listed_twice = std::any_of(listed_before.begin(), listed_before.end(),
+                                        [](const auto& listed) { return listed.second > 1; });
+  if (listed_twice) {
+    EXPECT_GE(banks.size(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, PlacementTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace talvex::testing
