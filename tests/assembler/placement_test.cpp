@@ -31,7 +31,8 @@ struct Layout {
   std::vector<RunPlan> runs;
   std::vector<std::uint16_t> boundaries_crossed;
   std::vector<std::string> options;
-  unsigned first_bank = 1;  // of code at $4000-$7FFF
+  unsigned first_bank = 1;     // of code at $4000-$7FFF
+  std::size_t romx_banks = 0;  // that the listing's code fills
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
@@ -48,13 +49,15 @@ const Layout kLayouts[] = {
       {0x2000, 10}},
      {0xD000},
      {},
-     1},
-    {"RunFromRom0IntoRomx", {{0x3FE8, 20}, {0x0150, 10}}, {0x4000}, {}, 1},
+     1,
+     2},
+    {"RunFromRom0IntoRomx", {{0x3FE8, 20}, {0x0150, 10}}, {0x4000}, {}, 1, 1},
     {"BankGivenForRomx",
      {{0x4000, 20}, {0x5000, 10}, {0x4000, 10}, {0x0150, 10}},
      {},
      {"--bank", "5"},
-     5},
+     5,
+     2},
 };
 
 class PlacementTest : public ModernAssemblyTest, public ::testing::WithParamInterface<Layout> {};
@@ -79,27 +82,37 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
   const ModernAssembly assembly = assemble_modern(listing, GetParam().options);
   ASSERT_TRUE(assembly.linked.ok);
 
-  // Code at $4000-$7FFF goes to the bank given, and each further listing of an address
-  // there (the next bank's code) to the bank after.
-  std::map<std::uint16_t, unsigned> listed_before;
+  // Code at $4000-$7FFF goes to the bank given, and a further run over addresses that
+  // an earlier run listed (the next bank's code, its instructions where they fall) to
+  // the bank after.
+  struct Run {
+    std::size_t start;
+    std::size_t end;
+  };
+  std::vector<Run> runs;
   std::set<unsigned> banks;
   std::size_t with_bytes = 0;
   for (const ListedLine& line : listing.lines()) {
     if (line.bytes.empty()) continue;
-    const unsigned copy = listed_before[line.address]++;
+    const std::size_t end = line.address + line.bytes.size();
+    if (runs.empty() || runs.back().end != line.address) {
+      runs.push_back({line.address, end});
+    } else {
+      runs.back().end = end;
+    }
+    const auto earlier =
+        static_cast<unsigned>(std::count_if(runs.begin(), runs.end() - 1, [&](const Run& run) {
+          return run.start < end && line.address < run.end;
+        }));
     const Placement* placement = assembly.line_placements[with_bytes++];
     if (placement == nullptr) continue;  // reported by assemble_modern
     EXPECT_EQ(placement->type, memory_type(line.address)) << line.text;
     if (placement->type == "ROMX") {
-      EXPECT_EQ(placement->bank, GetParam().first_bank + copy) << line.text;
+      EXPECT_EQ(placement->bank, GetParam().first_bank + earlier) << line.text;
       banks.insert(placement->bank);
     }
   }
-  const bool listed_twice = std::any_of(listed_before.begin(), listed_before.end(),
-                                        [](const auto& listed) { return listed.second > 1; });
-  if (listed_twice) {
-    EXPECT_GE(banks.size(), 2u);
-  }
+  EXPECT_EQ(banks.size(), GetParam().romx_banks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, PlacementTest, ::testing::ValuesIn(kLayouts),
