@@ -118,5 +118,58 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
 INSTANTIATE_TEST_SUITE_P(Listings, PlacementTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Code that no section can place at its address (echo RAM and the rest of $E000-$FF7F,
+// or a second listing of a ROM0 address) still assembles, its bytes whole and in order
+// somewhere in ROM0, while the code around it stays at its addresses.
+class UnplacedCodeTest : public ModernAssemblyTest {};
+
+TEST_F(UnplacedCodeTest, CodeNoSectionPlacesKeepsItsBytesTogetherInRom0) {
+  const DebuggerListing listing =
+      listing_of_runs({{0x0150, 12}, {0xE000, 8}, {0x0150, 6}, {0x0400, 8}}, 21);
+  std::vector<ListedLine> placed;
+  std::vector<std::vector<std::uint8_t>> unplaced;  // the bytes of each such run
+  std::vector<std::uint16_t> unplaced_starts;
+  std::size_t run = 0;
+  std::uint16_t next = 0;
+  for (const ListedLine& line : listing.lines()) {
+    if (line.bytes.empty()) continue;
+    if (line.address != next) ++run;
+    next = static_cast<std::uint16_t>(line.address + line.bytes.size());
+    if (run == 2 || run == 3) {
+      if (unplaced.size() < run - 1) {
+        unplaced.emplace_back();
+        unplaced_starts.push_back(line.address);
+      }
+      unplaced.back().insert(unplaced.back().end(), line.bytes.begin(), line.bytes.end());
+    } else {
+      placed.push_back(line);
+    }
+  }
+  ASSERT_EQ(unplaced.size(), 2u);
+
+  const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  const LinkedRom linked = assemble_and_link(rgbds_, folder_.path(), conversion.source);
+  ASSERT_TRUE(linked.ok) << linked.messages << "\nin the source:\n" << conversion.source;
+  std::vector<std::string> problems;
+  const std::vector<Placement> placements = placements_of(conversion.source, linked, problems);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  for (const std::string& message : misplaced_lines(placed, placements, linked)) {
+    ADD_FAILURE() << message;
+  }
+  EXPECT_EQ(rom_bytes_used(linked), listed_bytes(listing.lines()));
+  for (std::size_t u = 0; u < unplaced.size(); ++u) {
+    const std::vector<std::uint8_t>& bytes = unplaced[u];
+    const bool held = std::any_of(
+        linked.sections.begin(), linked.sections.end(), [&](const PlacedSection& section) {
+          return section.type == "ROM0" && section.size == bytes.size() &&
+                 std::equal(bytes.begin(), bytes.end(), linked.rom.begin() + section.start);
+        });
+    EXPECT_TRUE(held) << "no ROM0 section holds the " << bytes.size() << " bytes of the run from $"
+                      << hex4(unplaced_starts[u]) << "\nin the source:\n"
+                      << conversion.source;
+  }
+}
+
 }  // namespace
 }  // namespace talvex::testing
