@@ -121,11 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Listings, PlacementTest, ::testing::ValuesIn(kLayouts),
 // Code that no section can place at its address (echo RAM and the rest of $E000-$FF7F,
 // or a second listing of a ROM0 address) still assembles, its bytes whole and in order
 // somewhere in ROM0, while the code around it stays at its addresses.
-class UnplacedCodeTest : public ModernAssemblyTest {};
+class UnplacedCodeTest : public ModernAssemblyTest {
+ protected:
+  static constexpr unsigned kSeed = 23;
+};
 
 TEST_F(UnplacedCodeTest, CodeNoSectionPlacesKeepsItsBytesTogetherInRom0) {
   const DebuggerListing listing =
-      listing_of_runs({{0x0150, 12}, {0xE000, 8}, {0x0150, 6}, {0x0400, 8}}, 21);
+      listing_of_runs({{0x0150, 12}, {0xE000, 8}, {0x0150, 6}, {0x0400, 8}}, kSeed);
   std::vector<ListedLine> placed;
   std::vector<std::vector<std::uint8_t>> unplaced;  // the bytes of each such run
   std::vector<std::uint16_t> unplaced_starts;
@@ -146,6 +149,20 @@ TEST_F(UnplacedCodeTest, CodeNoSectionPlacesKeepsItsBytesTogetherInRom0) {
     }
   }
   ASSERT_EQ(unplaced.size(), 2u);
+  // The second listing of $0150 has instructions that start where the first listing has
+  // none, as two programs' code at one address has.
+  std::set<std::uint16_t> first_starts;
+  bool elsewhere = false;
+  run = 0;
+  next = 0;
+  for (const ListedLine& line : listing.lines()) {
+    if (line.bytes.empty()) continue;
+    if (line.address != next) ++run;
+    next = static_cast<std::uint16_t>(line.address + line.bytes.size());
+    if (run == 1) first_starts.insert(line.address);
+    if (run == 3) elsewhere |= first_starts.count(line.address) == 0;
+  }
+  EXPECT_TRUE(elsewhere);
 
   const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
