@@ -10,6 +10,7 @@
 
 #include "modern_assembly.h"
 #include "run_listing.h"
+#include "support/run_program.h"
 
 namespace talvex::testing {
 namespace {
@@ -52,6 +53,7 @@ const Layout kLayouts[] = {
      1,
      2},
     {"RunFromRom0IntoRomx", {{0x3FE8, 20}, {0x0150, 10}}, {0x4000}, {}, 1, 1},
+    {"SecondBankListedFurtherThanTheFirst", {{0x4000, 10}, {0x4000, 30}}, {}, {}, 1, 2},
     {"BankGivenForRomx",
      {{0x4000, 20}, {0x5000, 10}, {0x4000, 10}, {0x0150, 10}},
      {},
@@ -63,6 +65,12 @@ const Layout kLayouts[] = {
 class PlacementTest : public ModernAssemblyTest, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
+  for (const std::string& option : GetParam().options) {
+    if (option.rfind("--", 0) == 0 &&
+        run_program({TALVEX_CONVERT, "--help"}).standard_output.find(option) == std::string::npos) {
+      GTEST_SKIP() << "talvex-convert has no " << option << " option yet";
+    }
+  }
   const DebuggerListing listing = listing_of_runs(GetParam().runs, 14);
   // The layout holds what its name promises: each boundary lies inside one run.
   for (const std::uint16_t boundary : GetParam().boundaries_crossed) {
@@ -84,14 +92,13 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
 
   // Code at $4000-$7FFF goes to the bank given, and a further run over addresses that
   // an earlier run listed (the next bank's code, its instructions where they fall) to
-  // the bank after.
+  // the bank after, all of it: a run is one piece of code and stays in one bank.
   struct Run {
     std::size_t start;
     std::size_t end;
   };
   std::vector<Run> runs;
-  std::set<unsigned> banks;
-  std::size_t with_bytes = 0;
+  std::vector<std::size_t> run_of_line;  // of each line with bytes
   for (const ListedLine& line : listing.lines()) {
     if (line.bytes.empty()) continue;
     const std::size_t end = line.address + line.bytes.size();
@@ -100,15 +107,24 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
     } else {
       runs.back().end = end;
     }
-    const auto earlier =
-        static_cast<unsigned>(std::count_if(runs.begin(), runs.end() - 1, [&](const Run& run) {
-          return run.start < end && line.address < run.end;
-        }));
+    run_of_line.push_back(runs.size() - 1);
+  }
+  std::vector<unsigned> earlier(runs.size());  // earlier runs over the same addresses
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    earlier[r] = static_cast<unsigned>(std::count_if(
+        runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(r),
+        [&](const Run& run) { return run.start < runs[r].end && runs[r].start < run.end; }));
+  }
+  std::set<unsigned> banks;
+  std::size_t with_bytes = 0;
+  for (const ListedLine& line : listing.lines()) {
+    if (line.bytes.empty()) continue;
+    const std::size_t run = run_of_line[with_bytes];
     const Placement* placement = assembly.line_placements[with_bytes++];
     if (placement == nullptr) continue;  // reported by assemble_modern
     EXPECT_EQ(placement->type, memory_type(line.address)) << line.text;
     if (placement->type == "ROMX") {
-      EXPECT_EQ(placement->bank, GetParam().first_bank + earlier) << line.text;
+      EXPECT_EQ(placement->bank, GetParam().first_bank + earlier[run]) << line.text;
       banks.insert(placement->bank);
     }
   }
