@@ -1,5 +1,7 @@
 #include "converter/address_facts.h"
 
+#include <bit>
+
 #include "converter/instruction_forms.h"
 
 namespace talvex {
@@ -30,16 +32,18 @@ Region region_of(std::uint16_t address) noexcept {
 AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
     : names_(names != nullptr && !names->empty() ? names : nullptr),
       bank_(bank),
+      covers_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
       starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()) {}
 
-void AddressFacts::take(std::string_view listing_line) noexcept {
+void AddressFacts::take(std::string_view listing_line) {
   ListedBytes listed;
-  if (read_listed_bytes(listing_line, listed)) take(listed);
-}
-
-void AddressFacts::take(const ListedBytes& listed) noexcept {
-  const unsigned copy = copies_.take(listed.address, listed.count);
-  (*starts_)[listed.address] |= 1U << copy_bit(copy);
+  if (!read_listed_bytes(listing_line, listed)) return;
+  if (!continues_run(listed.address, run_start_, run_end_)) {
+    close_run();
+    run_start_ = listed.address;
+  }
+  run_starts_.set(listed.address);
+  run_end_ = std::uint32_t{listed.address} + listed.count;
   const InstructionForm& form = instruction_form(listed.bytes[0]);
   if (form.length != listed.count) return;  // written as bytes: no branch
   if (form.operand == OperandBytes::kRelative) {
@@ -48,6 +52,25 @@ void AddressFacts::take(const ListedBytes& listed) noexcept {
   } else if (form.operand == OperandBytes::kTarget) {
     targets_.set(static_cast<std::uint16_t>(listed.bytes[1] | listed.bytes[2] << 8));
   }
+}
+
+void AddressFacts::close_run() {
+  if (run_end_ == 0) return;
+  const std::uint32_t end = run_end_ < 0x10000 ? run_end_ : 0x10000;
+  auto& covers = *covers_;
+  std::uint32_t taken = 0;
+  for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
+  const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
+  const std::uint32_t bit = 1U << copy;
+  for (std::uint32_t a = run_start_; a < end; ++a) {
+    covers[a] |= bit;
+    if (run_starts_.test(a)) {
+      (*starts_)[a] |= bit;
+      run_starts_.reset(a);
+    }
+  }
+  run_copies_.push_back(static_cast<std::uint8_t>(copy));
+  run_end_ = 0;
 }
 
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {

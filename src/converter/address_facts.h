@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/address_names.h"
-#include "converter/copy_counter.h"
 #include "converter/listed_bytes.h"
 
 namespace talvex {
@@ -19,11 +19,22 @@ enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, k
 
 [[nodiscard]] Region region_of(std::uint16_t address) noexcept;
 
-// What the modern form knows of every address after its first pass over a listing: which
-// copies of it instruction lines start at (see CopyCounter), whether a branch reaches it,
-// and, from the names given, what each copy of it is called. Fixed tables of all 65,536
-// addresses, whatever the listing's length. This is the one place that names an address.
-// Copies from the 32nd on share the 32nd's entry.
+// Whether an instruction line at `address` continues the run from `run_start` whose lines
+// so far end before `run_end` (0 when there is no run yet): a run stays in its region and
+// ends at $FFFF.
+[[nodiscard]] inline bool continues_run(std::uint16_t address, std::uint32_t run_start,
+                                        std::uint32_t run_end) noexcept {
+  return run_end != 0 && address == run_end &&
+         region_of(address) == region_of(static_cast<std::uint16_t>(run_start));
+}
+
+// What the modern form knows after its first pass over a listing: the copy of each run
+// (a listing may show an address more than once: two banks dumped at $4000, a range
+// dumped twice; the copy of a run is the first whose earlier runs cover none of its
+// bytes), which copies' lines start at each address, whether a branch reaches it, and,
+// from the names given, what each copy of it is called. Fixed tables of all 65,536
+// addresses, and one byte a run. This is the one place that names an address. Copies
+// from the 32nd on share the 32nd's entry.
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `bank` is the
@@ -31,9 +42,12 @@ class AddressFacts {
   AddressFacts(const AddressNames* names, unsigned bank);
 
   // Takes the next listing line of the first pass.
-  void take(std::string_view listing_line) noexcept;
-  // The same for a line already read as an instruction line.
-  void take(const ListedBytes& listed) noexcept;
+  void take(std::string_view listing_line);
+  // Ends the first pass.
+  void finish() { close_run(); }
+
+  // The copy of the run with index `run`, counted from 0 in the listing's order.
+  [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
 
   // Whether a line of copy `copy` starts at `address`.
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
@@ -73,13 +87,20 @@ class AddressFacts {
   }
   // Whether copy 0 of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
-  // The DEF line of `address`, if it needs one, into `line`; false if none.
+  void close_run();
+  // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
   const AddressNames* names_;
   unsigned bank_;
-  CopyCounter copies_;
+  // For each address, the copies whose runs cover it and those whose lines start there.
+  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> covers_;
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
+  // The run being read: its first address, where it ends, and where its lines start.
+  std::uint32_t run_start_ = 0;
+  std::uint32_t run_end_ = 0;
+  std::bitset<std::size_t{1} << 16> run_starts_;
+  std::vector<std::uint8_t> run_copies_;
   std::bitset<std::size_t{1} << 16> targets_;
 };
 

@@ -49,6 +49,7 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
     };
     AddressFacts facts(naming.names, naming.bank);
     each_line([&facts](std::string_view line) { facts.take(line); });
+    facts.finish();
     ModernSource source(facts);
     each_line([&source, &out](std::string_view line) { source.write(line, out); });
     source.finish(out);

@@ -44,11 +44,12 @@ void ModernSource::convert(std::string_view listing_line) {
     converted_.comment = text;
     return;
   }
-  const unsigned copy = copies_.take(listed.address, listed.count);
-  if (listed.address != next_address_ || copy != copy_ || region_of(listed.address) != region_) {
-    open_run(listed, copy);
+  if (!continues_run(listed.address, run_start_, run_end_)) {
+    run_start_ = listed.address;
+    open_run(listed, facts_.run_copy(run_++));
   }
-  next_address_ = std::uint32_t{listed.address} + listed.count;
+  const unsigned copy = copy_;
+  run_end_ = std::uint32_t{listed.address} + listed.count;
   if (placed_) {
     if (facts_.is_labelled(listed.address, copy)) {
       std::string& label = before_[converted_.before_count];

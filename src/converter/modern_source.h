@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "converter/address_facts.h"
-#include "converter/copy_counter.h"
 #include "converter/listed_bytes.h"
 
 namespace talvex {
@@ -47,11 +46,12 @@ class ModernSource {
   void write_bytes(const ListedBytes& listed);
 
   const AddressFacts& facts_;
-  CopyCounter copies_;
-  // The run being written: where its next line would start (past $FFFF: none yet).
-  std::uint32_t next_address_ = 0x10000;
-  Region region_ = Region::kNone;
+  // The run being written: where its lines so far end (0: none yet), its index and copy.
+  std::uint32_t run_start_ = 0;
+  std::uint32_t run_end_ = 0;
+  std::size_t run_ = 0;
   unsigned copy_ = 0;
+  Region region_ = Region::kNone;
   bool placed_ = false;
   bool in_load_ = false;
 
