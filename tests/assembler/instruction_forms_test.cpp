@@ -166,5 +166,47 @@ TEST_P(StraySpellingTest, GivesTheListedBytesAtTheirAddresses) {
 INSTANTIATE_TEST_SUITE_P(Listings, StraySpellingTest, ::testing::ValuesIn(kStrayCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Names from a symbol file stand for addresses in labels, branches and memory operands;
+// the bytes must not change: ldh stays ldh with a name, a dotted name where no line
+// defines it stays a number, and code in HRAM is reached by its name.
+TEST_F(InstructionFormsTest, NamesFromASymbolFileKeepTheBytes) {
+  DebuggerListing listing;
+  listing.add_instruction(0x0150, {0xF0, 0x91});
+  listing.add_instruction(0x0152, {0x3C});
+  listing.add_instruction(0x0153, {0xE0, 0x91});
+  listing.add_instruction(0x0155, {0xFA, 0x00, 0xC1});
+  listing.add_instruction(0x0158, {0xEA, 0x01, 0xC1});
+  listing.add_instruction(0x015B, {0x08, 0x00, 0xC0});
+  listing.add_instruction(0x015E, {0xCD, 0x68, 0x01});
+  listing.add_instruction(0x0161, {0x20, 0xED});
+  listing.add_instruction(0x0163, {0xC3, 0x00, 0x40});
+  listing.add_instruction(0x0166, {0x18, 0xFE});
+  listing.add_instruction(0x0168, {0xCD, 0x80, 0xFF});
+  listing.add_instruction(0x016B, {0xC9});
+  listing.add_instruction(0x4000, {0xC9});
+  listing.add_instruction(0xFF80, {0x3E, 0xC0});
+  listing.add_instruction(0xFF82, {0xE0, 0x46});
+  listing.add_instruction(0xFF84, {0xC9});
+  const std::string symbols = folder_.write("g.sym",
+                                            "; names\n"
+                                            "00:0150 Main\n"
+                                            "00:0166 Main.wait\n"
+                                            "00:0168 Init\n"
+                                            "01:4000 FarFunc\n"
+                                            "00:c000 wStack\n"
+                                            "00:C100 wScore\n"
+                                            "00:C101 wScore.hi\n"
+                                            "00:FF91 hCounter\n"
+                                            "00:FF80 hDMA\n");
+  const ModernAssembly assembly = assemble_modern(listing, {"--symbols", symbols});
+  ASSERT_TRUE(assembly.linked.ok);
+  const std::string& source = assembly.conversion.source;
+  for (const char* named :
+       {"ldh  a,[hCounter]", "ld   a,[wScore]", "ld   [$C101],a", "ld   [wStack],sp", "call Init",
+        "jr   nz,Main", "jp   FarFunc", "Main.wait:", "call hDMA"}) {
+    EXPECT_NE(source.find(named), std::string::npos) << named << " in:\n" << source;
+  }
+}
+
 }  // namespace
 }  // namespace talvex::testing
