@@ -10,7 +10,6 @@
 
 #include "modern_assembly.h"
 #include "run_listing.h"
-#include "support/run_program.h"
 
 namespace talvex::testing {
 namespace {
@@ -65,12 +64,6 @@ const Layout kLayouts[] = {
 class PlacementTest : public ModernAssemblyTest, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
-  for (const std::string& option : GetParam().options) {
-    if (option.rfind("--", 0) == 0 &&
-        run_program({TALVEX_CONVERT, "--help"}).standard_output.find(option) == std::string::npos) {
-      GTEST_SKIP() << "talvex-convert has no " << option << " option yet";
-    }
-  }
   const DebuggerListing listing = listing_of_runs(GetParam().runs, 14);
   // The layout holds what its name promises: each boundary lies inside one run.
   for (const std::uint16_t boundary : GetParam().boundaries_crossed) {
