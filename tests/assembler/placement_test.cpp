@@ -197,5 +197,24 @@ TEST_F(UnplacedCodeTest, CodeNoSectionPlacesKeepsItsBytesTogetherInRom0) {
   }
 }
 
+// An instruction whose bytes begin in ROM0 and end in ROMX: no one section can hold it,
+// yet its bytes have addresses. Bank 1 follows bank 0 in the ROM file, so the ROM holds
+// the listing's bytes from $3FFD on, in order, whatever sections carry them.
+TEST_F(UnplacedCodeTest, AnInstructionAcrossTheEndOfRom0KeepsItsBytes) {
+  DebuggerListing listing;
+  listing.add_instruction(0x3FFD, {0x00});
+  listing.add_instruction(0x3FFE, {0xC3, 0x00, 0x40});
+  listing.add_instruction(0x4001, {0x3E, 0x01});
+  const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  const LinkedRom linked = assemble_and_link(rgbds_, folder_.path(), conversion.source);
+  ASSERT_TRUE(linked.ok) << linked.messages << "\nin the source:\n" << conversion.source;
+  const std::vector<std::uint8_t> expected = {0x00, 0xC3, 0x00, 0x40, 0x3E, 0x01};
+  ASSERT_GE(linked.rom.size(), 0x3FFDu + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), linked.rom.begin() + 0x3FFD))
+      << "in the source:\n"
+      << conversion.source;
+}
+
 }  // namespace
 }  // namespace talvex::testing
