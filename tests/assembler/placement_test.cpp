@@ -53,6 +53,12 @@ const Layout kLayouts[] = {
      2},
     {"RunFromRom0IntoRomx", {{0x3FE8, 20}, {0x0150, 10}}, {0x4000}, {}, 1, 1},
     {"SecondBankListedFurtherThanTheFirst", {{0x4000, 10}, {0x4000, 30}}, {}, {}, 1, 2},
+    {"ThirdListingOverTwoRunsOfTheFirstBank",
+     {{0x4000, 6}, {0x4030, 6}, {0x4000, 40}, {0x4010, 4}},
+     {},
+     {},
+     1,
+     2},
     {"BankGivenForRomx",
      {{0x4000, 20}, {0x5000, 10}, {0x4000, 10}, {0x0150, 10}},
      {},
@@ -85,7 +91,8 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
 
   // Code at $4000-$7FFF goes to the bank given, and a further run over addresses that
   // an earlier run listed (the next bank's code, its instructions where they fall) to
-  // the bank after, all of it: a run is one piece of code and stays in one bank.
+  // the first bank after it that no run over those addresses has taken, all of it: a
+  // run is one piece of code and stays in one bank.
   struct Run {
     std::size_t start;
     std::size_t end;
@@ -102,11 +109,14 @@ TEST_P(PlacementTest, EveryByteOfEveryRunIsAtItsAddress) {
     }
     run_of_line.push_back(runs.size() - 1);
   }
-  std::vector<unsigned> earlier(runs.size());  // earlier runs over the same addresses
+  // A run's bank offset: the first k that no earlier run over its addresses has taken.
+  std::vector<unsigned> earlier(runs.size());
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    earlier[r] = static_cast<unsigned>(std::count_if(
-        runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(r),
-        [&](const Run& run) { return run.start < runs[r].end && runs[r].start < run.end; }));
+    std::set<unsigned> taken;
+    for (std::size_t e = 0; e < r; ++e) {
+      if (runs[e].start < runs[r].end && runs[r].start < runs[e].end) taken.insert(earlier[e]);
+    }
+    while (taken.count(earlier[r]) != 0) ++earlier[r];
   }
   std::set<unsigned> banks;
   std::size_t with_bytes = 0;
