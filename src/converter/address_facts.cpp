@@ -2,20 +2,15 @@
 
 #include <bit>
 
+#include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
 
 namespace talvex {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 // The highest ROM bank that a BANK[] attribute may name.
 constexpr unsigned kLastRomBank = 511;
-
-char* write_hex(char* at, unsigned value, int digits) noexcept {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *at++ = kDigits[value >> shift & 15];
-  return at;
-}
 
 // "$" and the four digits of `address`.
 std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {

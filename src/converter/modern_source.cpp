@@ -2,19 +2,14 @@
 
 #include <cstring>
 
+#include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
 
 namespace talvex {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-char* write_byte(char* at, unsigned value) noexcept {
-  at[0] = kDigits[value >> 4 & 15];
-  at[1] = kDigits[value & 15];
-  return at + 2;
-}
+char* write_byte(char* at, unsigned value) noexcept { return write_hex(at, value, 2); }
 
 char* write_piece(char* at, std::string_view piece) noexcept {
   std::memcpy(at, piece.data(), piece.size());
@@ -22,7 +17,8 @@ char* write_piece(char* at, std::string_view piece) noexcept {
 }
 
 void append_hex(std::string& out, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[value >> shift & 15];
+  std::array<char, 4> text;
+  out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
 constexpr std::string_view kRegionNames[] = {"ROM0",  "ROMX",  "VRAM", "SRAM",
