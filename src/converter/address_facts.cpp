@@ -38,6 +38,15 @@ void AddressFacts::take(std::string_view listing_line) {
   // A line past the run's last address would wrap; its start is no new address.
   if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
   run_end_ = std::uint32_t{listed.address} + listed.count;
+  if (const std::uint8_t head = bytes_in_region(listed); head < listed.count) {
+    // The bytes past the region's end start a run of their own, with no line starting
+    // at its first address; the line is written as bytes, so it branches nowhere.
+    run_end_ = std::uint32_t{listed.address} + head;
+    close_run();
+    run_start_ = std::uint32_t{listed.address} + head;
+    run_end_ = std::uint32_t{listed.address} + listed.count;
+    return;
+  }
   const InstructionForm& form = instruction_form(listed.bytes[0]);
   if (form.length != listed.count) return;  // written as bytes: no branch
   if (form.operand == OperandBytes::kRelative) {

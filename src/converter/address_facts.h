@@ -28,6 +28,25 @@ enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, k
   return Region::kNone;
 }
 
+// Where the region that holds `address` ends: its last address plus one. The no-region
+// range $E000-$FF7F ends where HRAM starts, and $FFFF, the last address, ends at $10000.
+[[nodiscard]] constexpr std::uint32_t region_end(std::uint16_t address) noexcept {
+  constexpr std::uint32_t kEnds[] = {0x4000, 0x8000, 0xA000, 0xC000, 0xD000, 0xE000, 0xFF80, 0xFFFF};
+  for (const std::uint32_t end : kEnds) {
+    if (address < end) return end;
+  }
+  return 0x10000;
+}
+
+// How many of the line's bytes lie in the region of its address. A line whose bytes run
+// past its region's end is split there: no section can hold both parts. Bytes past $FFFF
+// stay with the line, as no region follows it.
+[[nodiscard]] constexpr std::uint8_t bytes_in_region(const ListedBytes& listed) noexcept {
+  const std::uint32_t end = region_end(listed.address);
+  if (end == 0x10000 || listed.address + std::uint32_t{listed.count} <= end) return listed.count;
+  return static_cast<std::uint8_t>(end - listed.address);
+}
+
 // Whether an instruction line at `address` continues the run from `run_start` whose lines
 // so far end before `run_end` (0 when there is no run yet): a run stays in its region and
 // ends at $FFFF.

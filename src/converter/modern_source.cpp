@@ -43,7 +43,8 @@ void append_copy(std::string& out, unsigned copy) {
 ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
 
 void ModernSource::convert(std::string_view listing_line) {
-  converted_.before_count = 0;
+  converted_.before.count = 0;
+  converted_.after.count = 0;
   converted_.comment_prefix = {};
   converted_.comment = {};
   ListedBytes listed;
@@ -55,21 +56,30 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (!continues_run(listed.address, run_start_, run_end_)) {
     run_start_ = listed.address;
-    open_run(listed, facts_.run_copy(run_++));
+    open_run(listed.address, facts_.run_copy(run_++), converted_.before);
   }
   const unsigned copy = copy_;
+  const std::uint8_t head = bytes_in_region(listed);
   run_end_ = std::uint32_t{listed.address} + listed.count;
-  if (placed_) {
-    if (facts_.is_labelled(listed.address, copy)) {
-      AddressFacts::LabelRoom room;
-      std::string& label = before_[converted_.before_count];
-      label.assign(facts_.label(listed.address, copy, room));
-      label += ':';
-      converted_.before[converted_.before_count++] = label;
-    }
+  if (placed_ && facts_.is_labelled(listed.address, copy)) {
+    AddressFacts::LabelRoom room;
+    std::string& label = converted_.before.next_room();
+    label.assign(facts_.label(listed.address, copy, room));
+    label += ':';
+    converted_.before.add(label);
+  }
+  if (head < listed.count) {
+    // The bytes up to the region's end end this run; the rest open the next region's.
+    converted_.instruction = write_bytes(listed.bytes.data(), head, instruction_.data());
+    const auto rest = static_cast<std::uint16_t>(listed.address + head);
+    run_start_ = rest;
+    open_run(rest, facts_.run_copy(run_++), converted_.after);
+    converted_.after.add(
+        write_bytes(listed.bytes.data() + head, listed.count - head, rest_.data()));
+  } else if (placed_) {
     write_instruction(listed, copy);
   } else {
-    write_bytes(listed);
+    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
   }
   // The comment from column 41, as the modern form has always kept it.
   const std::string_view comment =
@@ -80,60 +90,58 @@ void ModernSource::convert(std::string_view listing_line) {
   }
 }
 
-void ModernSource::open_run(const ListedBytes& listed, unsigned copy) {
-  if (in_load_) converted_.before[converted_.before_count++] = "ENDL";
-  region_ = region_of(listed.address);
+void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) {
+  if (in_load_) lines.add("ENDL");
+  region_ = region_of(address);
   copy_ = copy;
-  placed_ = facts_.is_placed(listed.address, copy);
+  placed_ = facts_.is_placed(address, copy);
   in_load_ = false;
-  std::string& section = before_[converted_.before_count];
-  section.clear();
+  std::string& section = lines.next_room();
   section += "SECTION \"";
   section += placed_ ? "code_" : "bytes_";
-  append_hex(section, listed.address, 4);
+  append_hex(section, address, 4);
   if (!placed_) {
     append_copy(section, copy);
     section += "\", ROM0";
   } else if (region_ == Region::kRom0) {
     section += "\", ROM0[$";
-    append_hex(section, listed.address, 4);
+    append_hex(section, address, 4);
     section += ']';
   } else if (region_ == Region::kRomx) {
     append_copy(section, copy);
     section += "\", ROMX[$";
-    append_hex(section, listed.address, 4);
+    append_hex(section, address, 4);
     section += "], BANK[";
     section += std::to_string(facts_.bank() + copy);
     section += ']';
   } else {
     section += "\", ROM0";
-    converted_.before[converted_.before_count++] = section;
-    std::string& load = before_[converted_.before_count];
-    load.clear();
+    lines.add(section);
+    std::string& load = lines.next_room();
     load += "LOAD \"ram_";
-    append_hex(load, listed.address, 4);
+    append_hex(load, address, 4);
     load += "\", ";
     load += kRegionNames[static_cast<std::size_t>(region_)];
     load += "[$";
-    append_hex(load, listed.address, 4);
+    append_hex(load, address, 4);
     load += ']';
-    converted_.before[converted_.before_count++] = load;
+    lines.add(load);
     in_load_ = true;
     return;
   }
-  converted_.before[converted_.before_count++] = section;
+  lines.add(section);
 }
 
-void ModernSource::write_bytes(const ListedBytes& listed) {
-  char* at = write_piece(instruction_.data(), " db   $");
-  at = write_byte(at, listed.bytes[0]);
-  for (std::size_t i = 1; i < listed.count; ++i) {
+std::string_view ModernSource::write_bytes(const std::uint8_t* bytes, std::size_t count,
+                                           char* room) {
+  char* at = write_piece(room, " db   $");
+  at = write_byte(at, bytes[0]);
+  for (std::size_t i = 1; i < count; ++i) {
     *at++ = ',';
     *at++ = '$';
-    at = write_byte(at, listed.bytes[i]);
+    at = write_byte(at, bytes[i]);
   }
-  converted_.instruction = {instruction_.data(),
-                            static_cast<std::size_t>(at - instruction_.data())};
+  return {room, static_cast<std::size_t>(at - room)};
 }
 
 void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
@@ -142,7 +150,7 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
     form = &prefixed_form(listed.bytes[1]);
   }
   if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
-    write_bytes(listed);
+    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
     return;
   }
   // The form's text is copied as one block of its fixed size; what follows overwrites

@@ -31,19 +31,37 @@ class ModernSource {
   void finish(Out& out);
 
  private:
-  // The parts of one converted line, with the lines before it.
+  // Whole lines written around a converted line, and the strings that hold those made
+  // for it.
+  struct Lines {
+    std::array<std::string_view, 4> text{};
+    std::size_t count = 0;
+    std::array<std::string, 4> room;
+
+    void add(std::string_view line) { text[count++] = line; }
+    // An empty string for the next line, to be made and then added.
+    std::string& next_room() {
+      std::string& line = room[count];
+      line.clear();
+      return line;
+    }
+  };
+
+  // The parts of one converted line, with the lines before it and, when its bytes run
+  // past their region's end, the lines that write the rest in a run of its own.
   struct Converted {
-    std::array<std::string_view, 4> before{};
-    std::size_t before_count = 0;
+    Lines before;
     std::string_view instruction;
     std::string_view comment_prefix;
     std::string_view comment;
+    Lines after;
   };
 
   void convert(std::string_view listing_line);
-  void open_run(const ListedBytes& listed, unsigned copy);
+  void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   void write_instruction(const ListedBytes& listed, unsigned copy);
-  void write_bytes(const ListedBytes& listed);
+  // " db   $XX,..." of `count` bytes, written in `room`.
+  static std::string_view write_bytes(const std::uint8_t* bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
   // The run being written: where its lines so far end (0: none yet), its index and copy.
@@ -56,21 +74,25 @@ class ModernSource {
   bool in_load_ = false;
 
   Converted converted_;
-  std::array<std::string, 4> before_;
   // The instruction is written here; one that holds a name too long for it, in the
   // string instead.
   static constexpr std::size_t kInstructionRoom = 128;
   std::array<char, kInstructionRoom> instruction_;
   std::string long_instruction_;
+  // The bytes of a line past its region's end: " db   $XX,$YY".
+  std::array<char, 16> rest_;
 };
 
 template <class Out>
 void ModernSource::write(std::string_view listing_line, Out& out) {
   convert(listing_line);
-  for (std::size_t i = 0; i < converted_.before_count; ++i) {
-    out.write_line(converted_.before[i]);
+  for (std::size_t i = 0; i < converted_.before.count; ++i) {
+    out.write_line(converted_.before.text[i]);
   }
   out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  for (std::size_t i = 0; i < converted_.after.count; ++i) {
+    out.write_line(converted_.after.text[i]);
+  }
 }
 
 template <class Out>
