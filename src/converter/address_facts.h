@@ -31,7 +31,8 @@ enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, k
 // Where the region that holds `address` ends: its last address plus one. The no-region
 // range $E000-$FF7F ends where HRAM starts, and $FFFF, the last address, ends at $10000.
 [[nodiscard]] constexpr std::uint32_t region_end(std::uint16_t address) noexcept {
-  constexpr std::uint32_t kEnds[] = {0x4000, 0x8000, 0xA000, 0xC000, 0xD000, 0xE000, 0xFF80, 0xFFFF};
+  constexpr std::uint32_t kEnds[] = {0x4000, 0x8000, 0xA000, 0xC000,
+                                     0xD000, 0xE000, 0xFF80, 0xFFFF};
   for (const std::uint32_t end : kEnds) {
     if (address < end) return end;
   }

@@ -226,5 +226,64 @@ TEST_F(UnplacedCodeTest, AnInstructionAcrossTheEndOfRom0KeepsItsBytes) {
       << conversion.source;
 }
 
+// An instruction whose bytes begin in one region and end in the next, where each part's
+// section puts it somewhere else in the ROM (RAM code in floating ROM0 sections): each
+// byte still stands at the place in the ROM of the section or LOAD block that holds its
+// address, the first part in the region of the line's address and the rest in the next.
+struct AcrossCase {
+  const char* name;
+  std::uint16_t boundary;
+  const char* before_type;
+  const char* after_type;
+};
+
+void PrintTo(const AcrossCase& c, std::ostream* out) { *out << c.name; }
+
+class AcrossARegionEndTest : public ModernAssemblyTest,
+                             public ::testing::WithParamInterface<AcrossCase> {};
+
+TEST_P(AcrossARegionEndTest, EachByteOfTheSplitLineIsAtItsAddress) {
+  const AcrossCase& c = GetParam();
+  DebuggerListing listing;
+  const auto at = [&c](int offset) { return static_cast<std::uint16_t>(c.boundary + offset); };
+  listing.add_instruction(at(-3), {0x00});
+  listing.add_instruction(at(-2), {0xCD, 0x34, 0x12}, "across");
+  listing.add_instruction(at(1), {0x3E, 0x01});
+  const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  const LinkedRom linked = assemble_and_link(rgbds_, folder_.path(), conversion.source);
+  ASSERT_TRUE(linked.ok) << linked.messages << "\nin the source:\n" << conversion.source;
+  std::vector<std::string> problems;
+  const std::vector<Placement> placements = placements_of(conversion.source, linked, problems);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  std::size_t bytes_checked = 0;
+  for (const ListedLine& line : listing.lines()) {
+    for (std::size_t i = 0; i < line.bytes.size(); ++i) {
+      const auto address = static_cast<std::uint16_t>(line.address + i);
+      const auto holder = std::find_if(placements.begin(), placements.end(), [&](const auto& p) {
+        return p.in_rom && p.start <= address && address < p.start + p.size;
+      });
+      if (holder == placements.end()) {
+        ADD_FAILURE() << "no section or LOAD block holds $" << hex4(address) << "\nin the source:\n"
+                      << conversion.source;
+        continue;
+      }
+      EXPECT_EQ(holder->type, address < c.boundary ? c.before_type : c.after_type) << hex4(address);
+      const std::size_t offset = holder->rom_offset + (address - holder->start);
+      ASSERT_LT(offset, linked.rom.size());
+      EXPECT_EQ(hex2(linked.rom[offset]), hex2(line.bytes[i])) << "at $" << hex4(address);
+      ++bytes_checked;
+    }
+  }
+  EXPECT_EQ(bytes_checked, 6u);
+  EXPECT_EQ(rom_bytes_used(linked), listed_bytes(listing.lines()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, AcrossARegionEndTest,
+                         ::testing::Values(AcrossCase{"Wram0IntoWramx", 0xD000, "WRAM0", "WRAMX"},
+                                           AcrossCase{"RomxIntoVram", 0x8000, "ROMX", "VRAM"},
+                                           AcrossCase{"VramIntoSram", 0xA000, "VRAM", "SRAM"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace talvex::testing
