@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
         std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")
-                  << " of the symbol file that RGBDS cannot take as a label.\n";
+                  << " of the symbol file that RGBDS cannot take as a label or that the "
+                     "source makes for another address.\n";
       }
     }
     convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});

@@ -4,6 +4,7 @@
 
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
+#include "converter/made_label.h"
 
 namespace talvex {
 
@@ -94,15 +95,8 @@ bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
                                      LabelRoom& room) const noexcept {
   if (copy == 0 && uses_name(address)) return name_of(address);
-  char* at = room.data();
-  *at++ = 'L';
-  at = write_hex(at, address, 4);
-  if (copy != 0) {
-    *at++ = '_';
-    if (copy >= 10) *at++ = static_cast<char>('0' + copy / 10);
-    *at++ = static_cast<char>('0' + copy % 10);
-  }
-  return {room.data(), static_cast<std::size_t>(at - room.data())};
+  const char* end = write_made_label(room.data(), address, copy);
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
 std::string_view AddressFacts::memory(std::uint16_t address, LabelRoom& room) const noexcept {

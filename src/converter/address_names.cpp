@@ -1,5 +1,7 @@
 #include "converter/address_names.h"
 
+#include "converter/made_label.h"
+
 namespace talvex {
 
 namespace {
@@ -8,7 +10,12 @@ bool has_dot(std::string_view name) noexcept { return name.find('.') != std::str
 
 }  // namespace
 
+bool AddressNames::may_name(std::uint16_t address, std::string_view name) noexcept {
+  return !is_made_label_of_another(name, address);
+}
+
 bool AddressNames::add(std::uint16_t address, std::string_view name) {
+  if (!may_name(address, name)) return false;
   std::string key(name);
   if (taken_.contains(key)) return names_.contains(address) && names_.at(address) == key;
   const auto found = names_.find(address);

@@ -17,8 +17,14 @@ class AddressNames {
   // Offers `name` for `address`. An address keeps the first name offered, except that a
   // name without a dot takes the place of one with a dot (a dotted name is local to the
   // label before it and cannot stand alone). A name that already names another address
-  // is refused. Gives whether `address` is now called `name`.
+  // is refused, and so is one that the modern form makes for another address (see
+  // may_name). Gives whether `address` is now called `name`.
   bool add(std::uint16_t address, std::string_view name);
+
+  // Whether `name` may name `address` at all: not when it has the shape of a label made
+  // from an address ("L0150", "L4000_1") without being the one made for copy 0 of
+  // `address`, as the source would define it twice. Such a name is left out, not an error.
+  [[nodiscard]] static bool may_name(std::uint16_t address, std::string_view name) noexcept;
 
   // The name of `address`, or empty when it has none.
   [[nodiscard]] std::string_view name_of(std::uint16_t address) const noexcept;

@@ -123,7 +123,7 @@ SymbolFile read_symbol_file(const std::string& file_name, unsigned bank) {
       throw Error("Malformed symbol file " + file_name + ", line " + std::to_string(line_number));
     }
     if (!applies(*line, bank)) continue;
-    if (is_symbol_name(line->name)) {
+    if (is_symbol_name(line->name) && AddressNames::may_name(line->address, line->name)) {
       symbols.names.add(line->address, line->name);
     } else {
       ++symbols.skipped_names;

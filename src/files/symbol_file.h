@@ -12,7 +12,8 @@ namespace talvex {
 // blank lines and ";" comments, also after a name.
 struct SymbolFile {
   AddressNames names;
-  // Names that apply but that RGBDS could not take as a label, and so left out.
+  // Names that apply but that RGBDS could not take as a label, or that the modern form
+  // makes for another address, and so left out.
   std::size_t skipped_names = 0;
 };
 

@@ -208,5 +208,30 @@ TEST_F(InstructionFormsTest, NamesFromASymbolFileKeepTheBytes) {
   }
 }
 
+// A symbol file may hold names of the shape of the labels that the source makes from
+// addresses. Given to another address, such a name would be defined twice; it is left
+// out, counted, and the source still assembles to the listing's bytes.
+TEST_F(InstructionFormsTest, NamesShapedLikeMadeLabelsAreLeftOutWhereTheyWouldClash) {
+  DebuggerListing listing;
+  listing.add_instruction(0x0150, {0xC3, 0x00, 0x02});
+  listing.add_instruction(0x0200, {0xC3, 0x50, 0x01});
+  listing.add_instruction(0x0203, {0xCD, 0x00, 0x40});
+  listing.add_instruction(0x0206, {0x18, 0xFE});
+  const std::string symbols = folder_.write("g.sym",
+                                            "00:0200 L0150\n"
+                                            "00:0150 L0150\n"
+                                            "01:4000 L4000_1\n"
+                                            "00:0206 L0206\n");
+  const ModernAssembly assembly = assemble_modern(listing, {"--symbols", symbols});
+  ASSERT_TRUE(assembly.linked.ok);
+  const std::string& source = assembly.conversion.source;
+  for (const char* line : {"L0150:\r\n jp   L0200", "L0200:\r\n jp   L0150", "call L4000",
+                           "L0206:\r\n jr   L0206", "DEF L4000 EQU $4000"}) {
+    EXPECT_NE(source.find(line), std::string::npos) << line << " in:\n" << source;
+  }
+  EXPECT_NE(assembly.conversion.messages.find("Left out 2 names"), std::string::npos)
+      << assembly.conversion.messages;
+}
+
 }  // namespace
 }  // namespace talvex::testing

@@ -253,6 +253,18 @@ TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
                    "DEF Far EQU $4000", "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
 }
 
+TEST(ModernSource, ANameOfTheMadeShapeNamesOnlyItsOwnAddress) {
+  AddressNames names;
+  names.add(0x0200, "L0150");  // refused: $0150's own label is L0150
+  names.add(0x0150, "L0150");
+  names.add(0xC000, "L0160");  // refused: would clash with the DEF of $0160
+  EXPECT_EQ(
+      convert({"     0150 C3 00 02", "     0200 FA 00 C0", "     0203 C3 60 01"}, {&names, 1}),
+      (Lines{"SECTION \"code_0150\", ROM0[$0150]", "L0150:", " jp   L0200",
+             "SECTION \"code_0200\", ROM0[$0200]", "L0200:", " ld   a,[$C000]", " jp   L0160",
+             "DEF L0160 EQU $0160"}));
+}
+
 TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
   AddressNames names;
   names.add(0x0300, "Main.far");

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "converter/hex_digits.h"
+
+namespace talvex {
+
+// Writes at `at` the label that the modern form makes for copy `copy` of `address` when
+// no name applies: "L", four upper-case hex digits, and after the first copy "_" and the
+// copy's number (at most 31); gives where it ends.
+inline char* write_made_label(char* at, std::uint16_t address, unsigned copy) noexcept {
+  *at++ = 'L';
+  at = write_hex(at, address, 4);
+  if (copy != 0) {
+    *at++ = '_';
+    if (copy >= 10) *at++ = static_cast<char>('0' + copy / 10);
+    *at++ = static_cast<char>('0' + copy % 10);
+  }
+  return at;
+}
+
+// Whether a name given to `address` has the shape of a made label ("L", four upper-case
+// hex digits, then nothing or "_" and decimal digits) without being the made label of
+// copy 0 of `address` itself: the source could then define it twice, once for each.
+[[nodiscard]] constexpr bool is_made_label_of_another(std::string_view name,
+                                                      std::uint16_t address) noexcept {
+  if (name.size() < 5 || name[0] != 'L') return false;
+  unsigned shown = 0;
+  for (std::size_t i = 1; i < 5; ++i) {
+    const char c = name[i];
+    if (c >= '0' && c <= '9') {
+      shown = shown << 4 | static_cast<unsigned>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      shown = shown << 4 | static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  if (name.size() == 5) return shown != address;
+  if (name.size() == 6 || name[5] != '_') return false;
+  for (const char c : name.substr(6)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace talvex
