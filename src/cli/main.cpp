@@ -2,12 +2,7 @@
 // Open does and writes exactly the bytes that its Save writes, streaming: a listing
 // file is read twice in blocks, so memory does not grow with its size.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -15,33 +10,19 @@
 
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
+#include "errors/error.h"
 #include "errors/error_report.h"
-#include "files/io_error.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"
+#include "files/system_file.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr std::string_view kStandardStream = "-";
-
-// Errors name a file by its full name, as the window's file dialog gives it.
-std::string full_name(const std::string& file_name) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(file_name, error);
-  return error ? file_name : full.string();
-}
-
-bool same_file(int fd, const std::string& file_name) {
-  if (file_name.empty() || file_name == kStandardStream) return false;
-  struct stat open_file {};
-  struct stat named {};
-  return ::fstat(fd, &open_file) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
 
 // Where the source goes: standard output, or a file that replaces the named one only
 // once it is complete.
@@ -50,16 +31,15 @@ class Destination {
   explicit Destination(const std::string& output_file) {
     if (!output_file.empty() && output_file != kStandardStream) file_.emplace(output_file);
   }
-  [[nodiscard]] int fd() const noexcept { return file_ ? file_->fd() : STDOUT_FILENO; }
+  [[nodiscard]] talvex::NativeFile fd() const noexcept {
+    return file_ ? file_->fd() : talvex::standard_output();
+  }
   void finish() {
     if (file_) {
       file_->commit();
       return;
     }
-    // A full disk or a lost pipe may only show when standard output is closed.
-    if (::close(STDOUT_FILENO) != 0) {
-      throw talvex::io_error_from_errno(errno, talvex::FileStep::kClose);
-    }
+    talvex::close_standard_output();
   }
 
  private:
@@ -68,17 +48,16 @@ class Destination {
 
 void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form) {
   std::optional<talvex::FileDescriptor> opened;
-  int input = STDIN_FILENO;
+  talvex::NativeFile input = talvex::standard_input();
   if (listing != kStandardStream) {
-    opened.emplace(talvex::open_listing(full_name(listing)));
+    // Errors name a file by its full name, as the window's file dialog gives it.
+    opened.emplace(talvex::open_listing(talvex::full_name(listing)));
     input = opened->get();
   }
-  struct stat info {};
   // A regular file is read twice, block by block. Anything else cannot be read again
-  // and is held in memory; so is a listing that is also the output, which a write in
-  // place would empty before it is read a second time.
-  const bool read_twice =
-      ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) && !same_file(input, output_file);
+  // and is held in memory; so is a listing that is also the output.
+  const bool read_twice = talvex::can_read_twice(
+      input, output_file == kStandardStream ? std::string() : output_file);
   talvex::ByteBuffer held;
   if (!read_twice) held = talvex::read_listing_text(input);
 
@@ -115,15 +94,19 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"classic", "modern"}).description(""))
       ->option_text("classic|modern");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
+  const std::vector<std::string> arguments = talvex::program_arguments(argc, argv);
+  std::vector<char*> argument_pointers;
+  for (const std::string& argument : arguments) {
+    argument_pointers.push_back(const_cast<char*>(argument.c_str()));
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
 
-  // A reader that goes away is a write error to report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
+  talvex::prepare_standard_streams();
   try {
     convert(listing, output_file,
             dialect == "modern" ? talvex::SourceForm::kModern : talvex::SourceForm::kClassic);

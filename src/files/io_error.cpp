@@ -21,7 +21,9 @@ IoError io_error_from_errno(int error, FileStep step) {
   int code = 0;
   switch (error) {
     case ENOSPC:
+#if defined(EDQUOT)  // not in every C library (Windows')
     case EDQUOT:
+#endif
       code = 101;
       break;
     case EACCES:

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <string>
+
+#include "files/native_file.h"
+
+struct stat;
 
 namespace talvex {
 
@@ -23,12 +24,23 @@ class ReplacedFile {
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   ~ReplacedFile();  // not committed: removes the temporary file (the target keeps its bytes)
-  [[nodiscard]] int fd() const noexcept { return fd_; }
+  [[nodiscard]] NativeFile fd() const noexcept { return fd_; }
   // Flushes to disk, closes, and puts the file in place of the target; throws IoError
   // (kWrite / kClose step as appropriate) and then leaves the target as it was.
   void commit();
 
  private:
+#if defined(_WIN32)
+  // Opens a temporary file in the folder of `target` (a full name in the system's form)
+  // to become it. False when the folder takes no such file.
+  bool open_replacement(const std::wstring& target);
+
+  NativeFile fd_ = kNoFile;
+  bool regular_file_ = false;   // FlushFileBuffers() applies: the file written is on a disk
+  std::wstring target_name_;    // replacing: the target's full name
+  std::wstring remove_name_;    // what goes if the file is not committed
+  bool replacing_ = false;      // remove_name_ is a temporary file that becomes the target
+#else
   // Opens a temporary file in the folder of `target` (a name that is no symbolic link) to
   // become it, with the mode and owner of `old` when there is one. False when the folder
   // takes no such file.
@@ -40,8 +52,9 @@ class ReplacedFile {
   std::string target_name_;    // replacing: the target's name in folder_
   // What goes if the file is not committed: the temporary file, or a target this made
   // in place; relative to remove_at_.
-  int remove_at_ = AT_FDCWD;
+  int remove_at_ = -1;  // AT_FDCWD once constructed
   std::string remove_name_;
+#endif
 };
 
 }  // namespace talvex
