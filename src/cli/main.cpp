@@ -56,8 +56,8 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   }
   // A regular file is read twice, block by block. Anything else cannot be read again
   // and is held in memory; so is a listing that is also the output.
-  const bool read_twice = talvex::can_read_twice(
-      input, output_file == kStandardStream ? std::string() : output_file);
+  const bool read_twice =
+      talvex::can_read_twice(input, output_file == kStandardStream ? std::string() : output_file);
   talvex::ByteBuffer held;
   if (!read_twice) held = talvex::read_listing_text(input);
 

@@ -43,8 +43,8 @@ class ListingReader {
 
   NativeFile fd_;
   ByteBuffer buffer_;
-  std::size_t start_ = 0;   // where the unread lines begin in the buffer
-  std::size_t filled_ = 0;  // how much of the buffer holds bytes read
+  std::size_t start_ = 0;     // where the unread lines begin in the buffer
+  std::size_t filled_ = 0;    // how much of the buffer holds bytes read
   std::uint64_t offset_ = 0;  // where the next read starts in the file
   bool at_end_ = false;
 };

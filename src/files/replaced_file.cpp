@@ -161,7 +161,8 @@ ReplacedFile::~ReplacedFile() {
 }
 
 void ReplacedFile::commit() {
-  if (regular_file_ && system_calls.fsync(fd_) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
+  if (regular_file_ && system_calls.fsync(fd_) != 0)
+    throw io_error_from_errno(errno, FileStep::kWrite);
   // The descriptor is gone whatever close() answers; retrying could close another.
   if (::close(std::exchange(fd_, -1)) != 0) throw io_error_from_errno(errno, FileStep::kClose);
   if (folder_ >= 0) {

@@ -36,10 +36,10 @@ class ReplacedFile {
   bool open_replacement(const std::wstring& target);
 
   NativeFile fd_ = kNoFile;
-  bool regular_file_ = false;   // FlushFileBuffers() applies: the file written is on a disk
-  std::wstring target_name_;    // replacing: the target's full name
-  std::wstring remove_name_;    // what goes if the file is not committed
-  bool replacing_ = false;      // remove_name_ is a temporary file that becomes the target
+  bool regular_file_ = false;  // FlushFileBuffers() applies: the file written is on a disk
+  std::wstring target_name_;   // replacing: the target's full name
+  std::wstring remove_name_;   // what goes if the file is not committed
+  bool replacing_ = false;     // remove_name_ is a temporary file that becomes the target
 #else
   // Opens a temporary file in the folder of `target` (a name that is no symbolic link) to
   // become it, with the mode and owner of `old` when there is one. False when the folder

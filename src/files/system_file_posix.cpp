@@ -11,9 +11,7 @@
 
 namespace talvex {
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-  return {argv, argv + argc};
-}
+std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
 

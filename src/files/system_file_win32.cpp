@@ -68,10 +68,10 @@ bool can_read_twice(NativeFile input, const std::string& output_file) {
   if (output == INVALID_HANDLE_VALUE) return true;
   BY_HANDLE_FILE_INFORMATION in{};
   BY_HANDLE_FILE_INFORMATION out{};
-  const bool same = ::GetFileInformationByHandle(input, &in) &&
-                    ::GetFileInformationByHandle(output, &out) &&
-                    in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
-                    in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow;
+  const bool same =
+      ::GetFileInformationByHandle(input, &in) && ::GetFileInformationByHandle(output, &out) &&
+      in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
+      in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow;
   ::CloseHandle(output);
   return !same;
 }

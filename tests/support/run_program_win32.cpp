@@ -11,8 +11,8 @@ namespace {
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring text(static_cast<std::size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
   return text;
@@ -38,10 +38,9 @@ void append_quoted(std::wstring& line, const std::wstring& argument) {
 
 HANDLE open_inherited(const std::string& name, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE file = ::CreateFileW(wide(name).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                    write ? CREATE_ALWAYS : OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(
+      wide(name).c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + name);
   return file;
 }
@@ -68,8 +67,8 @@ ProgramResult run_program(const std::vector<std::string>& arguments, const std::
   startup.hStdError = open_inherited(err, true);
   PROCESS_INFORMATION process{};
   const BOOL started =
-      ::CreateProcessW(wide(arguments.front()).c_str(), command_line.data(), nullptr, nullptr,
-                       TRUE, 0, nullptr, nullptr, &startup, &process);
+      ::CreateProcessW(wide(arguments.front()).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       0, nullptr, nullptr, &startup, &process);
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);
   ::CloseHandle(startup.hStdError);
