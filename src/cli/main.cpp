@@ -59,7 +59,11 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   const bool read_twice =
       talvex::can_read_twice(input, output_file == kStandardStream ? std::string() : output_file);
   talvex::ByteBuffer held;
-  if (!read_twice) held = talvex::read_listing_text(input);
+  if (!read_twice) {
+    held = talvex::read_listing_text(input);
+    // Closed once held: Windows replaces no file that is still open.
+    opened.reset();
+  }
 
   Destination destination(output_file);
   auto writer = std::make_unique<talvex::SourceWriter>(destination.fd());

@@ -35,6 +35,13 @@ std::wstring temporary_name(const std::wstring& target) {
 
 ReplacedFile::ReplacedFile(const std::string& file_name) {
   const std::wstring name = system_name(file_name);
+  // Windows opens no read-only file for writing; asked first, so that the same holds
+  // where the calls are answered otherwise (Wine run by root).
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    throw io_error_from_win32(ERROR_ACCESS_DENIED, FileStep::kCreate);
+  }
   // Opened without creating or emptying it, an existing file fails just as creating it
   // would (read-only, a folder, locked), and nothing changes yet.
   const HANDLE target = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,

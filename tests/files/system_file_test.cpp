@@ -25,14 +25,20 @@ std::filesystem::path path_of(const std::string& utf8) {
   return std::u8string(utf8.begin(), utf8.end());
 }
 
-// Whether this system refuses a write to a read-only file (not so for root on POSIX).
+// Whether this system refuses a write to a read-only file: not so for root on POSIX
+// systems. Windows refuses it to everybody.
 bool read_only_files_refuse_writes(const testing::TempFolder& folder) {
+#if defined(_WIN32)
+  (void)folder;
+  return true;
+#else
   const std::string probe = folder.write("probe", "");
   std::filesystem::permissions(path_of(probe), std::filesystem::perms::owner_read);
   const bool refused = !std::ofstream(path_of(probe), std::ios::app);
   std::filesystem::permissions(path_of(probe), std::filesystem::perms::owner_all);
   std::filesystem::remove(path_of(probe));
   return refused;
+#endif
 }
 
 class SystemFileTest : public ::testing::Test {

@@ -81,4 +81,13 @@ ProgramResult run_program(const std::vector<std::string>& arguments, const std::
   return {static_cast<int>(status), read_file(out), read_file(err)};
 }
 
+std::string build_file(const std::string& name) {
+  if (name.empty() || name.front() != '/') return name;
+  std::string on_drive = "Z:" + name;
+  for (char& c : on_drive) {
+    if (c == '/') c = '\\';
+  }
+  return on_drive;
+}
+
 }  // namespace talvex::testing
