@@ -100,14 +100,25 @@ TEST_F(SystemFileTest, ATargetThatCannotBeWrittenKeepsItsBytesAndGetsTheSameMess
   if (cases.size() == 2) GTEST_SKIP() << "read-only files take writes here (root): not tried";
 }
 
-TEST_F(SystemFileTest, NamesOutsideAsciiAreReadAndWritten) {
-  const std::string listing = folder_.write("листинг-ä.lst", "     0150 AF           xor  a\r\n");
-  const FileDescriptor file = open_listing(listing);
-  const ByteBuffer text = read_listing_text(file.get());
-  const std::string output = folder_.file("出力-é.asm");
-  EXPECT_EQ(write(output, std::string(text.data(), text.size())), "");
-  EXPECT_EQ(testing::read_file(output), "     0150 AF           xor  a\r\n");
-  EXPECT_TRUE(std::filesystem::exists(path_of(output)));
+TEST_F(SystemFileTest, NamesOutsideAsciiAndPathsPastTheOldLimitAreReadAndWritten) {
+  // Folders of 50 characters each, deep enough for a path past 260 characters.
+  std::string deep;
+  for (int i = 0; i < 6; ++i) deep += std::string(50, static_cast<char>('a' + i)) + "/";
+  std::filesystem::create_directories(testing::long_form(folder_.file(deep)));
+  struct Case {
+    std::string listing;  // within the folder
+    std::string output;
+  };
+  for (const Case& c : {Case{"листинг-ä.lst", "出力-é.asm"},
+                        Case{deep + "in.lst", deep + "out-" + std::string(40, 'x') + ".asm"}}) {
+    const std::string listing = folder_.write(c.listing, "     0150 AF           xor  a\r\n");
+    const FileDescriptor file = open_listing(listing);
+    const ByteBuffer text = read_listing_text(file.get());
+    const std::string output = folder_.file(c.output);
+    EXPECT_EQ(write(output, std::string(text.data(), text.size())), "") << c.output;
+    EXPECT_EQ(testing::read_file(output), "     0150 AF           xor  a\r\n") << c.output;
+  }
+  EXPECT_GT(folder_.file(deep + "in.lst").size(), 260U);
 }
 
 TEST_F(SystemFileTest, AListingCanBeReadTwiceUnlessItIsAlsoTheOutput) {

@@ -21,6 +21,15 @@ std::string name_of(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path long_form(const std::string& full_name) {
+  std::filesystem::path path = path_of(full_name);
+#if defined(_WIN32)
+  path.make_preferred();  // the long form takes no "/"
+  if (path.is_absolute() && !full_name.starts_with("\\\\")) path = L"\\\\?\\" + path.wstring();
+#endif
+  return path;
+}
+
 TempFolder::TempFolder() {
   // A name nobody else has: create_directory() answers false for one that exists.
   std::random_device seed;
@@ -37,20 +46,24 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  // On Windows in the long form, so that paths past 260 characters go too.
+  const std::filesystem::path folder(long_form(name_of(path_)));
   std::error_code ignored;
-  // Tests may leave read-only folders behind; open them up so they can go.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+  // Tests may leave read-only files and folders behind; open them up so they can go.
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+    if (ignored) break;
+    std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   }
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(folder, ignored);
 }
 
 std::string TempFolder::file(std::string_view name) const { return name_of(path_ / path_of(name)); }
 
 std::string TempFolder::write(std::string_view name, std::string_view bytes) const {
   const std::string full = file(name);
-  std::ofstream out(path_of(full), std::ios::binary);
+  std::ofstream out(long_form(full), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + full);
   return full;
@@ -74,7 +87,7 @@ std::map<std::string, std::string> TempFolder::contents() const {
 }
 
 std::string read_file(const std::string& file_name) {
-  std::ifstream in(path_of(file_name), std::ios::binary);
+  std::ifstream in(long_form(file_name), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
