@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "FileDialog.h"
 #include "file_dialogs.h"
+#include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"

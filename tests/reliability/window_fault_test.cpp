@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "FileDialog.h"
 #include "file_dialogs.h"
 #include "line_list_view.h"
+#include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/child_process.h"
 #include "support/sample_listings.h"
@@ -113,7 +113,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   const QString listing = QString::fromStdString(folder.file("listing.lst"));
   dialogs.open_answer = listing;
   form.d1->trigger();
-  const Lines source = shown_lines(*form.ListBox1);
+  const Lines listing_lines = shown_lines(*form.ListBox1);
   Lines output = shown_lines(*form.ListBox2);
   if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
 
@@ -139,7 +139,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   }
   if (dialogs.last_error_caption != kCaption)
     return "caption " + dialogs.last_error_caption.toStdString();
-  if (shown_lines(*form.ListBox1) != source) return "the source list changed";
+  if (shown_lines(*form.ListBox1) != listing_lines) return "the listing list changed";
   if (shown_lines(*form.ListBox2) != output) return "the output list is not as it should be";
   if (dialogs.shown_while_busy != 0) return "the error report came up under the busy cursor";
   if (QApplication::overrideCursor() != nullptr) return "the busy cursor stayed after the report";

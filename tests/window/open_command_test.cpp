@@ -42,7 +42,7 @@ Lines file_lines(const std::string& bytes) {
 TEST_F(OpenCommandTest, LoadsTheListingAndShowsItAndItsSource) {
   open(write_file("example.lst", example::kListing));
 
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
@@ -61,7 +61,7 @@ TEST_F(OpenCommandTest, CancelledAfterALoadAddsAnEndMarkerAndGivesTheSameOutput)
   dialogs_.open_answers.emplace_back(std::nullopt);
   form_.d1->trigger();
 
-  EXPECT_EQ(shown_lines(*form_.ListBox1), with_end_markers(example::kSource, 1));
+  EXPECT_EQ(shown_lines(*form_.ListBox1), with_end_markers(example::kListingLines, 1));
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
 }
 
@@ -85,8 +85,8 @@ TEST_F(OpenCommandTest, EveryRunDropsTheEndMarkersThatSavesAppended) {
 
     EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   }
-  // The confirmed load replaced the source list, end markers and all.
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  // The confirmed load replaced the listing list, end markers and all.
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
 }
 
 // The second listing takes the place of the first in both lists; nothing of the first
@@ -134,7 +134,7 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
     // The caption is the title of the program file that runs the tests.
     EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
     EXPECT_EQ(dialogs_.errors[0].text, "Cannot open file " + name + ".");
-    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
     EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
   }
   open(listing);
