@@ -53,7 +53,11 @@ IoError io_error_from_errno(int error, FileStep step) {
     default:
       break;
   }
-  if (code == 0) return {error, "I/O error " + std::to_string(error)};
+  return io_error_of(code, error);
+}
+
+IoError io_error_of(int code, int system_error) {
+  if (code == 0) return {system_error, "I/O error " + std::to_string(system_error)};
   return {code, io_error_message(code)};
 }
 

@@ -31,11 +31,7 @@ IoError io_error_from_win32(unsigned long error, FileStep step) {
     default:
       break;
   }
-  if (code == 0) {
-    const int number = static_cast<int>(error);
-    return {number, "I/O error " + std::to_string(number)};
-  }
-  return {code, io_error_message(code)};
+  return io_error_of(code, static_cast<int>(error));
 }
 
 }  // namespace talvex

@@ -102,34 +102,49 @@ TEST_F(TalvexConvertFilesTest, ConvertsEveryExampleByteForByteInBothFormsEveryWa
   }
 }
 
-TEST_F(TalvexConvertFilesTest, AnOutputThatCannotBeWrittenKeepsItsBytesAndNoOtherFileStays) {
-  struct Case {
-    std::string name;
-    std::string output;  // within the folder
-    std::string message;
-  };
+// An output that cannot be written, the message it gives, and whether it is a
+// read-only file (which root may write on POSIX systems).
+struct UnwritableOutput {
+  std::string name;
+  std::string output;  // within the folder
+  std::string message;
+  bool read_only;
+};
+
+void PrintTo(const UnwritableOutput& output, std::ostream* out) { *out << output.name; }
+
+class UnwritableOutputTest : public ::testing::TestWithParam<UnwritableOutput> {
+ protected:
+  testing::TempFolder folder_;
+};
+
+TEST_P(UnwritableOutputTest, KeepsItsBytesAndNoOtherFileStays) {
+  const UnwritableOutput& c = GetParam();
   folder_.write("in.lst", kListing);
   std::filesystem::create_directory(folder_.path() / "folder");
   folder_.write("read-only.asm", "old bytes");
   std::filesystem::permissions(path_of(folder_.file("read-only.asm")),
                                std::filesystem::perms::owner_read);
-  std::vector<Case> cases = {{"a folder", "folder", "File access denied."},
-                             {"a missing folder", "none/out.asm", "Invalid filename."}};
-  const bool read_only_refuses = read_only_files_refuse_writes(folder_.file("read-only.asm"));
-  if (read_only_refuses)
-    cases.push_back({"a read-only file", "read-only.asm", "File access denied."});
-  const Contents before = folder_.contents();
-  for (const Case& c : cases) {
-    for (const std::string dialect : {"classic", "modern"}) {
-      const ProgramResult result = run_program(
-          {kConvert, folder_.file("in.lst"), "--dialect", dialect, "-o", folder_.file(c.output)});
-      EXPECT_EQ(result.exit_status, 1) << c.name;
-      EXPECT_EQ(message_of(result), c.message) << c.name << ' ' << dialect;
-      EXPECT_EQ(folder_.contents(), before) << c.name << ' ' << dialect;
-    }
+  if (c.read_only && !read_only_files_refuse_writes(folder_.file("read-only.asm"))) {
+    GTEST_SKIP() << "read-only files take writes here (root)";
   }
-  if (!read_only_refuses) GTEST_SKIP() << "read-only files take writes here (root): not tried";
+  const Contents before = folder_.contents();
+  for (const std::string dialect : {"classic", "modern"}) {
+    const ProgramResult result = run_program(
+        {kConvert, folder_.file("in.lst"), "--dialect", dialect, "-o", folder_.file(c.output)});
+    EXPECT_EQ(result.exit_status, 1) << dialect;
+    EXPECT_EQ(message_of(result), c.message) << dialect;
+    EXPECT_EQ(folder_.contents(), before) << dialect;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutputTest,
+                         ::testing::Values(UnwritableOutput{"a folder", "folder",
+                                                            "File access denied.", false},
+                                           UnwritableOutput{"a missing folder", "none/out.asm",
+                                                            "Invalid filename.", false},
+                                           UnwritableOutput{"a read-only file", "read-only.asm",
+                                                            "File access denied.", true}));
 
 TEST_F(TalvexConvertFilesTest, ListingsAndOutputsNamedOutsideAsciiWork) {
   const std::string listing = folder_.write("листинг-ä.lst", kListing);

@@ -76,29 +76,50 @@ TEST_F(SystemFileTest, AFileNeverCommittedLeavesTheTargetAsItWas) {
   EXPECT_EQ(folder_.contents(), (Contents{{"out.asm", "old bytes"}}));
 }
 
-TEST_F(SystemFileTest, ATargetThatCannotBeWrittenKeepsItsBytesAndGetsTheSameMessage) {
-  struct Case {
-    std::string name;
-    std::string target;  // within the folder
-    std::string message;
-  };
-  folder_.write("kept.asm", "old bytes");
+// A target that cannot be written, the message it gives, and whether it is a
+// read-only file (which root may write on POSIX systems).
+struct UnwritableTarget {
+  std::string name;
+  std::string target;  // within the folder
+  std::string message;
+  bool read_only;
+};
+
+void PrintTo(const UnwritableTarget& target, std::ostream* out) { *out << target.name; }
+
+class UnwritableTargetTest : public ::testing::TestWithParam<UnwritableTarget> {
+ protected:
+  testing::TempFolder folder_;
+};
+
+TEST_P(UnwritableTargetTest, KeepsItsBytesAndGetsTheSameMessage) {
+  const UnwritableTarget& c = GetParam();
+  if (c.read_only && !read_only_files_refuse_writes(folder_)) {
+    GTEST_SKIP() << "read-only files take writes here (root)";
+  }
   std::filesystem::create_directory(folder_.path() / "folder");
-  std::vector<Case> cases = {{"a folder", "folder", "File access denied"},
-                             {"a missing folder", "none/out.asm", "Invalid filename"}};
-  if (read_only_files_refuse_writes(folder_)) {
-    folder_.write("read-only.asm", "old bytes");
-    std::filesystem::permissions(path_of(folder_.file("read-only.asm")),
-                                 std::filesystem::perms::owner_read);
-    cases.push_back({"a read-only file", "read-only.asm", "File access denied"});
-  }
+  folder_.write("read-only.asm", "old bytes");
+  std::filesystem::permissions(path_of(folder_.file("read-only.asm")),
+                               std::filesystem::perms::owner_read);
   const Contents before = folder_.contents();
-  for (const Case& c : cases) {
-    EXPECT_EQ(write(folder_.file(c.target), "new bytes"), c.message) << c.name;
-    EXPECT_EQ(folder_.contents(), before) << c.name;
+  try {
+    ReplacedFile file(folder_.file(c.target));
+    write_all(file.fd(), "new bytes");
+    file.commit();
+    ADD_FAILURE() << "written";
+  } catch (const IoError& error) {
+    EXPECT_EQ(std::string(error.what()), c.message);
   }
-  if (cases.size() == 2) GTEST_SKIP() << "read-only files take writes here (root): not tried";
+  EXPECT_EQ(folder_.contents(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnwritableTargetTest,
+                         ::testing::Values(UnwritableTarget{"a folder", "folder",
+                                                            "File access denied", false},
+                                           UnwritableTarget{"a missing folder", "none/out.asm",
+                                                            "Invalid filename", false},
+                                           UnwritableTarget{"a read-only file", "read-only.asm",
+                                                            "File access denied", true}));
 
 TEST_F(SystemFileTest, NamesOutsideAsciiAndPathsPastTheOldLimitAreReadAndWritten) {
   // Folders of 50 characters each, deep enough for a path past 260 characters.
