@@ -54,19 +54,25 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
     opened.emplace(talvex::open_listing(talvex::full_name(listing)));
     input = opened->get();
   }
+  const bool regular = talvex::is_regular_file(input);
   // A regular file is read twice, block by block. Anything else cannot be read again
-  // and is held in memory; so is a listing that is also the output.
+  // and is held in memory; so is a listing that is also the output, which a write in
+  // place would empty before it is read a second time.
   const bool read_twice =
-      talvex::can_read_twice(input, output_file == kStandardStream ? std::string() : output_file);
+      regular && (output_file == kStandardStream || !talvex::is_same_file(input, output_file));
+  // A listing from a pipe may be long in coming: an output that cannot be made fails
+  // before it is awaited.
+  std::optional<Destination> destination;
+  if (!regular) destination.emplace(output_file);
   talvex::ByteBuffer held;
   if (!read_twice) {
     held = talvex::read_listing_text(input);
     // Closed once held: Windows replaces no file that is still open.
     opened.reset();
   }
+  if (!destination) destination.emplace(output_file);
 
-  Destination destination(output_file);
-  auto writer = std::make_unique<talvex::SourceWriter>(destination.fd());
+  auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
   if (read_twice) {
     talvex::ListingReader reader(input);
     talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
@@ -77,7 +83,7 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
                             *writer);
   }
   writer->flush();
-  destination.finish();
+  destination->finish();
 }
 
 }  // namespace

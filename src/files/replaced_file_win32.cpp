@@ -33,7 +33,8 @@ std::wstring temporary_name(const std::wstring& target) {
 
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& file_name) {
+// A pipe is opened as Windows opens it: `pipe_reader` asks nothing more there.
+ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/) {
   const std::wstring name = system_name(file_name);
   // Windows opens no read-only file for writing; asked first, so that the same holds
   // where the calls are answered otherwise (Wine run by root).

@@ -32,10 +32,12 @@ void close_standard_output();
 // `file_name` with the folders that lead to it, for messages that name a file.
 [[nodiscard]] std::string full_name(const std::string& file_name);
 
-// Whether the listing in `input` can be read a second time from its start: a regular
-// file that is not also the output named `output_file` (written in place, it would
-// be emptied before that second read).
-[[nodiscard]] bool can_read_twice(NativeFile input, const std::string& output_file);
+// Whether `file` is a regular file: one that can be read again from its start.
+[[nodiscard]] bool is_regular_file(NativeFile file);
+
+// Whether the name `file_name` stands for the open file `file`. An empty name or one
+// that names nothing stands for no file.
+[[nodiscard]] bool is_same_file(NativeFile file, const std::string& file_name);
 
 // Reads up to `size` bytes at `offset` of `file`; 0 at its end. Interrupted reads are
 // retried.

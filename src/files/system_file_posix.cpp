@@ -29,12 +29,17 @@ std::string full_name(const std::string& file_name) {
   return error ? file_name : full.string();
 }
 
-bool can_read_twice(NativeFile input, const std::string& output_file) {
+bool is_regular_file(NativeFile file) {
+  struct stat info {};
+  return ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_same_file(NativeFile file, const std::string& file_name) {
+  if (file_name.empty()) return false;
   struct stat open_file {};
-  if (::fstat(input, &open_file) != 0 || !S_ISREG(open_file.st_mode)) return false;
   struct stat named {};
-  return output_file.empty() || ::stat(output_file.c_str(), &named) != 0 ||
-         open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino;
+  return ::fstat(file, &open_file) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
 std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {

@@ -58,22 +58,24 @@ std::string full_name(const std::string& file_name) {
   return {name.begin(), name.end()};
 }
 
-bool can_read_twice(NativeFile input, const std::string& output_file) {
-  if (::GetFileType(input) != FILE_TYPE_DISK) return false;
-  if (output_file.empty()) return true;
+bool is_regular_file(NativeFile file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
+bool is_same_file(NativeFile file, const std::string& file_name) {
+  if (file_name.empty()) return false;
   // Opened for no access at all: only to ask which file the name stands for.
-  const HANDLE output = ::CreateFileW(system_name(output_file).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return true;
-  BY_HANDLE_FILE_INFORMATION in{};
-  BY_HANDLE_FILE_INFORMATION out{};
-  const bool same =
-      ::GetFileInformationByHandle(input, &in) && ::GetFileInformationByHandle(output, &out) &&
-      in.dwVolumeSerialNumber == out.dwVolumeSerialNumber &&
-      in.nFileIndexHigh == out.nFileIndexHigh && in.nFileIndexLow == out.nFileIndexLow;
-  ::CloseHandle(output);
-  return !same;
+  const HANDLE named = ::CreateFileW(system_name(file_name).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION open_file{};
+  BY_HANDLE_FILE_INFORMATION named_file{};
+  const bool same = ::GetFileInformationByHandle(file, &open_file) &&
+                    ::GetFileInformationByHandle(named, &named_file) &&
+                    open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
+                    open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
+                    open_file.nFileIndexLow == named_file.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
 }
 
 std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {

@@ -159,7 +159,8 @@ void TForm1::BitBtn3Click(QObject* /*sender*/) {
 
 void TForm1::BitBtn2Click(QObject* /*sender*/) {
   const bool chosen = OpenDialog1.execute();
-  run_command({listing_model_, output_model_}, [this, chosen] {
+  bool loaded_new = false;
+  run_command({listing_model_, output_model_}, [this, chosen, &loaded_new] {
     // A cancelled dialog still runs the conversion, on the lines already there. A failed
     // load leaves every list as it was.
     if (chosen) {
@@ -173,9 +174,16 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
       }
       loaded_ = std::move(loaded);
       listing_end_markers_ = 0;
+      loaded_new = true;
     }
     run_conversion();
   });
+  // Whatever was scrolled to before, a listing opened shows both lists from their first
+  // line. A cancelled or failed Open leaves them where they were.
+  if (loaded_new) {
+    ListBox1->scrollToTop();
+    ListBox2->scrollToTop();
+  }
 }
 
 void TForm1::run_conversion() noexcept {

@@ -142,12 +142,13 @@ TEST_F(SystemFileTest, NamesOutsideAsciiAndPathsPastTheOldLimitAreReadAndWritten
   EXPECT_GT(folder_.file(deep + "in.lst").size(), 260U);
 }
 
-TEST_F(SystemFileTest, AListingCanBeReadTwiceUnlessItIsAlsoTheOutput) {
+TEST_F(SystemFileTest, AListingIsARegularFileKnownByItsNameAndReadAtAnyOffset) {
   const std::string listing = folder_.write("in.lst", "bytes");
   const FileDescriptor file = open_listing(listing);
-  EXPECT_TRUE(can_read_twice(file.get(), ""));
-  EXPECT_TRUE(can_read_twice(file.get(), folder_.file("out.asm")));
-  EXPECT_FALSE(can_read_twice(file.get(), listing));
+  EXPECT_TRUE(is_regular_file(file.get()));
+  EXPECT_FALSE(is_same_file(file.get(), ""));
+  EXPECT_FALSE(is_same_file(file.get(), folder_.file("out.asm")));
+  EXPECT_TRUE(is_same_file(file.get(), listing));
   std::string read(8, '\0');
   EXPECT_EQ(read_at(file.get(), read.data(), read.size(), 2), 3U);
   EXPECT_EQ(read.substr(0, 3), "tes");

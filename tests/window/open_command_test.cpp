@@ -4,11 +4,13 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QScrollBar>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "line_list_view.h"
 #include "support/watchdog.h"
@@ -99,6 +101,34 @@ TEST_F(OpenCommandTest, ASecondListingReplacesTheFirst) {
   EXPECT_EQ(shown_lines(*form_.ListBox1),
             (Lines{listing_line(0x0200, "18 FE", "jr   0200"), "end"}));
   EXPECT_EQ(shown_lines(*form_.ListBox2), (Lines{"L0200:", " jr   L0200"}));
+}
+
+// Wherever the lists were scrolled to, a listing opened shows both from their first
+// line; an Open that fails leaves them where they were. The listing is many pages long,
+// so that no list falls back to its top for want of lines.
+TEST_F(OpenCommandTest, AListingOpenedShowsBothListsFromTheirFirstLine) {
+  std::string listing;
+  for (int i = 0; i < 2000; ++i) listing += listing_line(0x0150 + i, "00", "nop") + "\r\n";
+  const QString name = write_file("long.lst", listing);
+  open(name);
+  const auto tops = [this] {
+    return std::pair{form_.ListBox1->verticalScrollBar()->value(),
+                     form_.ListBox2->verticalScrollBar()->value()};
+  };
+  form_.ListBox1->scrollToBottom();
+  form_.ListBox2->scrollToBottom();
+  const auto bottoms = tops();
+  ASSERT_GT(bottoms.first, 1000);
+  ASSERT_GT(bottoms.second, 1000);
+
+  open(file("missing.lst"));
+  ASSERT_EQ(dialogs_.errors.size(), 1U);
+  EXPECT_EQ(tops(), bottoms) << "a failed Open kept the lists where they were";
+
+  open(name);
+  EXPECT_EQ(tops(), (std::pair{0, 0}));
+  EXPECT_EQ(shown_lines(*form_.ListBox1).front(), listing_line(0x0150, "00", "nop"));
+  EXPECT_EQ(shown_lines(*form_.ListBox2).front(), " nop");
 }
 
 TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
