@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"classic", "modern"}).description(""))
       ->option_text("classic|modern");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
+  // "/" starts a path, never an option, on Windows as elsewhere.
+  app.allow_windows_style_options(false);
   const std::vector<std::string> arguments = talvex::program_arguments(argc, argv);
   std::vector<char*> argument_pointers;
   for (const std::string& argument : arguments) {

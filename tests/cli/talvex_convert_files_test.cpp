@@ -160,6 +160,16 @@ TEST_F(TalvexConvertFilesTest, ListingsAndOutputsNamedOutsideAsciiWork) {
   EXPECT_EQ(message_of(failed), "Cannot open file " + missing + ".");
 }
 
+// Windows programs often take "/" for the start of an option; to this one it starts a
+// name (under Wine, one on the drive of the build).
+TEST_F(TalvexConvertFilesTest, ANameThatStartsWithASlashIsAFileNotAnOption) {
+  const std::string listing = std::string(TALVEX_EXAMPLES) + "/sample.lst";
+  if (listing.front() != '/') GTEST_SKIP() << "the examples' name starts with a drive";
+  const ProgramResult result = run_program({kConvert, listing});
+  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output, read_file(build_file(TALVEX_EXAMPLES "/sample.asm")));
+}
+
 TEST_F(TalvexConvertFilesTest, WritingOverItsOwnListingConvertsTheWholeListing) {
   const std::string listing = folder_.write("in.lst", kListing);
   const ProgramResult result = run_program({kConvert, listing, "-o", listing});
