@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,28 @@ void check_stream(std::string_view bytes, const Lines& lines) {
   ::close(ends[0]);
 }
 
+// The batch program's blocks are 128 KB: the input is put after one line of filler that
+// ends just before a block edge, the edge falling within the input, so that any input
+// is read across an edge. The input's branches may name the filler line, so the whole
+// file is compared.
+std::string across_a_block_edge(std::string_view bytes) {
+  constexpr std::size_t kBlock = std::size_t{128} << 10;
+  const std::size_t before_edge = std::min(bytes.size() / 2 + 1, kBlock / 2);
+  std::string padded(kBlock - before_edge - 2, 'x');
+  padded += "\r\n";
+  padded.append(bytes);
+  return padded;
+}
+
+// The source the batch program converts the listing file to, read in blocks.
+std::string converted_in_blocks(talvex::SourceForm form) {
+  const talvex::FileDescriptor file = talvex::open_listing(files().listing.path());
+  talvex::ListingReader reader(file.get());
+  SourceBytes streamed;
+  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, streamed);
+  return streamed.bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,12 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(created == 1 && files().source.contents() == source,
                "Save writes exactly the source, each line with CR LF");
 
-    const talvex::FileDescriptor file = talvex::open_listing(files().listing.path());
-    talvex::ListingReader reader(file.get());
-    SourceBytes streamed;
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
-                            streamed);
-    FUZZ_CHECK(streamed.bytes == source, "the batch program's blocks give the same source");
+    FUZZ_CHECK(converted_in_blocks(form) == source,
+               "the batch program's blocks give the same source");
+  }
+
+  const std::string padded = across_a_block_edge(bytes);
+  files().listing.replace(padded);
+  for (const talvex::SourceForm form :
+       {talvex::SourceForm::kClassic, talvex::SourceForm::kModern}) {
+    FUZZ_CHECK(converted_in_blocks(form) ==
+                   talvex::testing::reference_convert(padded, form == talvex::SourceForm::kModern),
+               "lines across a block edge give the same source");
   }
   FUZZ_CHECK(talvex::fuzz::lowest_free_descriptor() == free_descriptor, "every file is closed");
   return 0;

@@ -54,7 +54,8 @@ std::string hex4(unsigned value) {
 
 }  // namespace
 
-std::string random_listing(std::uint32_t seed, std::size_t lines) {
+std::string random_listing(std::uint32_t seed, std::size_t lines, EndMarkers end_markers) {
+  const bool ends = end_markers == EndMarkers::kSome;
   std::mt19937 random(seed);
   auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
   const unsigned base = 0x0150 + below(0x100);
@@ -70,12 +71,13 @@ std::string random_listing(std::uint32_t seed, std::size_t lines) {
         // Mostly a line of this listing, sometimes far outside it.
         const unsigned target =
             below(4) == 0 ? 0x4000 + below(0x100) : base + below(static_cast<unsigned>(lines)) * 2;
-        operands.replace(at, 2, below(10) == 0 ? "end" : hex4(target));
+        operands.replace(at, 2, below(10) == 0 && ends ? "end" : hex4(target));
       }
       const std::string comment = below(6) == 0 ? "; (note)" : "";
       line = listing_line(hex4(address), shape.opcode, shape.mnemonic, operands, comment);
     } else if (kind < 83) {
-      line = "end";
+      // Without end markers, a line that only looks like one and is converted.
+      line = ends ? "end" : "END";
     } else if (kind < 86) {
       line = "";
     } else if (kind < 88) {
@@ -93,6 +95,15 @@ std::string random_listing(std::uint32_t seed, std::size_t lines) {
     bytes += end == 0 ? "\r" : end == 1 ? "\n\r" : end < 10 ? "\r\n" : "\n";
   }
   return bytes;
+}
+
+std::size_t source_line_count(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos;
+       at = bytes.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace talvex::testing
