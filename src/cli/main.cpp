@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -16,6 +17,7 @@
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"
+#include "files/symbol_file.h"
 #include "files/system_file.h"
 
 namespace {
@@ -46,7 +48,8 @@ class Destination {
   std::optional<talvex::ReplacedFile> file_;
 };
 
-void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form) {
+void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form,
+             const talvex::NamingOptions& naming) {
   std::optional<talvex::FileDescriptor> opened;
   talvex::NativeFile input = talvex::standard_input();
   if (listing != kStandardStream) {
@@ -75,12 +78,12 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
   if (read_twice) {
     talvex::ListingReader reader(input);
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
-                            *writer);
+    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, *writer,
+                            naming);
   } else {
     const std::string_view text(held.data(), held.size());
     talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); }, form,
-                            *writer);
+                            *writer, naming);
   }
   writer->flush();
   destination->finish();
@@ -93,16 +96,34 @@ int main(int argc, char** argv) {
                "talvex-convert"};
   std::string listing;
   std::string output_file;
-  std::string dialect = "classic";
+  std::string dialect(talvex::kSourceForms[0].id);
+  std::string symbol_file;
+  unsigned bank = 1;
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
-  app.add_option("--dialect", dialect,
-                 "Form of the source: classic (the default; ldio, for assemblers of the "
-                 "listing's time and RGBDS before 0.9) or modern (ldh and $ on every hex "
-                 "number, for RGBDS 0.9, 1.0 and later)")
-      ->check(CLI::IsMember({"classic", "modern"}).description(""))
-      ->option_text("classic|modern");
+  // The forms' ids and descriptions come from the one table of forms.
+  std::vector<std::string> form_ids;
+  std::string form_text;
+  std::string form_help = "Form of the source:";
+  for (const talvex::SourceFormName& name : talvex::kSourceForms) {
+    form_ids.emplace_back(name.id);
+    form_text += (form_text.empty() ? "" : "|") + std::string(name.id);
+    form_help += (form_ids.size() == 1 ? " " : "; ") + std::string(name.id) + " (" +
+                 std::string(name.description) + ")";
+  }
+  app.add_option("--dialect", dialect, form_help)
+      ->check(CLI::IsMember(form_ids).description(""))
+      ->option_text(form_text);
+  app.add_option("--symbols", symbol_file,
+                 "Symbol file (BB:AAAA Name lines) whose names the modern form gives to labels "
+                 "and memory operands")
+      ->option_text("FILE");
+  app.add_option("--bank", bank,
+                 "ROM bank of the listing's code at $4000-$7FFF, for its names and sections; 1 "
+                 "when not given")
+      ->check(CLI::Range(1U, 511U).description(""))
+      ->option_text("N");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -120,8 +141,21 @@ int main(int argc, char** argv) {
 
   talvex::prepare_standard_streams();
   try {
-    convert(listing, output_file,
-            dialect == "modern" ? talvex::SourceForm::kModern : talvex::SourceForm::kClassic);
+    talvex::SourceForm form = talvex::SourceForm::kClassic;
+    for (const talvex::SourceFormName& name : talvex::kSourceForms) {
+      if (dialect == name.id) form = name.form;
+    }
+    // Read before anything is written, so that a malformed file leaves no output.
+    std::optional<talvex::SymbolFile> symbols;
+    if (!symbol_file.empty()) {
+      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), bank));
+      if (symbols->skipped_names != 0) {
+        const std::size_t skipped = symbols->skipped_names;
+        std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")
+                  << " of the symbol file that RGBDS cannot take as a label.\n";
+      }
+    }
+    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;
