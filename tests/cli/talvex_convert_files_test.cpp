@@ -61,19 +61,24 @@ struct Example {
   std::string listing;
   std::string source;  // what the listing converts to, in the form of the name below
   std::string dialect;
+  std::vector<std::string> options;  // more options: --symbols NAME.sym
 };
 
-// Each NAME.lst of the examples with NAME.asm (classic) and NAME.rgbds.asm (modern).
+// Each NAME.lst of the examples with NAME.asm (classic), NAME.rgbds.asm (modern) and
+// NAME.named.rgbds.asm (modern, with the names of NAME.sym).
 std::vector<Example> examples() {
   std::vector<Example> found;
   for (const auto& entry :
        std::filesystem::directory_iterator(path_of(build_file(TALVEX_EXAMPLES)))) {
     if (entry.path().extension() != ".lst") continue;
-    const std::filesystem::path stem = entry.path().parent_path() / entry.path().stem();
+    const std::string stem = name_of(entry.path().parent_path() / entry.path().stem());
+    const std::string listing = name_of(entry.path());
     for (const auto& [ending, dialect] : {std::pair{".asm", "classic"}, {".rgbds.asm", "modern"}}) {
-      const std::string source = read_file(name_of(stem) + ending);
-      if (!source.empty()) found.push_back({name_of(entry.path()), source, dialect});
+      const std::string source = read_file(stem + ending);
+      if (!source.empty()) found.push_back({listing, source, dialect, {}});
     }
+    const std::string named = read_file(stem + ".named.rgbds.asm");
+    if (!named.empty()) found.push_back({listing, named, "modern", {"--symbols", stem + ".sym"}});
   }
   return found;
 }
@@ -85,20 +90,25 @@ class TalvexConvertFilesTest : public ::testing::Test {
 
 TEST_F(TalvexConvertFilesTest, ConvertsEveryExampleByteForByteInBothFormsEveryWayIn) {
   const std::vector<Example> cases = examples();
-  ASSERT_GE(cases.size(), 2U) << "no example with its source in " << TALVEX_EXAMPLES;
+  ASSERT_GE(cases.size(), 3U) << "no example with its source in " << TALVEX_EXAMPLES;
   const std::string output = folder_.file("out.asm");
   for (const Example& c : cases) {
     const std::string listing = read_file(c.listing);
-    const ProgramResult from_file = run_program({kConvert, c.listing, "--dialect", c.dialect});
+    const auto with = [&c](std::vector<std::string> arguments) {
+      arguments.insert(arguments.end(), {"--dialect", c.dialect});
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      return arguments;
+    };
+    const std::string form = c.dialect + (c.options.empty() ? "" : " named");
+    const ProgramResult from_file = run_program(with({kConvert, c.listing}));
     EXPECT_EQ(from_file.exit_status, 0) << from_file.standard_error;
-    EXPECT_EQ(from_file.standard_output, c.source) << c.listing << ' ' << c.dialect;
-    const ProgramResult from_input = run_program({kConvert, "--dialect", c.dialect, "-"}, listing);
+    EXPECT_EQ(from_file.standard_output, c.source) << c.listing << ' ' << form;
+    const ProgramResult from_input = run_program(with({kConvert, "-"}), listing);
     EXPECT_EQ(from_input.exit_status, 0) << from_input.standard_error;
-    EXPECT_EQ(from_input.standard_output, c.source) << "- " << c.dialect;
-    const ProgramResult to_file =
-        run_program({kConvert, c.listing, "--dialect", c.dialect, "-o", output});
+    EXPECT_EQ(from_input.standard_output, c.source) << "- " << form;
+    const ProgramResult to_file = run_program(with({kConvert, c.listing, "-o", output}));
     EXPECT_EQ(to_file.exit_status, 0) << to_file.standard_error;
-    EXPECT_EQ(read_file(output), c.source) << "-o " << c.dialect;
+    EXPECT_EQ(read_file(output), c.source) << "-o " << form;
   }
 }
 
