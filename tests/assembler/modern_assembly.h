@@ -34,6 +34,13 @@ class ModernAssemblyTest : public ::testing::Test {
                                  const std::vector<std::string>& options = {},
                                  std::string_view line_end = "\r\n");
 
+  // Converts, assembles and links the listing, and reads where the source's sections
+  // and LOAD blocks went; fails the test where a tool fails or a placement is missing,
+  // and leaves every other check to the test (`line_placements` stays empty).
+  ModernAssembly link_modern(const DebuggerListing& listing,
+                             const std::vector<std::string>& options = {},
+                             std::string_view line_end = "\r\n");
+
   TempFolder folder_;
   Rgbds rgbds_;
 };

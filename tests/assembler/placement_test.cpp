@@ -183,13 +183,11 @@ TEST_F(UnplacedCodeTest, CodeNoSectionPlacesKeepsItsBytesTogetherInRom0) {
   }
   EXPECT_TRUE(elsewhere);
 
-  const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
-  ASSERT_TRUE(conversion.ok) << conversion.messages;
-  const LinkedRom linked = assemble_and_link(rgbds_, folder_.path(), conversion.source);
-  ASSERT_TRUE(linked.ok) << linked.messages << "\nin the source:\n" << conversion.source;
-  std::vector<std::string> problems;
-  const std::vector<Placement> placements = placements_of(conversion.source, linked, problems);
-  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  const ModernAssembly assembly = link_modern(listing);
+  ASSERT_TRUE(assembly.linked.ok);
+  const Conversion& conversion = assembly.conversion;
+  const LinkedRom& linked = assembly.linked;
+  const std::vector<Placement>& placements = assembly.placements;
   for (const std::string& message : misplaced_lines(placed, placements, linked)) {
     ADD_FAILURE() << message;
   }
@@ -249,13 +247,11 @@ TEST_P(AcrossARegionEndTest, EachByteOfTheSplitLineIsAtItsAddress) {
   listing.add_instruction(at(-3), {0x00});
   listing.add_instruction(at(-2), {0xCD, 0x34, 0x12}, "across");
   listing.add_instruction(at(1), {0x3E, 0x01});
-  const Conversion conversion = convert_listing(folder_, listing.text(), {"--dialect", "modern"});
-  ASSERT_TRUE(conversion.ok) << conversion.messages;
-  const LinkedRom linked = assemble_and_link(rgbds_, folder_.path(), conversion.source);
-  ASSERT_TRUE(linked.ok) << linked.messages << "\nin the source:\n" << conversion.source;
-  std::vector<std::string> problems;
-  const std::vector<Placement> placements = placements_of(conversion.source, linked, problems);
-  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  const ModernAssembly assembly = link_modern(listing);
+  ASSERT_TRUE(assembly.linked.ok);
+  const Conversion& conversion = assembly.conversion;
+  const LinkedRom& linked = assembly.linked;
+  const std::vector<Placement>& placements = assembly.placements;
   std::size_t bytes_checked = 0;
   for (const ListedLine& line : listing.lines()) {
     for (std::size_t i = 0; i < line.bytes.size(); ++i) {
