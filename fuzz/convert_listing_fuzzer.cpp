@@ -31,6 +31,9 @@ using Lines = std::vector<std::string>;
 struct SourceBytes {
   std::string bytes;
   void write_line(std::string_view line) { bytes.append(line).append("\r\n"); }
+  void write_line(std::string_view first, std::string_view second, std::string_view third) {
+    bytes.append(first).append(second).append(third).append("\r\n");
+  }
   void write_converted(const talvex::ConvertedLine& line) {
     std::string block(line.most_bytes_written(), '\0');
     block.resize(line.write_to(block.data()));

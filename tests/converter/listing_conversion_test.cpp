@@ -17,6 +17,9 @@ using Lines = std::vector<std::string>;
 struct LineCollector {
   Lines lines;
   void write_line(std::string_view line) { lines.emplace_back(line); }
+  void write_line(std::string_view first, std::string_view second, std::string_view third) {
+    lines.push_back(std::string(first).append(second).append(third));
+  }
   void write_converted(const ConvertedLine& line) {
     if (line.has_label()) lines.emplace_back(line.label());
     lines.push_back(line.text());

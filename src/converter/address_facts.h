@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "converter/address_names.h"
+#include <vector>
+#include "converter/listed_bytes.h"
+
+namespace talvex {
+
+// Where an address lies, for the section that holds code listed there.
+enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, kHram, kNone };
+
+[[nodiscard]] Region region_of(std::uint16_t address) noexcept;
+
+// Whether an instruction line at `address` continues the run from `run_start` whose lines
+// so far end before `run_end` (0 when there is no run yet): a run stays in its region and
+// ends at $FFFF.
+[[nodiscard]] inline bool continues_run(std::uint16_t address, std::uint32_t run_start,
+                                        std::uint32_t run_end) noexcept {
+  return run_end != 0 && address == run_end &&
+         region_of(address) == region_of(static_cast<std::uint16_t>(run_start));
+}
+
+// What the modern form knows after its first pass over a listing: the copy of each run
+// (a listing may show an address more than once: two banks dumped at $4000, a range
+// dumped twice; the copy of a run is the first whose earlier runs cover none of its
+// bytes), which copies' lines start at each address, whether a branch reaches it, and,
+// from the names given, what each copy of it is called. Fixed tables of all 65,536
+// addresses, and one byte a run. This is the one place that names an address. Copies
+// from the 32nd on share the 32nd's entry.
+class AddressFacts {
+ public:
+  // `names` may be null (no names given); it must outlive this object. `bank` is the
+  // ROM bank of the first copy of code at $4000-$7FFF.
+  AddressFacts(const AddressNames* names, unsigned bank);
+
+  // Takes the next listing line of the first pass.
+  void take(std::string_view listing_line);
+  // Ends the first pass.
+  void finish() { close_run(); }
+
+  // The copy of the run with index `run`, counted from 0 in the listing's order.
+  [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
+
+  // Whether a line of copy `copy` starts at `address`.
+  [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
+    return ((*starts_)[address] >> copy_bit(copy) & 1U) != 0;
+  }
+  [[nodiscard]] static unsigned copy_bit(unsigned copy) noexcept { return copy < 31 ? copy : 31; }
+  [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
+    return targets_.test(address);
+  }
+  [[nodiscard]] unsigned bank() const noexcept { return bank_; }
+
+  // Whether copy `copy` of code at `address` has a section at its address.
+  [[nodiscard]] bool is_placed(std::uint16_t address, unsigned copy) const noexcept;
+  // Whether the line of copy `copy` at `address` gets a label line (when it is placed)
+  // or a DEF line (when it is not).
+  [[nodiscard]] bool is_labelled(std::uint16_t address, unsigned copy) const noexcept {
+    return is_target(address) || (copy == 0 && !name_of(address).empty());
+  }
+
+  // Appends the label of copy `copy` of `address`.
+  void append_label(std::string& out, std::uint16_t address, unsigned copy) const;
+  // Appends the label that a branch on a line of copy `copy` names for `target`.
+  void append_branch_label(std::string& out, std::uint16_t target, unsigned copy) const {
+    append_label(out, target, has_line(target, copy) ? copy : 0);
+  }
+  // Appends what a memory operand at `address` is written as: its name, when that
+  // name is defined, or `digits` hex digits with "$".
+  void append_memory(std::string& out, std::uint16_t address) const;
+
+  // The DEF lines that end the source, in ascending order of address and copy.
+  template <class Visit>
+  void for_each_definition(Visit&& visit) const;
+
+ private:
+  [[nodiscard]] std::string_view name_of(std::uint16_t address) const noexcept {
+    return names_ == nullptr ? std::string_view{} : names_->name_of(address);
+  }
+  // Whether copy 0 of `address` is called by its name, not "L" and its digits.
+  [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
+  void close_run();
+  // The DEF line of copy `copy` of `address`.
+  void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
+
+  const AddressNames* names_;
+  unsigned bank_;
+  // For each address, the copies whose runs cover it and those whose lines start there.
+  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> covers_;
+  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
+  // The run being read: its first address, where it ends, and where its lines start.
+  std::uint32_t run_start_ = 0;
+  std::uint32_t run_end_ = 0;
+  std::bitset<std::size_t{1} << 16> run_starts_;
+  std::vector<std::uint8_t> run_copies_;
+  std::bitset<std::size_t{1} << 16> targets_;
+};
+
+template <class Visit>
+void AddressFacts::for_each_definition(Visit&& visit) const {
+  std::string line;
+  for (std::size_t a = 0; a < (std::size_t{1} << 16); ++a) {
+    const auto address = static_cast<std::uint16_t>(a);
+    const std::uint32_t starts = (*starts_)[address];
+    if (starts == 0) {
+      if (is_target(address) || (!name_of(address).empty() && uses_name(address))) {
+        line.clear();
+        append_definition(line, address, 0);
+        visit(std::string_view(line));
+      }
+      continue;
+    }
+    if (!is_target(address) && name_of(address).empty()) continue;
+    for (unsigned copy = 0; copy < 32; ++copy) {
+      if ((starts >> copy & 1U) == 0) continue;
+      if (is_placed(address, copy) || !is_labelled(address, copy)) continue;
+      line.clear();
+      append_definition(line, address, copy);
+      visit(std::string_view(line));
+    }
+  }
+}
+
+}  // namespace talvex

@@ -1,0 +1,187 @@
+#include "converter/modern_source.h"
+
+#include "converter/instruction_forms.h"
+
+namespace talvex {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+void append_hex(std::string& out, unsigned value, int digits) {
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[value >> shift & 15];
+}
+
+constexpr std::string_view kRegionNames[] = {"ROM0",  "ROMX",  "VRAM", "SRAM",
+                                             "WRAM0", "WRAMX", "HRAM", ""};
+
+bool is_blank(char c) noexcept { return c == ' '; }
+
+std::string_view without_trailing_blanks(std::string_view text) noexcept {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
+void append_copy(std::string& out, unsigned copy) {
+  if (copy == 0) return;
+  out += '_';
+  out += std::to_string(copy);
+}
+
+}  // namespace
+
+ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) { instruction_.reserve(64); }
+
+void ModernSource::convert(std::string_view listing_line) {
+  converted_.before_count = 0;
+  converted_.comment_prefix = {};
+  converted_.comment = {};
+  ListedBytes listed;
+  if (!read_listed_bytes(listing_line, listed)) {
+    const std::string_view text = without_trailing_blanks(listing_line);
+    converted_.instruction = text.empty() ? std::string_view{} : std::string_view("; ");
+    converted_.comment = text;
+    return;
+  }
+  if (!continues_run(listed.address, run_start_, run_end_)) {
+    run_start_ = listed.address;
+    open_run(listed, facts_.run_copy(run_++));
+  }
+  const unsigned copy = copy_;
+  run_end_ = std::uint32_t{listed.address} + listed.count;
+  if (placed_) {
+    if (facts_.is_labelled(listed.address, copy)) {
+      std::string& label = before_[converted_.before_count];
+      label.clear();
+      facts_.append_label(label, listed.address, copy);
+      label += ':';
+      converted_.before[converted_.before_count++] = label;
+    }
+    write_instruction(listed, copy);
+  } else {
+    write_bytes(listed);
+  }
+  // The comment from column 41, as the modern form has always kept it.
+  const std::string_view comment =
+      without_trailing_blanks(listing_line.size() > 40 ? listing_line.substr(40) : "");
+  if (!comment.empty()) {
+    converted_.comment_prefix = comment.front() == ';' ? "    " : "    ; ";
+    converted_.comment = comment;
+  }
+}
+
+void ModernSource::open_run(const ListedBytes& listed, unsigned copy) {
+  if (in_load_) converted_.before[converted_.before_count++] = "ENDL";
+  region_ = region_of(listed.address);
+  copy_ = copy;
+  placed_ = facts_.is_placed(listed.address, copy);
+  in_load_ = false;
+  std::string& section = before_[converted_.before_count];
+  section.clear();
+  section += "SECTION \"";
+  section += placed_ ? "code_" : "bytes_";
+  append_hex(section, listed.address, 4);
+  if (!placed_) {
+    append_copy(section, copy);
+    section += "\", ROM0";
+  } else if (region_ == Region::kRom0) {
+    section += "\", ROM0[$";
+    append_hex(section, listed.address, 4);
+    section += ']';
+  } else if (region_ == Region::kRomx) {
+    append_copy(section, copy);
+    section += "\", ROMX[$";
+    append_hex(section, listed.address, 4);
+    section += "], BANK[";
+    section += std::to_string(facts_.bank() + copy);
+    section += ']';
+  } else {
+    section += "\", ROM0";
+    converted_.before[converted_.before_count++] = section;
+    std::string& load = before_[converted_.before_count];
+    load.clear();
+    load += "LOAD \"ram_";
+    append_hex(load, listed.address, 4);
+    load += "\", ";
+    load += kRegionNames[static_cast<std::size_t>(region_)];
+    load += "[$";
+    append_hex(load, listed.address, 4);
+    load += ']';
+    converted_.before[converted_.before_count++] = load;
+    in_load_ = true;
+    return;
+  }
+  converted_.before[converted_.before_count++] = section;
+}
+
+void ModernSource::write_bytes(const ListedBytes& listed) {
+  instruction_.assign(" db   $");
+  append_hex(instruction_, listed.bytes[0], 2);
+  for (std::size_t i = 1; i < listed.count; ++i) {
+    instruction_ += ",$";
+    append_hex(instruction_, listed.bytes[i], 2);
+  }
+  converted_.instruction = instruction_;
+}
+
+void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
+  const InstructionForm* form = &instruction_form(listed.bytes[0]);
+  if (form->operand == OperandBytes::kPrefix && listed.count == 2) {
+    form = &prefixed_form(listed.bytes[1]);
+  }
+  if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
+    write_bytes(listed);
+    return;
+  }
+  instruction_.assign(form->before());
+  const unsigned byte = listed.bytes[1];
+  const unsigned word = listed.bytes[1] | unsigned{listed.bytes[2]} << 8;
+  const int offset = static_cast<std::int8_t>(listed.bytes[1]);
+  switch (form->operand) {
+    case OperandBytes::kNone:
+    case OperandBytes::kPrefix:
+    case OperandBytes::kMissing:
+      break;
+    case OperandBytes::kByte:
+      instruction_ += '$';
+      append_hex(instruction_, byte, 2);
+      break;
+    case OperandBytes::kWord:
+      instruction_ += '$';
+      append_hex(instruction_, word, 4);
+      break;
+    case OperandBytes::kRelative:
+      facts_.append_branch_label(instruction_,
+                                 static_cast<std::uint16_t>(listed.address + 2 + offset), copy);
+      break;
+    case OperandBytes::kTarget:
+      facts_.append_branch_label(instruction_, static_cast<std::uint16_t>(word), copy);
+      break;
+    case OperandBytes::kMemory:
+      facts_.append_memory(instruction_, static_cast<std::uint16_t>(word));
+      break;
+    case OperandBytes::kHighMemory:
+      facts_.append_memory(instruction_, static_cast<std::uint16_t>(0xFF00 | byte));
+      break;
+    case OperandBytes::kStackOffset:
+      instruction_ += offset < 0 ? "-$" : "+$";
+      append_hex(instruction_, static_cast<unsigned>(offset < 0 ? -offset : offset), 2);
+      break;
+    case OperandBytes::kSigned:
+      instruction_ += offset < 0 ? "-$" : "$";
+      append_hex(instruction_, static_cast<unsigned>(offset < 0 ? -offset : offset), 2);
+      break;
+    case OperandBytes::kStopByte:
+      // A bare "stop" assembles as 10 00, so any other second byte is written out.
+      if (byte != 0) {
+        instruction_ += " $";
+        append_hex(instruction_, byte, 2);
+      }
+      break;
+  }
+  instruction_ += form->after();
+  converted_.instruction = instruction_;
+}
+
+}  // namespace talvex

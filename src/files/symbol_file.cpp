@@ -1,0 +1,134 @@
+#include "files/symbol_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "converter/hex_digits.h"
+#include "converter/symbol_name.h"
+#include "errors/error.h"
+#include "files/io_error.h"
+#include "files/regular_file.h"
+
+namespace talvex {
+
+namespace {
+
+struct SymbolLine {
+  unsigned bank;
+  std::uint16_t address;
+  std::string_view name;
+};
+
+bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) noexcept {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A number of one to four hex digits, either case.
+std::optional<std::uint16_t> hex_field(std::string_view text) noexcept {
+  if (text.size() > 4 || !is_hex_number(text)) return std::nullopt;
+  std::uint16_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return value;
+}
+
+// What a line holds once its comment and outer blanks are gone: "BB:AAAA Name". The
+// name is any run of bytes without a blank; whether RGBDS can take it is asked later,
+// since a name it cannot take is left out, not an error.
+std::optional<SymbolLine> parse_symbol_line(std::string_view text) noexcept {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::size_t name_start = colon + 1;
+  while (name_start < text.size() && !is_blank(text[name_start])) ++name_start;
+  const auto bank = hex_field(text.substr(0, colon));
+  const auto address = hex_field(text.substr(colon + 1, name_start - colon - 1));
+  const std::string_view name = trimmed(text.substr(name_start));
+  if (!bank || !address || name.empty()) return std::nullopt;
+  for (const char c : name) {
+    if (is_blank(c)) return std::nullopt;
+  }
+  return SymbolLine{*bank, *address, name};
+}
+
+// Code below $4000 is always bank 0 and code from $4000 to $7FFF the listing's bank;
+// RAM and the rest of the map hold the same names whatever ROM bank is in place.
+bool applies(const SymbolLine& line, unsigned bank) noexcept {
+  if (line.address < 0x4000) return line.bank == 0;
+  if (line.address < 0x8000) return line.bank == bank;
+  return true;
+}
+
+struct CloseStream {
+  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+};
+// The one buffer that getline() fills and grows, so that a symbol file of any size
+// takes the memory of its longest line.
+struct LineBuffer {
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { std::free(data); }
+
+  char* data = nullptr;
+  std::size_t capacity = 0;
+};
+
+// The file as a stream of its own, for getline(): it splits at line feeds only, and
+// keeps every other byte as it is.
+std::unique_ptr<std::FILE, CloseStream> open_stream(const std::string& file_name) {
+  const FileDescriptor file = open_regular_file(file_name);
+  const int copy = ::dup(file.get());
+  std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "rb");
+  if (stream == nullptr) {
+    const int error = errno;
+    if (copy >= 0) ::close(copy);
+    throw io_error_from_errno(error, FileStep::kRead);
+  }
+  return std::unique_ptr<std::FILE, CloseStream>(stream);
+}
+
+}  // namespace
+
+SymbolFile read_symbol_file(const std::string& file_name, unsigned bank) {
+  const auto stream = open_stream(file_name);
+  SymbolFile symbols;
+  LineBuffer buffer;
+  std::size_t line_number = 0;
+  for (;;) {
+    errno = 0;
+    const ssize_t got = ::getline(&buffer.data, &buffer.capacity, stream.get());
+    if (got < 0) {
+      if (std::feof(stream.get())) return symbols;
+      throw io_error_from_errno(errno != 0 ? errno : EIO, FileStep::kRead);
+    }
+    ++line_number;
+    std::string_view text(buffer.data, static_cast<std::size_t>(got));
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    text = trimmed(text.substr(0, text.find(';')));
+    if (text.empty()) continue;
+    const auto line = parse_symbol_line(text);
+    if (!line) {
+      throw Error("Malformed symbol file " + file_name + ", line " + std::to_string(line_number));
+    }
+    if (!applies(*line, bank)) continue;
+    if (is_symbol_name(line->name)) {
+      symbols.names.add(line->address, line->name);
+    } else {
+      ++symbols.skipped_names;
+    }
+  }
+}
+
+}  // namespace talvex
