@@ -1,7 +1,8 @@
 // The whole path of a listing: its bytes as a file, each way of reading it (whole for
 // the window, in blocks for the batch program, held from a pipe), the rows the window
-// shows and the bytes Save writes in both forms. Every result must be exactly what the
-// plain implementation in tests/support gives.
+// shows and the bytes Save writes in both forms, and the modern form with names from a
+// symbol file. Every result must be exactly what the plain implementation in
+// tests/support gives.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/address_names.h"
 #include "converter/converted_listing.h"
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -67,6 +69,38 @@ void check_stream(std::string_view bytes, const Lines& lines) {
   ::close(ends[0]);
 }
 
+// A few names where listings often have code and data: plain and dotted, in ROM0, in
+// ROMX, in RAM, in HRAM and in the I/O page that no section holds, and a bank near the
+// last so that later copies of $4000-$7FFF run past it.
+const talvex::AddressNames& fuzz_names() {
+  static const talvex::AddressNames names = [] {
+    talvex::AddressNames made;
+    made.add(0x0150, "Start");
+    made.add(0x0153, "Start.loop");
+    made.add(0x0160, "Wait");
+    made.add(0x4000, "BankCode");
+    made.add(0x4002, "BankCode.next");
+    made.add(0xC000, "wBuffer");
+    made.add(0xC100, "wBuffer.end");
+    made.add(0xFF40, "rLCDC");
+    made.add(0xFF80, "hCode");
+    return made;
+  }();
+  return names;
+}
+constexpr unsigned kFuzzBank = 509;
+
+// The source that the batch program writes with these names and this bank.
+std::string named_source(const std::string& listing_path) {
+  const talvex::FileDescriptor file = talvex::open_listing(listing_path);
+  talvex::ListingReader reader(file.get());
+  SourceBytes streamed;
+  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); },
+                          talvex::SourceForm::kModern, streamed,
+                          talvex::NamingOptions{&fuzz_names(), kFuzzBank});
+  return streamed.bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             streamed);
     FUZZ_CHECK(streamed.bytes == source, "the batch program's blocks give the same source");
   }
+  const std::string named = talvex::testing::reference_convert(
+      bytes, true, talvex::testing::ReferenceNaming{&fuzz_names(), kFuzzBank});
+  FUZZ_CHECK(named_source(files().listing.path()) == named,
+             "the modern form with names and a bank is the plain implementation's");
   FUZZ_CHECK(talvex::fuzz::lowest_free_descriptor() == free_descriptor, "every file is closed");
   return 0;
 }

@@ -336,6 +336,8 @@ class ModernForm {
           }
         }
       }
+      // Copies from the 32nd on count as the 32nd.
+      run.copy = std::min(run.copy, 31u);
       const unsigned bank = naming_.bank + run.copy;
       run.placed =
           run.region == Region::kRomx ? bank <= 511 : run.region != Region::kNone && run.copy == 0;
@@ -418,7 +420,15 @@ class ModernForm {
   }
 
   void write_definitions(std::vector<std::string>& out) const {
-    for (unsigned address = 0; address <= 0xFFFF; ++address) {
+    // Only targets, line starts and named addresses can need a definition.
+    std::set<unsigned> addresses = targets_;
+    for (const auto& [address, lines] : starts_) addresses.insert(address);
+    for (unsigned address = 0; naming_.names != nullptr && address <= 0xFFFF; ++address) {
+      if (!naming_.names->name_of(static_cast<std::uint16_t>(address)).empty()) {
+        addresses.insert(address);
+      }
+    }
+    for (const unsigned address : addresses) {
       const std::string value = " EQU $" + hex(address, 4);
       const auto starting = starts_.find(address);
       if (starting == starts_.end()) {
@@ -432,7 +442,7 @@ class ModernForm {
       }
       // Lines that start at one address are in runs that overlap: each of another copy.
       std::vector<std::size_t> by_copy = starting->second;
-      std::sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
+      std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
         return runs_[lines_[a].run].copy < runs_[lines_[b].run].copy;
       });
       for (const std::size_t i : by_copy) {
