@@ -17,4 +17,11 @@ std::string listing_line(const std::string& address, const std::string& opcode,
 // opcodes, lines "end", empty and very long lines, stray CR and LF CR, binary junk.
 std::string random_listing(std::uint32_t seed, std::size_t lines);
 
+// Listing file bytes drawn from `seed` whose byte columns carry the meaning: whole
+// instructions and stray bytes, runs in ROM0, ROMX, RAM, HRAM and outside every region,
+// an address range listed again with other instruction boundaries, branches to lines
+// of the listing and beyond it, comment lines between runs. The mnemonic columns hold
+// text that matches no byte.
+std::string random_byte_listing(std::uint32_t seed, std::size_t lines);
+
 }  // namespace talvex::testing
