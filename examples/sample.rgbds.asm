@@ -1,19 +1,20 @@
+SECTION "code_0150", ROM0[$0150]
  di
  ld   sp,$FFFE
- xor  a
+ xor  a,a
  ldh  [$FF40],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
 L015D:
- ldi  [hl],a
+ ld   [hli],a
  dec  bc
  ld   a,b
- or   c
+ or   a,c
  jr   nz,L015D
  call L0180
 L0166:
  ldh  a,[$FF44]    ; ly
- cp   $90
+ cp   a,$90
  jr   nz,L0166
  ld   a,$91
  ldh  [$FF40],a    ; lcd on

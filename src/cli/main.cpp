@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -21,6 +22,7 @@
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"
+#include "files/symbol_file.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ class Destination {
   std::optional<talvex::ReplacedFile> file_;
 };
 
-void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form) {
+void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form,
+             const talvex::NamingOptions& naming) {
   std::optional<talvex::FileDescriptor> opened;
   int input = STDIN_FILENO;
   if (listing != kStandardStream) {
@@ -86,12 +89,12 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   auto writer = std::make_unique<talvex::SourceWriter>(destination.fd());
   if (read_twice) {
     talvex::ListingReader reader(input);
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
-                            *writer);
+    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, *writer,
+                            naming);
   } else {
     const std::string_view text(held.data(), held.size());
     talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); }, form,
-                            *writer);
+                            *writer, naming);
   }
   writer->flush();
   destination.finish();
@@ -104,16 +107,34 @@ int main(int argc, char** argv) {
                "talvex-convert"};
   std::string listing;
   std::string output_file;
-  std::string dialect = "classic";
+  std::string dialect(talvex::kSourceForms[0].id);
+  std::string symbol_file;
+  unsigned bank = 1;
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
-  app.add_option("--dialect", dialect,
-                 "Form of the source: classic (the default; ldio, for assemblers of the "
-                 "listing's time and RGBDS before 0.9) or modern (ldh and $ on every hex "
-                 "number, for RGBDS 0.9, 1.0 and later)")
-      ->check(CLI::IsMember({"classic", "modern"}).description(""))
-      ->option_text("classic|modern");
+  // The forms' ids and descriptions come from the one table of forms.
+  std::vector<std::string> form_ids;
+  std::string form_text;
+  std::string form_help = "Form of the source:";
+  for (const talvex::SourceFormName& name : talvex::kSourceForms) {
+    form_ids.emplace_back(name.id);
+    form_text += (form_text.empty() ? "" : "|") + std::string(name.id);
+    form_help += (form_ids.size() == 1 ? " " : "; ") + std::string(name.id) + " (" +
+                 std::string(name.description) + ")";
+  }
+  app.add_option("--dialect", dialect, form_help)
+      ->check(CLI::IsMember(form_ids).description(""))
+      ->option_text(form_text);
+  app.add_option("--symbols", symbol_file,
+                 "Symbol file (BB:AAAA Name lines) whose names the modern form gives to labels "
+                 "and memory operands")
+      ->option_text("FILE");
+  app.add_option("--bank", bank,
+                 "ROM bank of the listing's code at $4000-$7FFF, for its names and sections; 1 "
+                 "when not given")
+      ->check(CLI::Range(1U, 511U).description(""))
+      ->option_text("N");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   try {
     app.parse(argc, argv);
@@ -125,8 +146,20 @@ int main(int argc, char** argv) {
   // A reader that goes away is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    convert(listing, output_file,
-            dialect == "modern" ? talvex::SourceForm::kModern : talvex::SourceForm::kClassic);
+    talvex::SourceForm form = talvex::SourceForm::kClassic;
+    for (const talvex::SourceFormName& name : talvex::kSourceForms) {
+      if (dialect == name.id) form = name.form;
+    }
+    // Read before anything is written, so that a malformed file leaves no output.
+    std::optional<talvex::SymbolFile> symbols;
+    if (!symbol_file.empty()) {
+      symbols.emplace(talvex::read_symbol_file(full_name(symbol_file), bank));
+      if (symbols->skipped_names != 0) {
+        std::cerr << "Skipped " << symbols->skipped_names
+                  << " names that RGBDS cannot take as labels.\n";
+      }
+    }
+    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/address_names.h"
-#include <vector>
 #include "converter/listed_bytes.h"
 
 namespace talvex {

@@ -17,7 +17,11 @@ bool SaveDialog::execute() {
   const std::optional<SaveAnswer> chosen =
       dialogs_.ask_save_file_name(parent_, file_name_, kFilters);
   if (!chosen) return false;
-  source_form_ = chosen->filter == kFilters[2] ? SourceForm::kModern : SourceForm::kClassic;
+  // "all files" saves the default form, as the asm files do.
+  source_form_ = SourceForm::kClassic;
+  for (const SourceFormName& name : kSourceForms) {
+    if (chosen->filter == QString::fromUtf8(name.file_type)) source_form_ = name.form;
+  }
   return answer(chosen->file_name);
 }
 

@@ -47,9 +47,11 @@ class SaveDialog : public FileNameDialog {
  public:
   static inline const QString kProposedName = QStringLiteral("1.asm");
   // "*" and not "*.*": here "*.*" would leave out every file without a dot in its name.
+  // The file types come from the table of forms.
   static inline const QStringList kFilters = {
-      QStringLiteral("asm files (*.asm)"), QStringLiteral("all files (*)"),
-      QStringLiteral("asm files for RGBDS 1.0 and later (*.asm)")};
+      QString::fromUtf8(source_form_name(SourceForm::kClassic).file_type),
+      QStringLiteral("all files (*)"),
+      QString::fromUtf8(source_form_name(SourceForm::kModern).file_type)};
 
   using FileNameDialog::FileNameDialog;
 

@@ -38,9 +38,9 @@ class SourceFileTest : public ::testing::Test {
   int created_ = 0;
 };
 
-const std::string kListing = listing_line("0150", "C3", "jp", "0153") + "\r\n" +
-                             listing_line("0153", "E0", "ld", "(FF00+40),a", "; off") + "\n" +
-                             listing_line("0155", "CD", "call", "4000") + "\r";
+const std::string kListing = listing_line("0150", "C3 53 01", "jp", "0153") + "\r\n" +
+                             listing_line("0153", "E0 40", "ld", "(FF00+40),a", "; off") + "\n" +
+                             listing_line("0155", "CD 00 40", "call", "4000") + "\r";
 
 TEST_F(SourceFileTest, WritesEachLineOfTheChosenFormWithCrLfAndNothingElse) {
   struct Case {
@@ -52,8 +52,8 @@ TEST_F(SourceFileTest, WritesEachLineOfTheChosenFormWithCrLfAndNothingElse) {
       {kListing, SourceForm::kClassic,
        " jp   L0153\r\nL0153:\r\n ldio [$40],a    ; off\r\n call L4000\r\n"},
       {kListing, SourceForm::kModern,
-       " jp   L0153\r\nL0153:\r\n ldh  [$FF40],a    ; off\r\n call L4000\r\n"
-       "DEF L4000 EQU $4000\r\n"},
+       "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n ldh  [$FF40],a    ; off\r\n"
+       " call L4000\r\nDEF L4000 EQU $4000\r\n"},
       {"", SourceForm::kClassic, ""},
       {"", SourceForm::kModern, ""},
       {"\r\n", SourceForm::kClassic, "\r\n"},
@@ -77,9 +77,10 @@ TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
   EXPECT_EQ(read_file(name), testing::reference_convert(listing));
   // The modern form keeps the comment whole, here longer than the write buffer.
   const std::string long_comment =
-      listing_line("0150", "C3", "jp", "0150", std::string(300'000, 'c'));
+      listing_line("0150", "C3 50 01", "jp", "0150", std::string(300'000, 'c'));
   EXPECT_EQ(save_error(name, long_comment, SourceForm::kModern), "");
-  EXPECT_EQ(read_file(name), testing::reference_convert(long_comment, true));
+  EXPECT_EQ(read_file(name), "SECTION \"code_0150\", ROM0[$0150]\r\nL0150:\r\n jp   L0150    ; " +
+                                 std::string(300'000, 'c') + "\r\n");
 }
 
 TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {

@@ -28,12 +28,12 @@ inline constexpr std::string_view kListing =
 extern const Lines kSource;
 extern const Lines kOutput;
 // What Save writes for it, in the classic form and in the modern one, which defines the
-// call's target outside the listing.
+// call's target outside the listing and places the code at its address.
 inline constexpr std::string_view kSourceFile =
     " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
 inline constexpr std::string_view kModernSourceFile =
-    " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n"
-    "DEF L4000 EQU $4000\r\n";
+    "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a,a\r\n"
+    " jr   nz,L0153\r\n call L4000\r\n reti\r\nDEF L4000 EQU $4000\r\n";
 }  // namespace example
 
 // A fresh window with scripted dialogs, and a folder for the files a test reads and

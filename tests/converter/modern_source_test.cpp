@@ -1,0 +1,251 @@
+// The modern form, written from a listing's bytes: what each kind of line becomes, where
+// runs are placed, and how addresses are named.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/listing_conversion.h"
+
+namespace talvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct LineCollector {
+  Lines lines;
+  void write_line(std::string_view line) { lines.emplace_back(line); }
+  void write_line(std::string_view first, std::string_view second, std::string_view third) {
+    lines.push_back(std::string(first).append(second).append(third));
+  }
+  void write_converted(const ConvertedLine&) {
+    ADD_FAILURE() << "a classic line in the modern form";
+  }
+};
+
+Lines convert(const Lines& listing, const NamingOptions& naming = {}) {
+  LineCollector out;
+  convert_listing(
+      [&listing](auto&& visit) {
+        for (const std::string& line : listing) {
+          if (!visit(line)) break;
+        }
+      },
+      SourceForm::kModern, out, naming);
+  return out.lines;
+}
+
+// The converted lines of a listing, without the section and definition lines around them.
+Lines instructions_of(const Lines& listing) {
+  Lines lines;
+  for (const std::string& line : convert(listing)) {
+    if (line.starts_with("SECTION ") || line.starts_with("LOAD ") || line == "ENDL" ||
+        line.starts_with("DEF ")) {
+      continue;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct LineCase {
+  std::string listing_line;
+  std::string source_line;
+};
+
+// One listing line and the one line it becomes, whatever its mnemonic and operand
+// columns say: the bytes decide.
+TEST(ModernSource, WritesEachLineFromItsBytes) {
+  const std::vector<LineCase> cases = {
+      {"     0150 3E 10        ld   a,10", " ld   a,$10"},
+      // Capitals, lower-case hex, other spellings, no mnemonic at all.
+      {"     0150 3e 10        LD A,10", " ld   a,$10"},
+      {"     0150 21 00 C0", " ld   hl,$C000"},
+      {"     0150 E0 40        ld   (FF00+40), a", " ldh  [$FF40],a"},
+      {"     0150 E0 40        ldh  (40),a", " ldh  [$FF40],a"},
+      {"     0150 F0 44", " ldh  a,[$FF44]"},
+      {"     0150 E2", " ldh  [c],a"},
+      {"     0150 F2", " ldh  a,[c]"},
+      {"     0150 EA 00 C1     ld   (C100),a", " ld   [$C100],a"},
+      {"     0150 FA 00 C1", " ld   a,[$C100]"},
+      {"     0150 08 00 C0", " ld   [$C000],sp"},
+      {"     0150 FE 90        cp   90", " cp   a,$90"},
+      {"     0150 C6 05        add  05", " add  a,$05"},
+      {"     0150 AF           xor  a", " xor  a,a"},
+      {"     0150 96", " sub  a,[hl]"},
+      {"     0150 FF           rst  38h", " rst  $38"},
+      {"     0150 C7", " rst  $00"},
+      {"     0150 F8 05        ldhl sp,05", " ld   hl,sp+$05"},
+      {"     0150 F8 F0", " ld   hl,sp-$10"},
+      {"     0150 E8 80", " add  sp,-$80"},
+      {"     0150 E8 7F", " add  sp,$7F"},
+      {"     0150 22           ldi  (hl),a", " ld   [hli],a"},
+      {"     0150 3A", " ld   a,[hld]"},
+      {"     0150 E9           jp   (hl)", " jp   hl"},
+      {"     0150 F9", " ld   sp,hl"},
+      {"     0150 76", " halt"},
+      {"     0150 10 00", " stop"},
+      {"     0150 10 05", " stop $05"},
+      {"     0150 C0", " ret  nz"},
+      {"     0150 D9", " reti"},
+      {"     0150 CB 37", " swap a"},
+      {"     0150 CB 7E", " bit  7,[hl]"},
+      {"     0150 CB C7", " set  0,a"},
+      {"     0150 CB 86", " res  0,[hl]"},
+      {"     0150 CB 00", " rlc  b"},
+      {"     0150 CB 3F", " srl  a"},
+      // Bytes that are not one whole instruction.
+      {"     0150 20           db   20", " db   $20"},
+      {"     0150 10           stop", " db   $10"},
+      {"     0150 76 00        halt", " db   $76,$00"},
+      {"     0150 CB", " db   $CB"},
+      {"     0150 00 00", " db   $00,$00"},
+      {"     0150 3E 10 00", " db   $3E,$10,$00"},
+      {"     0150 D3           db   D3", " db   $D3"},
+      {"     0150 FD", " db   $FD"},
+      // Comments from column 41, as they stand.
+      {"     0150 E0 40        ld   (FF00+40),a ; lcd off", " ldh  [$FF40],a    ; lcd off"},
+      {"     0150 00           nop" + std::string(14, ' ') + "note   ", " nop    ; note"},
+      // Every other line is a comment, never code.
+      {"Address  Bytes        Instruction", "; Address  Bytes        Instruction"},
+      {"-------------------------------", "; -------------------------------"},
+      {"     0150", ";      0150"},
+      {"     0150 ", ";      0150"},
+      {"     015G 00           nop", ";      015G 00           nop"},
+      {"     0150 0", ";      0150 0"},
+      {"     0150 000          nop", ";      0150 000          nop"},
+      {"    0150 00            nop", ";     0150 00            nop"},
+      {"", ""},
+      {"      ", ""},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(instructions_of({c.listing_line}), Lines{c.source_line}) << c.listing_line;
+  }
+}
+
+TEST(ModernSource, DropsAByteOrderMarkBeforeTheFirstLineOnly) {
+  EXPECT_EQ(instructions_of({"\xEF\xBB\xBF     0150 00", "\xEF\xBB\xBF"}),
+            (Lines{" nop", "; \xEF\xBB\xBF"}));
+  EXPECT_EQ(convert({"\xEF\xBB\xBF"
+                     "end",
+                     "     0150 00"}),
+            Lines{});
+}
+
+TEST(ModernSource, LabelsTargetsAndDefinesThoseNoLineStartsAt) {
+  EXPECT_EQ(convert({
+                "     0150 C3 56 01     jp   0156",
+                "     0153 CD 00 40     call 4000",
+                "     0156 20 FB        jr   nz,0153",
+                "     0158 18 FE        jr   0158",
+                "     015A DA 02 00     jp   c,0002",
+                "     015D C7           rst  00",
+                "     015E E9           jp   hl",
+            }),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " jp   L0156", "L0153:", " call L4000",
+                   "L0156:", " jr   nz,L0153", "L0158:", " jr   L0158", " jp   c,L0002",
+                   " rst  $00", " jp   hl", "DEF L0002 EQU $0002", "DEF L4000 EQU $4000"}));
+}
+
+struct PlacementCase {
+  std::string what;
+  Lines listing;
+  Lines source;
+};
+
+TEST(ModernSource, PlacesEveryRunAtItsAddress) {
+  const std::vector<PlacementCase> cases = {
+      {"a gap opens a second section; comment lines do not",
+       {"     0150 00", "; a note", "     0151 00", "     0160 00"},
+       {"SECTION \"code_0150\", ROM0[$0150]", " nop", "; ; a note", " nop",
+        "SECTION \"code_0160\", ROM0[$0160]", " nop"}},
+      {"bytes that are no instruction still count",
+       {"     0150 20", "     0151 00"},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $20", " nop"}},
+      {"a run is split at a region boundary",
+       {"     3FFF 00", "     4000 00"},
+       {"SECTION \"code_3FFF\", ROM0[$3FFF]", " nop", "SECTION \"code_4000\", ROMX[$4000], BANK[1]",
+        " nop"}},
+      {"code in RAM is loaded from a floating ROM0 section",
+       {"     C000 18 FE", "     FF80 00", "     FFFE C9"},
+       {"SECTION \"code_C000\", ROM0", "LOAD \"ram_C000\", WRAM0[$C000]", "LC000:", " jr   LC000",
+        "ENDL", "SECTION \"code_FF80\", ROM0", "LOAD \"ram_FF80\", HRAM[$FF80]", " nop", "ENDL",
+        "SECTION \"code_FFFE\", ROM0", "LOAD \"ram_FFFE\", HRAM[$FFFE]", " ret", "ENDL"}},
+      {"each RAM region has its own type",
+       {"     8000 00", "     A000 00", "     D000 00"},
+       {"SECTION \"code_8000\", ROM0", "LOAD \"ram_8000\", VRAM[$8000]", " nop", "ENDL",
+        "SECTION \"code_A000\", ROM0", "LOAD \"ram_A000\", SRAM[$A000]", " nop", "ENDL",
+        "SECTION \"code_D000\", ROM0", "LOAD \"ram_D000\", WRAMX[$D000]", " nop", "ENDL"}},
+      {"no section type holds echo RAM: its bytes stay bytes, its labels are defined",
+       {"     E000 18 FE        jr   E000", "     FFFF 00"},
+       {"SECTION \"bytes_E000\", ROM0", " db   $18,$FE", "SECTION \"bytes_FFFF\", ROM0",
+        " db   $00", "DEF LE000 EQU $E000"}},
+      {"a second copy of $4000 goes to the next bank, its branches to its own labels",
+       {"     4000 C3 03 40", "     4003 18 FE", "     4000 C3 03 40", "     4003 18 FE",
+        "     0150 CD 03 40"},
+       {"SECTION \"code_4000\", ROMX[$4000], BANK[1]", " jp   L4003", "L4003:", " jr   L4003",
+        "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", " jp   L4003_1",
+        "L4003_1:", " jr   L4003_1", "SECTION \"code_0150\", ROM0[$0150]", " call L4003"}},
+      {"a second copy with other instruction boundaries is placed whole in the next bank",
+       {"     4000 C3 00 40", "     4000 00", "     4001 00"},
+       {"SECTION \"code_4000\", ROMX[$4000], BANK[1]", "L4000:", " jp   L4000",
+        "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", "L4000_1:", " nop", " nop"}},
+      {"a second copy in ROM0 is kept as bytes, its label defined",
+       {"     0150 18 FE", "     0150 18 FE"},
+       {"SECTION \"code_0150\", ROM0[$0150]", "L0150:", " jr   L0150",
+        "SECTION \"bytes_0150_1\", ROM0", " db   $18,$FE", "DEF L0150_1 EQU $0150"}},
+  };
+  for (const PlacementCase& c : cases) {
+    EXPECT_EQ(convert(c.listing), c.source) << c.what;
+  }
+}
+
+TEST(ModernSource, TheBankGivenNamesTheSectionsOfItsCopies) {
+  EXPECT_EQ(convert({"     4000 00", "     4000 00"}, {nullptr, 5}),
+            (Lines{"SECTION \"code_4000\", ROMX[$4000], BANK[5]", " nop",
+                   "SECTION \"code_4000_1\", ROMX[$4000], BANK[6]", " nop"}));
+  // Past the last bank there is no section at $4000: the copy stays bytes.
+  EXPECT_EQ(convert({"     4000 00", "     4000 00"}, {nullptr, 511}),
+            (Lines{"SECTION \"code_4000\", ROMX[$4000], BANK[511]", " nop",
+                   "SECTION \"bytes_4000_1\", ROM0", " db   $00"}));
+}
+
+TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
+  AddressNames names;
+  names.add(0x0150, "Start");
+  names.add(0x0156, "Start.loop");
+  names.add(0xC100, "wCounter");
+  names.add(0xFF44, "rLY");
+  names.add(0x4000, "Far");
+  names.add(0xC200, "wTable.end");  // dotted, defined by no line: stays a number
+  names.add(0x0200, "Unused");
+  EXPECT_EQ(convert(
+                {
+                    "     0150 FA 00 C1",
+                    "     0153 EA 00 C2",
+                    "     0156 F0 44",
+                    "     0158 20 FC",
+                    "     015A CD 00 40",
+                    "     015D 21 00 C1",
+                    "     0160 C3 50 01",
+                },
+                {&names, 1}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[wCounter]",
+                   " ld   [$C200],a", "Start.loop:", " ldh  a,[rLY]", " jr   nz,Start.loop",
+                   " call Far", " ld   hl,$C100", " jp   Start", "DEF Unused EQU $0200",
+                   "DEF Far EQU $4000", "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
+}
+
+TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
+  AddressNames names;
+  names.add(0x0300, "Main.far");
+  names.add(0xE000, "Echo.loop");
+  EXPECT_EQ(
+      convert({"     0150 C3 00 03", "     E000 18 FE"}, {&names, 1}),
+      (Lines{"SECTION \"code_0150\", ROM0[$0150]", " jp   L0300", "SECTION \"bytes_E000\", ROM0",
+             " db   $18,$FE", "DEF L0300 EQU $0300", "DEF LE000 EQU $E000"}));
+}
+
+}  // namespace
+}  // namespace talvex
