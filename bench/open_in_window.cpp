@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "FileDialog.h"
 #include "line_list_view.h"
 #include "listing_chooser.h"
+#include "main_window.h"
 
 namespace {
 

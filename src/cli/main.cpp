@@ -77,16 +77,20 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
     input = opened->get();
   }
   struct stat info {};
+  const bool regular = ::fstat(input, &info) == 0 && S_ISREG(info.st_mode);
   // A regular file is read twice, block by block. Anything else cannot be read again
   // and is held in memory; so is a listing that is also the output, which a write in
   // place would empty before it is read a second time.
-  const bool read_twice =
-      ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) && !same_file(input, output_file);
+  const bool read_twice = regular && !same_file(input, output_file);
+  // A listing from a pipe may be long in coming: an output that cannot be made fails
+  // before it is awaited.
+  std::optional<Destination> destination;
+  if (!regular) destination.emplace(output_file);
   talvex::ByteBuffer held;
   if (!read_twice) held = talvex::read_listing_text(input);
+  if (!destination) destination.emplace(output_file);
 
-  Destination destination(output_file);
-  auto writer = std::make_unique<talvex::SourceWriter>(destination.fd());
+  auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
   if (read_twice) {
     talvex::ListingReader reader(input);
     talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, *writer,
@@ -97,7 +101,7 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
                             *writer, naming);
   }
   writer->flush();
-  destination.finish();
+  destination->finish();
 }
 
 }  // namespace

@@ -37,14 +37,6 @@ void ByteBuffer::release() noexcept {
   capacity_ = 0;
 }
 
-void ByteBuffer::grow(std::size_t more) {
-  constexpr std::size_t kLargest = static_cast<std::size_t>(-1) / 2;
-  if (more > kLargest - size_) throw std::bad_alloc();
-  const std::size_t needed = size_ + more;
-  const std::size_t doubled = capacity_ <= kLargest / 2 ? 2 * capacity_ : kLargest;
-  reallocate(needed > doubled ? needed : doubled);
-}
-
 void ByteBuffer::reallocate(std::size_t capacity) {
   // realloc keeps the old block when it fails, so nothing is lost.
   const std::size_t size = capacity == 0 ? 1 : capacity;

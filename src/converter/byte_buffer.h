@@ -39,8 +39,8 @@ inline void copy_short(char* to, std::string_view bytes) noexcept {
 }
 
 // A growing block of bytes, like std::string without its zero-fill: room made for a
-// file to be read into, or reserved for lines still to come, is not written until it is
-// used, so it costs no time and, until it is touched, no resident memory. Growth goes
+// file to be read into is not written until the read fills it, so it costs no time and,
+// until it is touched, no resident memory. Growth goes
 // through realloc, which moves a large block by remapping its pages, not copying them.
 class ByteBuffer {
  public:
@@ -55,7 +55,7 @@ class ByteBuffer {
   [[nodiscard]] const char* data() const noexcept { return data_; }
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
 
-  // Room for `capacity` bytes in all, so appends up to it never move the block.
+  // Room for `capacity` bytes in all, so resizes up to it never move the block.
   // Throws std::bad_alloc, and then holds what it held before.
   void reserve(std::size_t capacity);
 
@@ -66,19 +66,10 @@ class ByteBuffer {
   // Drops the bytes from `size` on, which must not be more than size(); keeps the room.
   void truncate(std::size_t size) noexcept { size_ = size; }
 
-  // Throws std::bad_alloc, and then holds what it held before.
-  void append(std::string_view bytes) {
-    if (bytes.size() > capacity_ - size_) grow(bytes.size());
-    copy_short(data_ + size_, bytes);
-    size_ += bytes.size();
-  }
-
   // Frees the block; the buffer is then empty.
   void release() noexcept;
 
  private:
-  // Makes room for `more` bytes after the last, at least doubling the room.
-  void grow(std::size_t more);
   void reallocate(std::size_t capacity);
 
   // Where an empty buffer points: data() is never null, so the views and copies made

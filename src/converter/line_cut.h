@@ -2,14 +2,11 @@
 
 #include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "converter/byte_scan.h"
 
 namespace talvex {
 
@@ -19,7 +16,8 @@ namespace talvex {
 // of a line adds no line. Every reader of a listing cuts its lines here.
 
 // Where the first CR, LF or NUL of `text` stands, or its size. This scan sees every
-// byte of a listing, so it tests many at once: sixteen with SSE2, eight elsewhere.
+// byte of a listing, so with SSE2 (every x86-64) it tests sixteen at once; elsewhere,
+// and for the last bytes, one at a time.
 [[nodiscard]] inline std::size_t line_length(std::string_view text) noexcept {
   std::size_t at = 0;
 #if defined(__SSE2__)
@@ -34,14 +32,6 @@ namespace talvex {
     if (const int marks = _mm_movemask_epi8(ends); marks != 0) {
       return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
     }
-  }
-#else
-  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-    const std::uint64_t word = load_word(text.data() + at);
-    const std::uint64_t marks = zero_byte_marks(word) |
-                                zero_byte_marks(word ^ (kEveryByte * '\n')) |
-                                zero_byte_marks(word ^ (kEveryByte * '\r'));
-    if (marks != 0) return at + first_marked_byte(marks);
   }
 #endif
   for (; at < text.size(); ++at) {

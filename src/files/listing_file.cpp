@@ -87,8 +87,18 @@ ByteBuffer read_listing_text(int fd) {
 
 ListingText load_listing(const std::string& file_name, TargetCollection* targets) {
   // Only a regular file: a pipe or a device could keep the window waiting for ever.
-  const FileDescriptor file = open_regular_file(file_name);
-  ByteBuffer text = read_listing_text(file.get());
+  return load_listing(open_regular_file(file_name), file_name, targets);
+}
+
+ListingText load_listing(const FileDescriptor& file, const std::string& file_name,
+                         TargetCollection* targets) {
+  ByteBuffer text;
+  try {
+    text = read_listing_text(file.get());
+  } catch (const IoError& error) {
+    if (error.code() == EAGAIN) throw_cannot_open(file_name);
+    throw;
+  }
   try {
     return ListingText(std::move(text), targets);
   } catch (const std::bad_alloc&) {

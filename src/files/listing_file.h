@@ -24,4 +24,9 @@ namespace talvex {
 [[nodiscard]] ListingText load_listing(const std::string& file_name,
                                        TargetCollection* targets = nullptr);
 
+// The same for the listing open in `file`, named `file_name`. A read that would wait
+// (a descriptor opened with O_NONBLOCK) is "Cannot open file <file_name>" too.
+[[nodiscard]] ListingText load_listing(const FileDescriptor& file, const std::string& file_name,
+                                       TargetCollection* targets = nullptr);
+
 }  // namespace talvex

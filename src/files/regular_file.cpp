@@ -26,10 +26,8 @@ FileDescriptor open_regular_file(const std::string& file_name) {
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     throw_cannot_open(file_name);
   }
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    throw_cannot_open(file_name);
-  }
+  // O_NONBLOCK stays: a regular file whose read would wait (/proc/kmsg, say) then
+  // answers EAGAIN instead of holding the reader.
   return file;
 }
 

@@ -54,9 +54,25 @@ std::string temporary_name(const std::string& target_name) {
   return name;
 }
 
+// Opens the existing `file_name` for writing, as it is. A pipe without a reader fails
+// with ENXIO when `pipe_reader` requires one; the descriptor itself then waits as usual.
+int open_existing(const std::string& file_name, PipeReader pipe_reader) {
+  const bool at_once = pipe_reader == PipeReader::kRequire;
+  const int fd = ::open(file_name.c_str(), O_WRONLY | O_CLOEXEC | (at_once ? O_NONBLOCK : 0));
+  if (fd < 0 || !at_once) return fd;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& file_name) {
+ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader pipe_reader) {
   // Such a name can be no regular file; opening it says how it fails, as ever.
   if (file_name.empty() || file_name.back() == '/') {
     fd_ = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -65,8 +81,12 @@ ReplacedFile::ReplacedFile(const std::string& file_name) {
   }
   // Without O_CREAT and O_TRUNC an existing file fails to open just as creating it would
   // fail, and nothing changes yet.
-  const int target = ::open(file_name.c_str(), O_WRONLY | O_CLOEXEC);
+  const int target = open_existing(file_name, pipe_reader);
   if (target < 0) {
+    // A pipe that nothing reads cannot be written, as a file without write permission.
+    if (errno == ENXIO && pipe_reader == PipeReader::kRequire) {
+      throw io_error_from_errno(EACCES, FileStep::kCreate);
+    }
     if (errno != ENOENT) throw io_error_from_errno(errno, FileStep::kCreate);
     const std::string name = link_target(file_name);
     if (open_replacement(name, nullptr)) return;
@@ -76,6 +96,7 @@ ReplacedFile::ReplacedFile(const std::string& file_name) {
     if (fd_ < 0) throw io_error_from_errno(errno, FileStep::kCreate);
     regular_file_ = true;
     remove_name_ = name;
+    removed_on_signal_ = std::make_unique<RemovedOnSignal>(AT_FDCWD, remove_name_);
     return;
   }
 
@@ -147,6 +168,7 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
   target_name_ = name;
   remove_at_ = at;
   remove_name_ = temporary;
+  removed_on_signal_ = std::make_unique<RemovedOnSignal>(at, remove_name_);
   return true;
 }
 
@@ -169,6 +191,7 @@ void ReplacedFile::commit() {
     ::fsync(folder_);
   }
   remove_name_.clear();
+  removed_on_signal_.reset();
 }
 
 }  // namespace talvex

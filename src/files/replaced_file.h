@@ -3,9 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
+#include "files/removed_on_signal.h"
+
 namespace talvex {
+
+// Whether creating the file for a named pipe that nothing reads yet waits for a reader,
+// or fails at once with "File access denied".
+enum class PipeReader { kAwait, kRequire };
 
 // A file being written under a name: either a fresh temporary file beside the target that
 // replaces it on commit(), or, where that cannot be done, the target itself opened in place.
@@ -14,12 +21,13 @@ namespace talvex {
 // keeps its permission bits, owner and group. Written in place, as O_TRUNC would, are
 // targets that are not regular files (devices, pipes, terminals) and regular files whose
 // folder takes no new file or whose owner the replacement could not keep. A symbolic link
-// stays: the file it points to is replaced.
+// stays: the file it points to is replaced. Until commit(), a TERM, INT or HUP signal
+// removes a temporary file, or a target this made, before the program ends.
 class ReplacedFile {
  public:
   // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as
   // creating the target would have failed.
-  explicit ReplacedFile(const std::string& file_name);
+  explicit ReplacedFile(const std::string& file_name, PipeReader pipe_reader = PipeReader::kAwait);
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   ~ReplacedFile();  // not committed: removes the temporary file (the target keeps its bytes)
@@ -42,6 +50,7 @@ class ReplacedFile {
   // in place; relative to remove_at_.
   int remove_at_ = AT_FDCWD;
   std::string remove_name_;
+  std::unique_ptr<RemovedOnSignal> removed_on_signal_;  // while remove_name_ is set
 };
 
 }  // namespace talvex

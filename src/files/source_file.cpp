@@ -11,7 +11,7 @@ namespace talvex {
 
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
                  const std::function<void()>& created) {
-  ReplacedFile file(file_name);
+  ReplacedFile file(file_name, PipeReader::kRequire);
   created();
   const auto writer = std::make_unique<SourceWriter>(file.fd());
   convert_listing([listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form,

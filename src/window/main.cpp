@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "FileDialog.h"
+#include "main_window.h"
 #include "system_dialogs.h"
 
 int main(int argc, char** argv) {

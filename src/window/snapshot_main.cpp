@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "FileDialog.h"
 #include "listing_chooser.h"
+#include "main_window.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/reference_conversion.h"
@@ -178,6 +180,53 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
         << result.standard_output << result.standard_error;
   }
 }
+
+// A signal while the output is being made: the listing comes from a pipe that the test
+// feeds, so the program is held with its temporary file open for as long as the test
+// wants, and the signal comes then, without a race.
+class SignalDuringOutputTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringOutputTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
+  const int signal = GetParam();
+  const testing::TempFolder folder;
+  const std::string target = folder.write("out.asm", "earlier source\r\n");
+  const std::string pipe = folder.file("in.lst");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto before = folder.contents();
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // never fed: ends instead of waiting for ever
+    ::execl(kConvert.c_str(), kConvert.c_str(), pipe.c_str(), "-o", target.c_str(), nullptr);
+    ::_exit(127);
+  }
+  const int feed = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // once the program reads
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(::write(feed, kListing.data(), kListing.size()), static_cast<ssize_t>(kListing.size()));
+  // The program makes its temporary file beside the target before it reads the listing.
+  std::string temporary;
+  while (temporary.empty() && ::waitpid(child, nullptr, WNOHANG) == 0) {
+    for (const auto& [name, bytes] : folder.contents()) {
+      if (name.rfind(".out.asm.talvex-", 0) == 0) temporary = name;
+    }
+    if (temporary.empty()) ::usleep(1000);
+  }
+  ASSERT_FALSE(temporary.empty()) << "the program ended before it made its output";
+  ASSERT_EQ(::kill(child, signal), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(feed);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(folder.contents(), before) << temporary << " removed, and the target kept its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Convert, SignalDuringOutputTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(::sigabbrev_np(row.param));
+                         });
 
 }  // namespace
 }  // namespace talvex

@@ -1,5 +1,5 @@
-// The word-at-a-time helpers under every line: checked against the library calls they
-// stand in for, at every length and overlap where their code takes another branch.
+// The short copy under every converted line, at every length where its code takes
+// another branch, and the buffer a listing is read into, as it grows, shrinks and moves.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "converter/byte_buffer.h"
-#include "converter/byte_scan.h"
 
 namespace talvex {
 namespace {
@@ -38,13 +37,16 @@ TEST(ByteBuffer, GrowsTruncatesAndMovesWithoutLosingBytes) {
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
     const std::string piece(static_cast<std::size_t>(i % 37), static_cast<char>('A' + i % 26));
-    buffer.append(piece);
+    const std::size_t end = buffer.size();
+    buffer.resize_unwritten(end + piece.size());
+    std::memcpy(buffer.data() + end, piece.data(), piece.size());
     expected += piece;
   }
   ASSERT_EQ(std::string_view(buffer.data(), buffer.size()), expected);
 
   buffer.truncate(10);
-  buffer.append("xyz");
+  buffer.resize_unwritten(13);
+  std::memcpy(buffer.data() + 10, "xyz", 3);
   EXPECT_EQ(std::string_view(buffer.data(), buffer.size()), expected.substr(0, 10) + "xyz");
 
   ByteBuffer moved(std::move(buffer));
@@ -54,7 +56,8 @@ TEST(ByteBuffer, GrowsTruncatesAndMovesWithoutLosingBytes) {
   EXPECT_EQ(std::string_view(moved.data(), 13), expected.substr(0, 10) + "xyz");
 
   ByteBuffer assigned;
-  assigned.append("old");
+  assigned.resize_unwritten(3);
+  std::memcpy(assigned.data(), "old", 3);
   assigned = std::move(moved);
   EXPECT_EQ(std::string_view(assigned.data(), 13), expected.substr(0, 10) + "xyz");
   assigned.release();

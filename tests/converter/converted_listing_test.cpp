@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/buffer_of.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 
@@ -17,8 +18,7 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     // Long enough for many blocks of rows, with labels spread through them.
     const std::string bytes = testing::random_listing(seed, 1000);
-    ByteBuffer buffer;
-    buffer.append(bytes);
+    ByteBuffer buffer = testing::buffer_of(bytes);
     // The targets collected in the scan that cuts the lines, as the window's Open does.
     TargetCollection targets(SourceForm::kClassic);
     const ListingText listing(std::move(buffer), &targets);
@@ -42,11 +42,10 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
 TEST(ConvertedListing, LabelsLinesWhoseAddressIsNoUpperCaseNumberByTheirText) {
   // A lower-case address that a branch names, a short line, and upper-case ones around.
   const std::string bytes = testing::listing_line("abcd", "00", "nop", "") + "\n" +
-                            testing::listing_line("0150", "C3", "jp", "abcd") + "\n" +
-                            "     ab\n" + testing::listing_line("0153", "C3", "jp", "0150") +
-                            "\n" + testing::listing_line("abcd", "00", "nop", "") + "\n";
-  ByteBuffer buffer;
-  buffer.append(bytes);
+                            testing::listing_line("0150", "C3", "jp", "abcd") + "\n" + "     ab\n" +
+                            testing::listing_line("0153", "C3", "jp", "0150") + "\n" +
+                            testing::listing_line("abcd", "00", "nop", "") + "\n";
+  ByteBuffer buffer = testing::buffer_of(bytes);
   TargetCollection targets(SourceForm::kClassic);
   const ListingText listing(std::move(buffer), &targets);
   const ConvertedListing source(listing, targets.targets());

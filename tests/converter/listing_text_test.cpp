@@ -5,17 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/buffer_of.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 
 namespace talvex {
 namespace {
 
-ListingText text_of(std::string_view bytes) {
-  ByteBuffer buffer;
-  buffer.append(bytes);
-  return ListingText(std::move(buffer));
-}
+ListingText text_of(std::string_view bytes) { return ListingText(testing::buffer_of(bytes)); }
 
 std::vector<std::string> lines_of(const ListingText& text) {
   std::vector<std::string> lines;

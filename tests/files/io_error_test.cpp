@@ -39,10 +39,16 @@ TEST(IoError, MapsSystemErrorsOntoTheTable) {
 }
 
 TEST(IoError, NamesEveryCodeOfTheTable) {
-  for (const auto& [code, message] : std::vector<std::pair<int, std::string>>{
-           {2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
-           {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-           {106, "Invalid numeric input"}, {7, "I/O error 7"}, {999, "I/O error 999"}}) {
+  for (const auto& [code, message] :
+       std::vector<std::pair<int, std::string>>{{2, "File not found"},
+                                                {3, "Invalid filename"},
+                                                {4, "Too many open files"},
+                                                {5, "File access denied"},
+                                                {100, "Read beyond end of file"},
+                                                {101, "Disk full"},
+                                                {106, "Invalid numeric input"},
+                                                {7, "I/O error 7"},
+                                                {999, "I/O error 999"}}) {
     EXPECT_EQ(io_error_message(code), message);
   }
 }

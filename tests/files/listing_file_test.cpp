@@ -147,5 +147,38 @@ TEST(ListingFile, AnEndlessStreamOfZerosReadsAsEmpty) {
   EXPECT_TRUE(lines.empty());
 }
 
+// A read that would wait is how a regular file with no end in sight answers on a
+// descriptor that must not wait (as root, /proc/kmsg is one). A pipe whose writer stays
+// gives the same EAGAIN anywhere; once the writer is gone, the same bytes load.
+TEST(ListingFile, AReadThatWouldWaitIsCannotOpen) {
+  const std::string line = testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
+  struct Case {
+    const char* name;
+    std::string written;
+    bool writer_stays;
+  };
+  for (const Case& c :
+       {Case{"empty, writer stays", "", true}, Case{"a line, writer stays", line, true},
+        Case{"a line, writer gone", line, false}}) {
+    SCOPED_TRACE(c.name);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    FileDescriptor reading(ends[0]);
+    FileDescriptor writing(ends[1]);
+    ASSERT_EQ(::write(writing.get(), c.written.data(), c.written.size()),
+              static_cast<ssize_t>(c.written.size()));
+    if (!c.writer_stays) (void)writing.close_checked();
+    try {
+      const ListingText text = load_listing(reading, "/listings/kmsg.lst");
+      EXPECT_FALSE(c.writer_stays) << "loaded while a read would wait";
+      ASSERT_EQ(text.line_count(), 1U);
+      EXPECT_EQ(std::string(text.line(0)), line.substr(0, line.size() - 2));
+    } catch (const Error& error) {
+      EXPECT_TRUE(c.writer_stays) << error.what();
+      EXPECT_EQ(std::string(error.what()), "Cannot open file /listings/kmsg.lst");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvex

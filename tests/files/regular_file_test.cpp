@@ -44,7 +44,9 @@ void make_socket_file(const std::string& name) {
   ::close(fd);
 }
 
-TEST(RegularFileTest, OpensARegularFileOrALinkToOneForReadsThatWait) {
+// The descriptor keeps O_NONBLOCK, so that a regular file whose read would wait for data
+// fails the read at once.
+TEST(RegularFileTest, OpensARegularFileOrALinkToOneForReadsThatNeverWait) {
   const testing::TempFolder folder;
   const std::string listing = folder.write("game.lst", "     0153 AF           xor  a\r\n");
   const std::string link = folder.file("link.lst");
@@ -53,7 +55,7 @@ TEST(RegularFileTest, OpensARegularFileOrALinkToOneForReadsThatWait) {
     SCOPED_TRACE(name);
     const FileDescriptor file = open_regular_file(name);
     EXPECT_EQ(read_rest(file.get()), "     0153 AF           xor  a\r\n");
-    EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
   }
 }
 

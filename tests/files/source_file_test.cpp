@@ -1,18 +1,25 @@
 #include "files/source_file.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
+#include "files/file_descriptor.h"
 #include "files/io_error.h"
+#include "support/child_process.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
+#include "support/watchdog.h"
 
 namespace talvex {
 namespace {
@@ -136,6 +143,91 @@ TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved or wrong message, 2: could not drop root";
   EXPECT_FALSE(std::filesystem::exists(locked + "/out.asm"));
 }
+
+// Save never waits for a pipe's reader: one that nothing reads cannot be written, as a
+// file without write permission; one with a reader gets the whole source.
+TEST_F(SourceFileTest, APipeIsWrittenOnlyWhileSomethingReadsIt) {
+  const std::string pipe = folder_.file("pipe.asm");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    const testing::Watchdog watchdog("Save to a pipe without a reader", std::chrono::seconds(20));
+    EXPECT_EQ(save_error(pipe, kListing), "File access denied");
+  }
+  EXPECT_EQ(created_, 0);
+
+  const std::string file = folder_.file("file.asm");
+  ASSERT_EQ(save_error(file, kListing), "");
+  // A reader that is there before the Save; the source fits the pipe's buffer.
+  FileDescriptor reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_GE(reader.get(), 0);
+  EXPECT_EQ(save_error(pipe, kListing), "");
+  EXPECT_EQ(created_, 2);
+  std::string written(4096, '\0');
+  const ssize_t got = ::read(reader.get(), written.data(), written.size());
+  ASSERT_GT(got, 0);
+  written.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(written, read_file(file));
+}
+
+struct SignalDuringSave {
+  const char* name;
+  int signal;
+  bool ignored;  // the program ignores it, and the Save goes on to its end
+};
+
+void PrintTo(const SignalDuringSave& row, std::ostream* out) { *out << row.name; }
+
+class SignalDuringSaveTest : public ::testing::TestWithParam<SignalDuringSave> {};
+
+// The signal comes in the middle of the writing: the file size limit stops the write past
+// kWrittenBefore bytes with SIGXFSZ, whose handler raises the signal under test.
+TEST_P(SignalDuringSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
+  constexpr std::size_t kWrittenBefore = 256 * 1024;
+  const SignalDuringSave& row = GetParam();
+  const testing::TempFolder folder;
+  const std::string target = folder.write("1.asm", "earlier source\r\n");
+  std::string listing;
+  while (listing.size() < 4 * kWrittenBefore) listing += kListing + "\n";
+  const auto before = folder.contents();
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a child that hangs ends instead
+    // An ignored signal comes once the file is made, and no limit stops the Save.
+    const bool ready = row.ignored
+                           ? std::signal(row.signal, SIG_IGN) != SIG_ERR
+                           : testing::raise_signal_past_file_size(kWrittenBefore, row.signal);
+    if (!ready) ::_exit(2);
+    try {
+      save_source(target, listing, SourceForm::kClassic, [&row] {
+        if (row.ignored) ::raise(row.signal);
+      });
+    } catch (const std::exception&) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (row.ignored) {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_GT(read_file(target).size(), kWrittenBefore) << "the Save went on to its end";
+    return;
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), row.signal);
+  EXPECT_EQ(folder.contents(), before) << "no temporary file, and the target kept its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SignalDuringSaveTest,
+                         ::testing::Values(SignalDuringSave{"Term", SIGTERM, false},
+                                           SignalDuringSave{"Interrupt", SIGINT, false},
+                                           SignalDuringSave{"HangUp", SIGHUP, false},
+                                           SignalDuringSave{"IgnoredHangUp", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<SignalDuringSave>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace talvex

@@ -81,7 +81,7 @@ const OpenFault kOpenFaults[] = {
 
 class OpenFaultTest : public ::testing::TestWithParam<OpenFault> {};
 
-TEST_P(OpenFaultTest, FailsWithCannotOpenAndKeepsTheSourceList) {
+TEST_P(OpenFaultTest, FailsWithCannotOpenAndKeepsTheListingList) {
   const testing::TempFolder folder;
   const std::string name = GetParam().prepare(folder);
   const std::set<std::string> files_before = entries_of(folder.path());

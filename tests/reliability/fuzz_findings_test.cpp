@@ -9,6 +9,7 @@
 
 #include "converter/converted_listing.h"
 #include "converter/listing_text.h"
+#include "support/buffer_of.h"
 
 namespace talvex {
 namespace {
@@ -19,9 +20,8 @@ using Lines = std::vector<std::string>;
 // an empty view that may carry no address at all; copying it must not pass a null
 // pointer on.
 TEST(FuzzFindings, AnEmptyListingLineConvertsToAnEmptyLine) {
-  ByteBuffer bytes;
-  bytes.append("     0150 C3 53 01     jp   0153\n\n     0153 AF           xor  a");
-  const ListingText listing(std::move(bytes));
+  const ListingText listing(
+      testing::buffer_of("     0150 C3 53 01     jp   0153\n\n     0153 AF           xor  a"));
   const ConvertedListing source(listing);
   Lines rows;
   for (std::size_t row = 0; row < source.row_count(); ++row) rows.push_back(source.row(row));

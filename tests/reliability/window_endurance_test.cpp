@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "FileDialog.h"
 #include "file_dialogs.h"
 #include "files/source_file.h"
+#include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -20,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "FileDialog.h"
 #include "file_dialogs.h"
 #include "line_list_view.h"
+#include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/child_process.h"
 #include "support/sample_listings.h"
@@ -58,6 +60,13 @@ struct WindowFault {
 
 void PrintTo(const WindowFault& fault, std::ostream* out) { *out << fault.name; }
 
+// A named pipe that nothing opens, made in `folder`.
+std::string named_pipe(const testing::TempFolder& folder, const char* name) {
+  const std::string pipe = folder.file(name);
+  if (::mkfifo(pipe.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+  return pipe;
+}
+
 const WindowFault kWindowFaults[] = {
     {"OpenRemovedBetweenDialogAndLoad", Command::kOpen,
      [](const testing::TempFolder& folder) { return folder.write("vanishing.lst", kListing); },
@@ -72,12 +81,8 @@ const WindowFault kWindowFaults[] = {
     // Not regular files, which Open turns away: reading a pipe with no writer or an
     // endless device would keep the window waiting for ever.
     {"OpenPipeWithoutWriter", Command::kOpen,
-     [](const testing::TempFolder& folder) {
-       const std::string name = folder.file("pipe.lst");
-       if (::mkfifo(name.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
-       return name;
-     },
-     false, false, "Cannot open file %s", false},
+     [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.lst"); }, false, false,
+     "Cannot open file %s", false},
     {"OpenEndlessDevice", Command::kOpen,
      [](const testing::TempFolder&) { return std::string("/dev/zero"); }, false, false,
      "Cannot open file %s", false},
@@ -90,6 +95,10 @@ const WindowFault kWindowFaults[] = {
     {"SaveModernDiskFull", Command::kSaveModern,
      [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
      true},
+    // A pipe that nothing reads would hold the window until a reader came.
+    {"SavePipeWithoutReader", Command::kSave,
+     [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.asm"); }, false, false,
+     "File access denied", false},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
@@ -113,7 +122,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   const QString listing = QString::fromStdString(folder.file("listing.lst"));
   dialogs.open_answer = listing;
   form.d1->trigger();
-  const Lines source = shown_lines(*form.ListBox1);
+  const Lines listing_lines = shown_lines(*form.ListBox1);
   Lines output = shown_lines(*form.ListBox2);
   if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
 
@@ -139,7 +148,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   }
   if (dialogs.last_error_caption != kCaption)
     return "caption " + dialogs.last_error_caption.toStdString();
-  if (shown_lines(*form.ListBox1) != source) return "the source list changed";
+  if (shown_lines(*form.ListBox1) != listing_lines) return "the listing list changed";
   if (shown_lines(*form.ListBox2) != output) return "the output list is not as it should be";
   if (dialogs.shown_while_busy != 0) return "the error report came up under the busy cursor";
   if (QApplication::overrideCursor() != nullptr) return "the busy cursor stayed after the report";
@@ -193,6 +202,46 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Window, WindowFaultTest, ::testing::ValuesIn(kWindowFaults),
                          [](const ::testing::TestParamInfo<WindowFault>& row) {
                            return std::string(row.param.name);
+                         });
+
+// A signal in the middle of the window's Save: the file size limit stops the writing
+// past kWrittenBefore bytes with SIGXFSZ, whose handler raises the signal under test. The
+// window dies of it with no temporary file left, and the target keeps its bytes.
+class SignalDuringWindowSaveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringWindowSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
+  constexpr std::size_t kWrittenBefore = 256 * 1024;
+  const int signal = GetParam();
+  const testing::TempFolder folder;
+  std::string listing;
+  while (listing.size() < 4 * kWrittenBefore) listing += kListing;
+  const std::string listing_name = folder.write("listing.lst", listing);
+  const std::string target = folder.write("1.asm", "earlier source\r\n");
+
+  const std::string verdict = testing::verdict_of_child([&]() -> std::string {
+    ::alarm(60);
+    testing::FixedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.open_answer = QString::fromStdString(listing_name);
+    form.d1->trigger();
+    if (dialogs.errors_shown != 0) return "the listing did not load";
+    if (!testing::raise_signal_past_file_size(kWrittenBefore, signal)) return "no file size limit";
+    dialogs.save_answer = QString::fromStdString(target);
+    form.Save1->trigger();
+    return "the Save ended, with " + std::to_string(dialogs.errors_shown) + " error reports";
+  });
+  EXPECT_EQ(verdict, "the child process died of signal " + std::to_string(signal));
+  // By names and the target's bytes: a report of whole files this large would take long.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : folder.contents()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"1.asm", "listing.lst"})) << "no temporary file";
+  EXPECT_EQ(testing::read_file(target), "earlier source\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SignalDuringWindowSaveTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(::sigabbrev_np(row.param));
                          });
 
 }  // namespace

@@ -17,6 +17,10 @@ namespace {
 
 constexpr gid_t kNobody = 65534;
 
+volatile std::sig_atomic_t signal_to_raise = 0;
+
+extern "C" void raise_chosen_signal(int /*file_too_large*/) { ::raise(signal_to_raise); }
+
 }  // namespace
 
 std::string verdict_of_child(const std::function<std::string()>& body) {
@@ -60,6 +64,14 @@ bool become_nobody() {
 bool limit_file_size(std::size_t bytes) {
   const rlimit limit{bytes, bytes};
   return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+bool raise_signal_past_file_size(std::size_t bytes, int signal) {
+  signal_to_raise = signal;
+  struct sigaction raise_it {};
+  raise_it.sa_handler = raise_chosen_signal;
+  const rlimit limit{bytes, bytes};
+  return ::sigaction(SIGXFSZ, &raise_it, nullptr) == 0 && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 bool mount_small_file_system(const std::string& folder, std::size_t bytes) {

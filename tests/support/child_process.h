@@ -20,6 +20,10 @@ bool become_nobody();
 // it starts. False when that fails.
 bool limit_file_size(std::size_t bytes);
 
+// For a child process: a write that would take a file past `bytes` raises `signal`, in
+// the middle of the writing, here and nowhere else. False when that fails.
+bool raise_signal_past_file_size(std::size_t bytes, int signal);
+
 // For a child process: mounts an empty file system of `bytes` on `folder`, seen only by
 // this process and those it starts. False where mounting is not allowed.
 bool mount_small_file_system(const std::string& folder, std::size_t bytes);

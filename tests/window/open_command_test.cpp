@@ -4,11 +4,13 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QScrollBar>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "line_list_view.h"
 #include "support/watchdog.h"
@@ -42,7 +44,7 @@ Lines file_lines(const std::string& bytes) {
 TEST_F(OpenCommandTest, LoadsTheListingAndShowsItAndItsSource) {
   open(write_file("example.lst", example::kListing));
 
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
@@ -61,7 +63,7 @@ TEST_F(OpenCommandTest, CancelledAfterALoadAddsAnEndMarkerAndGivesTheSameOutput)
   dialogs_.open_answers.emplace_back(std::nullopt);
   form_.d1->trigger();
 
-  EXPECT_EQ(shown_lines(*form_.ListBox1), with_end_markers(example::kSource, 1));
+  EXPECT_EQ(shown_lines(*form_.ListBox1), with_end_markers(example::kListingLines, 1));
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
 }
 
@@ -85,8 +87,8 @@ TEST_F(OpenCommandTest, EveryRunDropsTheEndMarkersThatSavesAppended) {
 
     EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   }
-  // The confirmed load replaced the source list, end markers and all.
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  // The confirmed load replaced the listing list, end markers and all.
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
 }
 
 // The second listing takes the place of the first in both lists; nothing of the first
@@ -99,6 +101,34 @@ TEST_F(OpenCommandTest, ASecondListingReplacesTheFirst) {
   EXPECT_EQ(shown_lines(*form_.ListBox1),
             (Lines{listing_line(0x0200, "18 FE", "jr   0200"), "end"}));
   EXPECT_EQ(shown_lines(*form_.ListBox2), (Lines{"L0200:", " jr   L0200"}));
+}
+
+// Wherever the lists were scrolled to, a listing opened shows both from their first
+// line; an Open that fails leaves them where they were. The listing is many pages long,
+// so that no list falls back to its top for want of lines.
+TEST_F(OpenCommandTest, AListingOpenedShowsBothListsFromTheirFirstLine) {
+  std::string listing;
+  for (int i = 0; i < 2000; ++i) listing += listing_line(0x0150 + i, "00", "nop") + "\r\n";
+  const QString name = write_file("long.lst", listing);
+  open(name);
+  const auto tops = [this] {
+    return std::pair{form_.ListBox1->verticalScrollBar()->value(),
+                     form_.ListBox2->verticalScrollBar()->value()};
+  };
+  form_.ListBox1->scrollToBottom();
+  form_.ListBox2->scrollToBottom();
+  const auto bottoms = tops();
+  ASSERT_GT(bottoms.first, 1000);
+  ASSERT_GT(bottoms.second, 1000);
+
+  open(file("missing.lst"));
+  ASSERT_EQ(dialogs_.errors.size(), 1U);
+  EXPECT_EQ(tops(), bottoms) << "a failed Open kept the lists where they were";
+
+  open(name);
+  EXPECT_EQ(tops(), (std::pair{0, 0}));
+  EXPECT_EQ(shown_lines(*form_.ListBox1).front(), listing_line(0x0150, "00", "nop"));
+  EXPECT_EQ(shown_lines(*form_.ListBox2).front(), " nop");
 }
 
 TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
@@ -134,7 +164,7 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
     // The caption is the title of the program file that runs the tests.
     EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
     EXPECT_EQ(dialogs_.errors[0].text, "Cannot open file " + name + ".");
-    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
     EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
   }
   open(listing);

@@ -20,7 +20,7 @@ TEST_F(SaveCommandTest, WritesEveryConvertedLineWithCrLfIntoANewFile) {
 
   EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
   EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

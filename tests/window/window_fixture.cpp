@@ -7,7 +7,7 @@
 
 namespace talvex::testing {
 
-const Lines example::kSource = {
+const Lines example::kListingLines = {
     "     0150 C3 53 01     jp   0153",    "     0153 AF           xor  a",
     "     0154 20 FD        jr   nz,0153", "     0156 CD 00 40     call 4000",
     "     0159 D9           reti",         "end"};

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileDialog.h"
+#include "main_window.h"
 #include "scripted_dialogs.h"
 #include "shown_lines.h"
 
@@ -25,7 +25,7 @@ inline constexpr std::string_view kListing =
     "     0154 20 FD        jr   nz,0153\r\n"
     "     0156 CD 00 40     call 4000\r\n"
     "     0159 D9           reti\r\n";
-extern const Lines kSource;
+extern const Lines kListingLines;
 extern const Lines kOutput;
 // What Save writes for it, in the classic form and in the modern one, which defines the
 // call's target outside the listing and places the code at its address.

@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, SelectingALineDoesNothingElse) {
     EXPECT_EQ(selected_rows(*c.other), other_selected);
     EXPECT_EQ(c.other->verticalScrollBar()->value(), other_top);
   }
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_EQ(dialogs_.abouts_shown, 0);
   EXPECT_TRUE(dialogs_.errors.empty());
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, AboutShowsItsBoxAndLeavesTheListsAlone) {
   form_.About1->trigger();
 
   EXPECT_EQ(dialogs_.abouts_shown, 1);
-  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kSource);
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
   EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
   EXPECT_TRUE(dialogs_.errors.empty());
 }

@@ -1,4 +1,4 @@
-#include "FileDialog.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <new>
 
 #include "application_title.h"
+#include "converter/end_marker.h"
 #include "dialogs.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
@@ -70,26 +71,24 @@ class BusyCursor {
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-constexpr std::string_view kEndMarkerLine = "end";
-
 }  // namespace
 
 TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       loaded_(std::make_unique<Loaded>()),
-      source_model_(new talvex::LineListModel(
-          [this] { return loaded_->listing.line_count() + source_end_markers_; },
+      listing_model_(new talvex::LineListModel(
+          [this] { return loaded_->listing.line_count() + listing_end_markers_; },
           [this](std::size_t row) {
             const std::size_t lines = loaded_->listing.line_count();
-            return std::string(row < lines ? loaded_->listing.line(row) : kEndMarkerLine);
+            return std::string(row < lines ? loaded_->listing.line(row) : talvex::kEndMarker);
           },
           this)),
       output_model_(new talvex::LineListModel(
           [this] { return loaded_->source.row_count() + output_end_markers_; },
           [this](std::size_t row) {
             const std::size_t rows = loaded_->source.row_count();
-            return row < rows ? loaded_->source.row(row) : std::string(kEndMarkerLine);
+            return row < rows ? loaded_->source.row(row) : std::string(talvex::kEndMarker);
           },
           this)),
       OpenDialog1(dialogs, this),
@@ -109,7 +108,7 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   client->setFont(window_font);
   setCentralWidget(client);
 
-  ListBox1 = make_list_view(source_model_, {8, 16, 417, 84}, client);
+  ListBox1 = make_list_view(listing_model_, {8, 16, 417, 84}, client);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox2 = make_list_view(output_model_, {8, 120, 417, 84}, client);
   ListBox2->setObjectName(QStringLiteral("ListBox2"));
@@ -160,7 +159,8 @@ void TForm1::BitBtn3Click(QObject* /*sender*/) {
 
 void TForm1::BitBtn2Click(QObject* /*sender*/) {
   const bool chosen = OpenDialog1.execute();
-  run_command({source_model_, output_model_}, [this, chosen] {
+  bool loaded_new = false;
+  run_command({listing_model_, output_model_}, [this, chosen, &loaded_new] {
     // A cancelled dialog still runs the conversion, on the lines already there. A failed
     // load leaves every list as it was.
     if (chosen) {
@@ -173,16 +173,23 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
         throw talvex::Error("Unable to insert a line");
       }
       loaded_ = std::move(loaded);
-      source_end_markers_ = 0;
+      listing_end_markers_ = 0;
+      loaded_new = true;
     }
     run_conversion();
   });
+  // Whatever was scrolled to before, a listing opened shows both lists from their first
+  // line. A cancelled or failed Open leaves them where they were.
+  if (loaded_new) {
+    ListBox1->scrollToTop();
+    ListBox2->scrollToTop();
+  }
 }
 
 void TForm1::run_conversion() noexcept {
   // The conversion itself was made with the load: the lines before the first end
   // marker are the same however many end markers follow them.
-  ++source_end_markers_;
+  ++listing_end_markers_;
   output_end_markers_ = 0;
 }
 

@@ -21,10 +21,11 @@ class LineListModel;
 class LineListView;
 }  // namespace talvex
 
-// The program's one window. It shows the source list (ListBox1), the listing as loaded,
+// The program's one window. It shows the listing list (ListBox1), the listing as loaded,
 // over the output list (ListBox2), its converted source, and runs the four commands of
 // its menu: Open, Save, Exit and About. The parts bear the names of the window's first
-// design (TForm1, ListBox1, BitBtn2Click, ...), which its users and tests know it by.
+// design (ListBox1, BitBtn2Click, ...), which its users and tests know it by.
+// The class is called TForm1 because the window's description names it so.
 // The lists are not copies of lines: the listing is held once, as its file's bytes,
 // and the source rows are converted when they are shown. Every file dialog and message
 // box goes through the Dialogs it is given.
@@ -48,7 +49,7 @@ class TForm1 : public QMainWindow {
                    const std::function<void()>& command);
   void report_error(std::string_view message);
 
-  // The conversion run: every run appends the end marker to the source list and makes
+  // The conversion run: every run appends the end marker to the listing list and makes
   // the output list anew, without the end markers that Saves had appended to it.
   void run_conversion() noexcept;
 
@@ -60,17 +61,17 @@ class TForm1 : public QMainWindow {
 
   talvex::Dialogs& dialogs_;
   std::unique_ptr<Loaded> loaded_;
-  // The end markers that each run appended to the source list, below the listing's
+  // The end markers that each run appended to the listing list, below the listing's
   // lines, and that each Save appended to the output list, below the source. Kept on
   // purpose: the lists have always shown them.
-  std::size_t source_end_markers_ = 0;
+  std::size_t listing_end_markers_ = 0;
   std::size_t output_end_markers_ = 0;
-  talvex::LineListModel* source_model_ = nullptr;
+  talvex::LineListModel* listing_model_ = nullptr;
   talvex::LineListModel* output_model_ = nullptr;
 
  public:
   // The parts of the window, owned by it and living as long as it does.
-  talvex::LineListView* ListBox1 = nullptr;  // source list
+  talvex::LineListView* ListBox1 = nullptr;  // listing list
   talvex::LineListView* ListBox2 = nullptr;  // output list
   QLabel* Label1 = nullptr;                  // "Source:"
   QLabel* Label2 = nullptr;                  // "new source"
