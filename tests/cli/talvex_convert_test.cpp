@@ -87,8 +87,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
   for (std::uint32_t seed = 100; seed < 110; ++seed) {
     const std::string bytes = testing::random_listing(seed, seed % 3 == 0 ? 30'000 : 500);
     const std::string listing = folder_.write("in.lst", bytes);
-    // The classic form only, until the plain implementation writes the modern form too.
-    for (const bool modern : {false}) {
+    for (const bool modern : {false, true}) {
       const std::string dialect = modern ? "modern" : "classic";
       const std::string expected = testing::reference_convert(bytes, modern);
       const ProgramResult from_file = run_program({kConvert, listing, "--dialect", dialect});

@@ -96,8 +96,7 @@ TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
 }
 
 TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
-  // The classic form only, until the plain implementation writes the modern form too.
-  for (const SourceForm form : {SourceForm::kClassic}) {
+  for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
     const bool modern = form == SourceForm::kModern;
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
       const std::string bytes = testing::random_listing(seed, 200);

@@ -325,19 +325,22 @@ class ModernForm {
           std::min<unsigned>(line.address + static_cast<unsigned>(line.bytes.size()), 0x10000);
       previous = &line;
     }
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-      Run& run = runs_[i];
-      for (bool overlaps = true; overlaps; run.copy += overlaps ? 1 : 0) {
-        overlaps = false;
-        for (std::size_t j = 0; j < i; ++j) {
-          const Run& other = runs_[j];
-          if (other.copy == run.copy && other.start < run.end && run.start < other.end) {
-            overlaps = true;
-          }
+    // For each copy, the addresses that its runs so far cover.
+    std::vector<std::vector<bool>> covered;
+    for (Run& run : runs_) {
+      const auto overlaps = [&run](const std::vector<bool>& addresses) {
+        for (unsigned address = run.start; address < run.end; ++address) {
+          if (addresses[address]) return true;
         }
-      }
+        return false;
+      };
+      while (run.copy < covered.size() && overlaps(covered[run.copy])) ++run.copy;
       // Copies from the 32nd on count as the 32nd.
       run.copy = std::min(run.copy, 31u);
+      if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
+      for (unsigned address = run.start; address < run.end; ++address) {
+        covered[run.copy][address] = true;
+      }
       const unsigned bank = naming_.bank + run.copy;
       run.placed =
           run.region == Region::kRomx ? bank <= 511 : run.region != Region::kNone && run.copy == 0;
