@@ -51,32 +51,32 @@ std::string without_trailing_blanks(std::string text) {
 
 enum class Region { kRom0, kRomx, kVram, kSram, kWram0, kWramx, kHram, kNone };
 
+// The address ranges that sections can hold, and the name of each RAM type.
+struct RegionRange {
+  unsigned first;
+  unsigned last;
+  Region region;
+  const char* name;
+};
+
+const std::vector<RegionRange> kRegions = {
+    {0x0000, 0x3FFF, Region::kRom0, "ROM0"},   {0x4000, 0x7FFF, Region::kRomx, "ROMX"},
+    {0x8000, 0x9FFF, Region::kVram, "VRAM"},   {0xA000, 0xBFFF, Region::kSram, "SRAM"},
+    {0xC000, 0xCFFF, Region::kWram0, "WRAM0"}, {0xD000, 0xDFFF, Region::kWramx, "WRAMX"},
+    {0xFF80, 0xFFFE, Region::kHram, "HRAM"}};
+
 Region region_of(unsigned address) {
-  if (address < 0x4000) return Region::kRom0;
-  if (address < 0x8000) return Region::kRomx;
-  if (address < 0xA000) return Region::kVram;
-  if (address < 0xC000) return Region::kSram;
-  if (address < 0xD000) return Region::kWram0;
-  if (address < 0xE000) return Region::kWramx;
-  if (address >= 0xFF80 && address <= 0xFFFE) return Region::kHram;
+  for (const RegionRange& range : kRegions) {
+    if (address >= range.first && address <= range.last) return range.region;
+  }
   return Region::kNone;
 }
 
 std::string region_name(Region region) {
-  switch (region) {
-    case Region::kVram:
-      return "VRAM";
-    case Region::kSram:
-      return "SRAM";
-    case Region::kWram0:
-      return "WRAM0";
-    case Region::kWramx:
-      return "WRAMX";
-    case Region::kHram:
-      return "HRAM";
-    default:
-      return "";
+  for (const RegionRange& range : kRegions) {
+    if (range.region == region) return range.name;
   }
+  return "";
 }
 
 // One instruction as its bytes encode it. An operand that names an address (a branch's

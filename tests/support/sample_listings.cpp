@@ -32,19 +32,19 @@ struct Shape {
 };
 
 constexpr std::array kShapes = {
-    Shape{"21", "ld", "hl,C000"},     Shape{"3E", "ld", "a,FF"},
-    Shape{"36", "ld", "(hl),12"},     Shape{"FE", "cp", "90"},
-    Shape{"C7", "rst", "00"},         Shape{"E0", "ld", "(FF00+40),a"},
-    Shape{"F0", "ld", "a,(FF00+44)"}, Shape{"EA", "ld", "(C000),a"},
-    Shape{"FA", "ld", "a,(D123)"},    Shape{"20", "jr", "nz,%s"},
-    Shape{"38", "jr", "c,%s"},        Shape{"18", "jr", "%s"},
-    Shape{"C3", "jp", "%s"},          Shape{"CA", "jp", "z,%s"},
-    Shape{"CD", "call", "%s"},        Shape{"DC", "call", "c,%s"},
-    Shape{"7E", "ld", "a,(hl)"},      Shape{"AF", "xor", "a"},
-    Shape{"00", "nop", ""},           Shape{"C9", "ret", ""},
-    Shape{"E9", "jp", "(hl)"},        Shape{"E8", "add", "sp,05"},
-    Shape{"e0", "ld", "(FF00+40),a"}, Shape{"c3", "jp", "%s"},
-    Shape{"CB", "bit", "7,h"},        Shape{"C3", "JP", "%s"},
+    Shape{"21", "ld", "hl,C000"},       Shape{"3E", "ld", "a,FF"},
+    Shape{"36", "ld", "(hl),12"},       Shape{"FE", "cp", "90"},
+    Shape{"C7", "rst", "00"},           Shape{"E0", "ld", "(FF00+40),a"},
+    Shape{"F0", "ld", "a,(FF00+44)"},   Shape{"EA", "ld", "(C000),a"},
+    Shape{"FA", "ld", "a,(D123)"},      Shape{"20", "jr", "nz,%s"},
+    Shape{"38", "jr", "c,%s"},          Shape{"18", "jr", "%s"},
+    Shape{"C3", "jp", "%s"},            Shape{"CA", "jp", "z,%s"},
+    Shape{"CD", "call", "%s"},          Shape{"DC", "call", "c,%s"},
+    Shape{"7E", "ld", "a,(hl)"},        Shape{"AF", "xor", "a"},
+    Shape{"00", "nop", ""},             Shape{"C9", "ret", ""},
+    Shape{"E9", "jp", "(hl)"},          Shape{"E8", "add", "sp,05"},
+    Shape{"e0", "ld", "(FF00+40),a"},   Shape{"c3", "jp", "%s"},
+    Shape{"CB", "bit", "7,h"},          Shape{"C3", "JP", "%s"},
 };
 
 std::string hex4(unsigned value) {
@@ -69,8 +69,8 @@ std::string random_listing(std::uint32_t seed, std::size_t lines) {
       std::string operands = shape.operands;
       if (const auto at = operands.find("%s"); at != std::string::npos) {
         // Mostly a line of this listing, sometimes far outside it.
-        const unsigned target =
-            below(4) == 0 ? 0x4000 + below(0x100) : base + below(static_cast<unsigned>(lines)) * 2;
+        const unsigned target = below(4) == 0 ? 0x4000 + below(0x100)
+                                              : base + below(static_cast<unsigned>(lines)) * 2;
         operands.replace(at, 2, below(10) == 0 ? "end" : hex4(target));
       }
       const std::string comment = below(6) == 0 ? "; (note)" : "";
