@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
     if (!symbol_file.empty()) {
       symbols.emplace(talvex::read_symbol_file(full_name(symbol_file), bank));
       if (symbols->skipped_names != 0) {
-        std::cerr << "Skipped " << symbols->skipped_names
-                  << " names that RGBDS cannot take as labels.\n";
+        const std::size_t skipped = symbols->skipped_names;
+        std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")
+                  << " of the symbol file that RGBDS cannot take as a label.\n";
       }
     }
     convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});

@@ -2,38 +2,31 @@
 
 #include <bit>
 
+#include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
 
 namespace talvex {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 // The highest ROM bank that a BANK[] attribute may name.
 constexpr unsigned kLastRomBank = 511;
 
-void append_hex(std::string& out, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[value >> shift & 15];
+// "$" and the four digits of `address`.
+std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {
+  room[0] = '$';
+  write_hex(room.data() + 1, address, 4);
+  return {room.data(), 5};
 }
 
 }  // namespace
-
-Region region_of(std::uint16_t address) noexcept {
-  if (address < 0x4000) return Region::kRom0;
-  if (address < 0x8000) return Region::kRomx;
-  if (address < 0xA000) return Region::kVram;
-  if (address < 0xC000) return Region::kSram;
-  if (address < 0xD000) return Region::kWram0;
-  if (address < 0xE000) return Region::kWramx;
-  if (address >= 0xFF80 && address != 0xFFFF) return Region::kHram;
-  return Region::kNone;
-}
 
 AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
     : names_(names != nullptr && !names->empty() ? names : nullptr),
       bank_(bank),
       covers_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
-      starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()) {}
+      starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
+      run_starts_(std::make_unique<std::array<std::uint16_t, std::size_t{1} << 16>>()) {}
 
 void AddressFacts::take(std::string_view listing_line) {
   ListedBytes listed;
@@ -42,7 +35,8 @@ void AddressFacts::take(std::string_view listing_line) {
     close_run();
     run_start_ = listed.address;
   }
-  run_starts_.set(listed.address);
+  // A line past the run's last address would wrap; its start is no new address.
+  if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
   run_end_ = std::uint32_t{listed.address} + listed.count;
   const InstructionForm& form = instruction_form(listed.bytes[0]);
   if (form.length != listed.count) return;  // written as bytes: no branch
@@ -62,13 +56,9 @@ void AddressFacts::close_run() {
   for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
   const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
   const std::uint32_t bit = 1U << copy;
-  for (std::uint32_t a = run_start_; a < end; ++a) {
-    covers[a] |= bit;
-    if (run_starts_.test(a)) {
-      (*starts_)[a] |= bit;
-      run_starts_.reset(a);
-    }
-  }
+  for (std::uint32_t a = run_start_; a < end; ++a) covers[a] |= bit;
+  for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
+  run_lines_ = 0;
   run_copies_.push_back(static_cast<std::uint8_t>(copy));
   run_end_ = 0;
 }
@@ -92,34 +82,31 @@ bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
          (has_line(address, 0) && is_placed(address, 0));
 }
 
-void AddressFacts::append_label(std::string& out, std::uint16_t address, unsigned copy) const {
-  if (copy == 0 && uses_name(address)) {
-    out += name_of(address);
-    return;
-  }
-  out += 'L';
-  append_hex(out, address, 4);
+std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
+                                     LabelRoom& room) const noexcept {
+  if (copy == 0 && uses_name(address)) return name_of(address);
+  char* at = room.data();
+  *at++ = 'L';
+  at = write_hex(at, address, 4);
   if (copy != 0) {
-    out += '_';
-    out += std::to_string(copy);
+    *at++ = '_';
+    if (copy >= 10) *at++ = static_cast<char>('0' + copy / 10);
+    *at++ = static_cast<char>('0' + copy % 10);
   }
+  return {room.data(), static_cast<std::size_t>(at - room.data())};
 }
 
-void AddressFacts::append_memory(std::string& out, std::uint16_t address) const {
-  if (uses_name(address)) {
-    out += name_of(address);
-    return;
-  }
-  out += '$';
-  append_hex(out, address, 4);
+std::string_view AddressFacts::memory(std::uint16_t address, LabelRoom& room) const noexcept {
+  return uses_name(address) ? name_of(address) : number(address, room);
 }
 
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,
                                      unsigned copy) const {
+  LabelRoom room;
   line += "DEF ";
-  append_label(line, address, copy);
-  line += " EQU $";
-  append_hex(line, address, 4);
+  line += label(address, copy, room);
+  line += " EQU ";
+  line += number(address, room);
 }
 
 }  // namespace talvex

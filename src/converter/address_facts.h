@@ -17,7 +17,16 @@ namespace talvex {
 // Where an address lies, for the section that holds code listed there.
 enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, kHram, kNone };
 
-[[nodiscard]] Region region_of(std::uint16_t address) noexcept;
+[[nodiscard]] constexpr Region region_of(std::uint16_t address) noexcept {
+  if (address < 0x4000) return Region::kRom0;
+  if (address < 0x8000) return Region::kRomx;
+  if (address < 0xA000) return Region::kVram;
+  if (address < 0xC000) return Region::kSram;
+  if (address < 0xD000) return Region::kWram0;
+  if (address < 0xE000) return Region::kWramx;
+  if (address >= 0xFF80 && address != 0xFFFF) return Region::kHram;
+  return Region::kNone;
+}
 
 // Whether an instruction line at `address` continues the run from `run_start` whose lines
 // so far end before `run_end` (0 when there is no run yet): a run stays in its region and
@@ -67,15 +76,20 @@ class AddressFacts {
     return is_target(address) || (copy == 0 && !name_of(address).empty());
   }
 
-  // Appends the label of copy `copy` of `address`.
-  void append_label(std::string& out, std::uint16_t address, unsigned copy) const;
-  // Appends the label that a branch on a line of copy `copy` names for `target`.
-  void append_branch_label(std::string& out, std::uint16_t target, unsigned copy) const {
-    append_label(out, target, has_line(target, copy) ? copy : 0);
+  // Room for a label made of an address: "L", four digits, "_" and a copy.
+  using LabelRoom = std::array<char, 16>;
+
+  // The label of copy `copy` of `address`: its name, or one made in `room`.
+  [[nodiscard]] std::string_view label(std::uint16_t address, unsigned copy,
+                                       LabelRoom& room) const noexcept;
+  // The label that a branch on a line of copy `copy` names for `target`.
+  [[nodiscard]] std::string_view branch_label(std::uint16_t target, unsigned copy,
+                                              LabelRoom& room) const noexcept {
+    return label(target, has_line(target, copy) ? copy : 0, room);
   }
-  // Appends what a memory operand at `address` is written as: its name, when that
-  // name is defined, or `digits` hex digits with "$".
-  void append_memory(std::string& out, std::uint16_t address) const;
+  // What a memory operand at `address` is written as: its name, when that name is
+  // defined, or "$" and four digits made in `room`.
+  [[nodiscard]] std::string_view memory(std::uint16_t address, LabelRoom& room) const noexcept;
 
   // The DEF lines that end the source, in ascending order of address and copy.
   template <class Visit>
@@ -99,7 +113,9 @@ class AddressFacts {
   // The run being read: its first address, where it ends, and where its lines start.
   std::uint32_t run_start_ = 0;
   std::uint32_t run_end_ = 0;
-  std::bitset<std::size_t{1} << 16> run_starts_;
+  // A run covers at most every address once, so its line starts fit a fixed table.
+  std::unique_ptr<std::array<std::uint16_t, std::size_t{1} << 16>> run_starts_;
+  std::size_t run_lines_ = 0;
   std::vector<std::uint8_t> run_copies_;
   std::bitset<std::size_t{1} << 16> targets_;
 };

@@ -19,4 +19,11 @@ namespace talvex {
   return true;
 }
 
+// Writes the `digits` last hex digits of `value`, upper case, at `at`; gives where they end.
+inline char* write_hex(char* at, unsigned value, int digits) noexcept {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *at++ = kDigits[value >> shift & 15];
+  return at;
+}
+
 }  // namespace talvex

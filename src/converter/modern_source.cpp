@@ -1,15 +1,24 @@
 #include "converter/modern_source.h"
 
+#include <cstring>
+
+#include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
 
 namespace talvex {
 
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
+char* write_byte(char* at, unsigned value) noexcept { return write_hex(at, value, 2); }
+
+char* write_piece(char* at, std::string_view piece) noexcept {
+  std::memcpy(at, piece.data(), piece.size());
+  return at + piece.size();
+}
 
 void append_hex(std::string& out, unsigned value, int digits) {
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[value >> shift & 15];
+  std::array<char, 4> text;
+  out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
 constexpr std::string_view kRegionNames[] = {"ROM0",  "ROMX",  "VRAM", "SRAM",
@@ -31,7 +40,7 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) { instruction_.reserve(64); }
+ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before_count = 0;
@@ -52,9 +61,9 @@ void ModernSource::convert(std::string_view listing_line) {
   run_end_ = std::uint32_t{listed.address} + listed.count;
   if (placed_) {
     if (facts_.is_labelled(listed.address, copy)) {
+      AddressFacts::LabelRoom room;
       std::string& label = before_[converted_.before_count];
-      label.clear();
-      facts_.append_label(label, listed.address, copy);
+      label.assign(facts_.label(listed.address, copy, room));
       label += ':';
       converted_.before[converted_.before_count++] = label;
     }
@@ -116,13 +125,15 @@ void ModernSource::open_run(const ListedBytes& listed, unsigned copy) {
 }
 
 void ModernSource::write_bytes(const ListedBytes& listed) {
-  instruction_.assign(" db   $");
-  append_hex(instruction_, listed.bytes[0], 2);
+  char* at = write_piece(instruction_.data(), " db   $");
+  at = write_byte(at, listed.bytes[0]);
   for (std::size_t i = 1; i < listed.count; ++i) {
-    instruction_ += ",$";
-    append_hex(instruction_, listed.bytes[i], 2);
+    *at++ = ',';
+    *at++ = '$';
+    at = write_byte(at, listed.bytes[i]);
   }
-  converted_.instruction = instruction_;
+  converted_.instruction = {instruction_.data(),
+                            static_cast<std::size_t>(at - instruction_.data())};
 }
 
 void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
@@ -134,54 +145,69 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
     write_bytes(listed);
     return;
   }
-  instruction_.assign(form->before());
+  // The form's text is copied as one block of its fixed size; what follows overwrites
+  // the bytes past its operand.
+  std::memcpy(instruction_.data(), form->text.data(), InstructionForm::kLongestText);
+  char* at = instruction_.data() + form->operand_at;
   const unsigned byte = listed.bytes[1];
   const unsigned word = listed.bytes[1] | unsigned{listed.bytes[2]} << 8;
   const int offset = static_cast<std::int8_t>(listed.bytes[1]);
+  AddressFacts::LabelRoom room;
+  std::string_view name;
   switch (form->operand) {
     case OperandBytes::kNone:
     case OperandBytes::kPrefix:
     case OperandBytes::kMissing:
       break;
     case OperandBytes::kByte:
-      instruction_ += '$';
-      append_hex(instruction_, byte, 2);
+      *at++ = '$';
+      at = write_byte(at, byte);
       break;
     case OperandBytes::kWord:
-      instruction_ += '$';
-      append_hex(instruction_, word, 4);
+      *at++ = '$';
+      at = write_byte(write_byte(at, word >> 8), word);
       break;
     case OperandBytes::kRelative:
-      facts_.append_branch_label(instruction_,
-                                 static_cast<std::uint16_t>(listed.address + 2 + offset), copy);
+      name =
+          facts_.branch_label(static_cast<std::uint16_t>(listed.address + 2 + offset), copy, room);
       break;
     case OperandBytes::kTarget:
-      facts_.append_branch_label(instruction_, static_cast<std::uint16_t>(word), copy);
+      name = facts_.branch_label(static_cast<std::uint16_t>(word), copy, room);
       break;
     case OperandBytes::kMemory:
-      facts_.append_memory(instruction_, static_cast<std::uint16_t>(word));
+      name = facts_.memory(static_cast<std::uint16_t>(word), room);
       break;
     case OperandBytes::kHighMemory:
-      facts_.append_memory(instruction_, static_cast<std::uint16_t>(0xFF00 | byte));
+      name = facts_.memory(static_cast<std::uint16_t>(0xFF00 | byte), room);
       break;
     case OperandBytes::kStackOffset:
-      instruction_ += offset < 0 ? "-$" : "+$";
-      append_hex(instruction_, static_cast<unsigned>(offset < 0 ? -offset : offset), 2);
+      *at++ = offset < 0 ? '-' : '+';
+      *at++ = '$';
+      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
       break;
     case OperandBytes::kSigned:
-      instruction_ += offset < 0 ? "-$" : "$";
-      append_hex(instruction_, static_cast<unsigned>(offset < 0 ? -offset : offset), 2);
+      if (offset < 0) *at++ = '-';
+      *at++ = '$';
+      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
       break;
     case OperandBytes::kStopByte:
       // A bare "stop" assembles as 10 00, so any other second byte is written out.
       if (byte != 0) {
-        instruction_ += " $";
-        append_hex(instruction_, byte, 2);
+        at = write_piece(at, " $");
+        at = write_byte(at, byte);
       }
       break;
   }
-  instruction_ += form->after();
-  converted_.instruction = instruction_;
+  const std::string_view after = form->after();
+  if (name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
+    long_instruction_.assign(form->before()).append(name).append(after);
+    converted_.instruction = long_instruction_;
+    return;
+  }
+  at = write_piece(at, name);
+  at = write_piece(at, after);
+  converted_.instruction = {instruction_.data(),
+                            static_cast<std::size_t>(at - instruction_.data())};
 }
 
 }  // namespace talvex

@@ -57,7 +57,11 @@ class ModernSource {
 
   Converted converted_;
   std::array<std::string, 4> before_;
-  std::string instruction_;
+  // The instruction is written here; one that holds a name too long for it, in the
+  // string instead.
+  static constexpr std::size_t kInstructionRoom = 128;
+  std::array<char, kInstructionRoom> instruction_;
+  std::string long_instruction_;
 };
 
 template <class Out>

@@ -60,6 +60,41 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
   EXPECT_EQ(read_file(output), kSource);
 }
 
+TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string symbols = folder_.write(
+      "game.sym", "; names\r\n00:0153 Loop\n01:4000 Far1\n02:4000 Far2\n00:0150 9bad\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_output;
+  };
+  const std::string head = "SECTION \"code_0150\", ROM0[$0150]\r\n jp   Loop\r\nLoop:\r\n";
+  const std::string tail = " xor  a,a\r\n jr   nz,Loop\r\n";
+  for (const Case& c :
+       {Case{{kConvert, listing, "--dialect", "modern", "--symbols", symbols},
+             head + tail + " call Far1\r\n reti\r\nDEF Far1 EQU $4000\r\n"},
+        Case{{kConvert, listing, "--dialect", "modern", "--symbols", symbols, "--bank", "2"},
+             head + tail + " call Far2\r\n reti\r\nDEF Far2 EQU $4000\r\n"}}) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, c.standard_output) << c.arguments.back();
+    // The name that RGBDS cannot take is left out, and counted.
+    EXPECT_NE(result.standard_error.find("1 name"), std::string::npos) << result.standard_error;
+  }
+}
+
+TEST_F(TalvexConvertTest, AMalformedSymbolFileWritesNothing) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string symbols = folder_.write("game.sym", "00:0150 Start\nnot a symbol line\n");
+  const std::string output = folder_.file("out.asm");
+  const ProgramResult result =
+      run_program({kConvert, listing, "--dialect", "modern", "--symbols", symbols, "-o", output});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error, "Malformed symbol file " + symbols + ", line 2.\n");
+  EXPECT_EQ(result.standard_output, "");
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 // The window reads regular files only; the command line reads what a script gives it,
 // a named pipe included, to its end.
 TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/line_cut.h"
+#include "support/line_collector.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LineCollector {
-  Lines lines;
-  void write_line(std::string_view line) { lines.emplace_back(line); }
-  void write_line(std::string_view first, std::string_view second, std::string_view third) {
-    lines.push_back(std::string(first).append(second).append(third));
-  }
-  void write_converted(const ConvertedLine& line) {
-    if (line.has_label()) lines.emplace_back(line.label());
-    lines.push_back(line.text());
-  }
-};
+using testing::LineCollector;
 
 // The source lines of a listing's lines, and how often each pass read a line.
 Lines convert(const Lines& listing, SourceForm form = SourceForm::kClassic,

@@ -7,22 +7,14 @@
 #include <vector>
 
 #include "converter/listing_conversion.h"
+#include "support/line_collector.h"
 
 namespace talvex {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LineCollector {
-  Lines lines;
-  void write_line(std::string_view line) { lines.emplace_back(line); }
-  void write_line(std::string_view first, std::string_view second, std::string_view third) {
-    lines.push_back(std::string(first).append(second).append(third));
-  }
-  void write_converted(const ConvertedLine&) {
-    ADD_FAILURE() << "a classic line in the modern form";
-  }
-};
+using testing::LineCollector;
 
 Lines convert(const Lines& listing, const NamingOptions& naming = {}) {
   LineCollector out;

@@ -1,0 +1,43 @@
+SECTION "code_0150", ROM0[$0150]
+Start:
+ di
+ ld   sp,$FFFE
+ xor  a,a
+ ldh  [rLCDC],a    ; lcd off
+ ld   hl,$C000
+ ld   bc,$2000
+Start.clear:
+ ld   [hli],a
+ dec  bc
+ ld   a,b
+ or   a,c
+ jr   nz,Start.clear
+ call ClearMap
+MainLoop:
+ ldh  a,[rLY]    ; ly
+ cp   a,$90
+ jr   nz,MainLoop
+ ld   a,$91
+ ldh  [rLCDC],a    ; lcd on
+ ld   a,[wFrameCounter]
+ inc  a
+ ld   [wFrameCounter],a
+ call UpdateGame
+ jr   MainLoop
+ nop
+ nop
+ nop
+ nop
+ClearMap:
+ ld   hl,$9800
+ ld   b,$20
+ClearMap.loop:
+ ld   [hl],$00
+ inc  hl
+ dec  b
+ jp   nz,ClearMap.loop
+ ret
+DEF UpdateGame EQU $4000
+DEF wFrameCounter EQU $C100
+DEF rLCDC EQU $FF40
+DEF rLY EQU $FF44
