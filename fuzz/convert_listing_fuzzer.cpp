@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +70,19 @@ void check_stream(std::string_view bytes, const Lines& lines) {
   ::close(ends[0]);
 }
 
+// The batch program's blocks are 128 KB: the input is put after one line of filler that
+// ends just before a block edge, the edge falling within the input, so that any input
+// is read across an edge. The input's branches may name the filler line, so the whole
+// file is compared.
+std::string across_a_block_edge(std::string_view bytes) {
+  constexpr std::size_t kBlock = std::size_t{128} << 10;
+  const std::size_t before_edge = std::min(bytes.size() / 2 + 1, kBlock / 2);
+  std::string padded(kBlock - before_edge - 2, 'x');
+  padded += "\r\n";
+  padded.append(bytes);
+  return padded;
+}
+
 // A few names where listings often have code and data: plain and dotted, in ROM0, in
 // ROMX, in RAM, in HRAM and in the I/O page that no section holds, and a bank near the
 // last so that later copies of $4000-$7FFF run past it.
@@ -90,14 +104,13 @@ const talvex::AddressNames& fuzz_names() {
 }
 constexpr unsigned kFuzzBank = 509;
 
-// The source that the batch program writes with these names and this bank.
-std::string named_source(const std::string& listing_path) {
-  const talvex::FileDescriptor file = talvex::open_listing(listing_path);
+// The source the batch program converts the listing file to, read in blocks.
+std::string converted_in_blocks(talvex::SourceForm form, const talvex::NamingOptions& naming = {}) {
+  const talvex::FileDescriptor file = talvex::open_listing(files().listing.path());
   talvex::ListingReader reader(file.get());
   SourceBytes streamed;
-  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); },
-                          talvex::SourceForm::kModern, streamed,
-                          talvex::NamingOptions{&fuzz_names(), kFuzzBank});
+  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, streamed,
+                          naming);
   return streamed.bytes;
 }
 
@@ -134,17 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(created == 1 && files().source.contents() == source,
                "Save writes exactly the source, each line with CR LF");
 
-    const talvex::FileDescriptor file = talvex::open_listing(files().listing.path());
-    talvex::ListingReader reader(file.get());
-    SourceBytes streamed;
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form,
-                            streamed);
-    FUZZ_CHECK(streamed.bytes == source, "the batch program's blocks give the same source");
+    FUZZ_CHECK(converted_in_blocks(form) == source,
+               "the batch program's blocks give the same source");
   }
-  const std::string named = talvex::testing::reference_convert(
-      bytes, true, talvex::testing::ReferenceNaming{&fuzz_names(), kFuzzBank});
-  FUZZ_CHECK(named_source(files().listing.path()) == named,
+
+  FUZZ_CHECK(converted_in_blocks(talvex::SourceForm::kModern,
+                                 talvex::NamingOptions{&fuzz_names(), kFuzzBank}) ==
+                 talvex::testing::reference_convert(
+                     bytes, true, talvex::testing::ReferenceNaming{&fuzz_names(), kFuzzBank}),
              "the modern form with names and a bank is the plain implementation's");
+
+  const std::string padded = across_a_block_edge(bytes);
+  files().listing.replace(padded);
+  for (const talvex::SourceForm form :
+       {talvex::SourceForm::kClassic, talvex::SourceForm::kModern}) {
+    FUZZ_CHECK(converted_in_blocks(form) ==
+                   talvex::testing::reference_convert(padded, form == talvex::SourceForm::kModern),
+               "lines across a block edge give the same source");
+  }
   FUZZ_CHECK(talvex::fuzz::lowest_free_descriptor() == free_descriptor, "every file is closed");
   return 0;
 }

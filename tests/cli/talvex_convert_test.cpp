@@ -119,13 +119,25 @@ TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {
 }
 
 TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
-  // Large listings too, so the file is read in several blocks, from a file and a pipe.
+  // Large listings too, so the file is read in several blocks, from a file and a pipe;
+  // the small ones hold end markers.
+  constexpr std::size_t kBlock = 128 * 1024;
   for (std::uint32_t seed = 100; seed < 110; ++seed) {
-    const std::string bytes = testing::random_listing(seed, seed % 3 == 0 ? 30'000 : 500);
+    const bool large = seed % 3 == 0;
+    const std::string bytes =
+        testing::random_listing(seed, large ? 30'000 : 500,
+                                large ? testing::EndMarkers::kNone : testing::EndMarkers::kSome);
     const std::string listing = folder_.write("in.lst", bytes);
     for (const bool modern : {false, true}) {
       const std::string dialect = modern ? "modern" : "classic";
       const std::string expected = testing::reference_convert(bytes, modern);
+      if (large) {
+        // Several blocks read, and converted to their last line.
+        ASSERT_GT(bytes.size(), 3 * kBlock) << "seed " << seed;
+        ASSERT_GE(testing::source_line_count(expected), testing::reference_split(bytes).size())
+            << "seed " << seed;
+        ASSERT_GT(expected.size(), 3 * kBlock) << "seed " << seed;
+      }
       const ProgramResult from_file = run_program({kConvert, listing, "--dialect", dialect});
       ASSERT_EQ(from_file.exit_status, 0) << from_file.standard_error;
       ASSERT_EQ(from_file.standard_output, expected) << "seed " << seed << ' ' << dialect;

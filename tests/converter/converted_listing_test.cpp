@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
     expected.source = testing::reference_split(bytes);
     testing::reference_run(expected);
     ASSERT_EQ(source.row_count(), expected.output.size()) << "seed " << seed;
+    // Every line was converted, and label lines stand in many blocks of rows.
+    ASSERT_EQ(listing.lines_before_end_marker(), listing.line_count()) << "seed " << seed;
+    ASSERT_GE(listing.line_count(), 1000U) << "seed " << seed;
+    std::set<std::size_t> blocks_with_labels;
+    for (std::size_t row = 0; row < expected.output.size(); ++row) {
+      const std::string& text = expected.output[row];
+      if (text.starts_with('L') && text.ends_with(':')) blocks_with_labels.insert(row / 64);
+    }
+    ASSERT_GE(blocks_with_labels.size(), 10U) << "seed " << seed;
     for (std::size_t row = 0; row < source.row_count(); ++row) {
       ASSERT_EQ(source.row(row), expected.output[row]) << "seed " << seed << " row " << row;
     }

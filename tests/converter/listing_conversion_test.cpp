@@ -89,13 +89,25 @@ TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
 TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
   for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
     const bool modern = form == SourceForm::kModern;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-      const std::string bytes = testing::random_listing(seed, 200);
-      const Lines listing = testing::reference_split(bytes);
-      testing::ReferenceLists expected;
-      expected.source = listing;
-      testing::reference_run(expected, modern);
-      ASSERT_EQ(convert(listing, form), expected.output) << "seed " << seed << " modern " << modern;
+    for (const testing::EndMarkers markers :
+         {testing::EndMarkers::kNone, testing::EndMarkers::kSome}) {
+      const bool whole = markers == testing::EndMarkers::kNone;
+      for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        const Lines listing = testing::reference_split(testing::random_listing(seed, 200, markers));
+        testing::ReferenceLists expected;
+        expected.source = listing;
+        testing::reference_run(expected, modern);
+        std::vector<std::size_t> lines_read;
+        const Lines output = convert(listing, form, &lines_read);
+        ASSERT_EQ(output, expected.output) << "seed " << seed << " modern " << modern;
+        if (whole) {
+          // Without end markers both passes read all 200 lines and more (a LF CR ends
+          // two lines).
+          ASSERT_GE(listing.size(), 200U) << "seed " << seed;
+          ASSERT_EQ(lines_read, (std::vector<std::size_t>{listing.size(), listing.size()}))
+              << "seed " << seed;
+        }
+      }
     }
   }
 }

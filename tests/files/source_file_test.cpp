@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +82,11 @@ TEST_F(SourceFileTest, ReplacesAFileThatExistsAndWritesLargeOutputWhole) {
   const std::string name = folder_.write("out.asm", std::string(5'000'000, 'x'));
   const std::string listing = testing::random_listing(11, 60'000) + std::string(300'000, 'y');
   EXPECT_EQ(save_error(name, listing), "");
-  EXPECT_EQ(read_file(name), testing::reference_convert(listing));
+  const std::string written = read_file(name);
+  EXPECT_EQ(written, testing::reference_convert(listing));
+  // Every listing line, the long one last, gave at least one line of the file.
+  EXPECT_GE(testing::source_line_count(written), testing::reference_split(listing).size());
+  EXPECT_GT(written.size(), 5U * 128 * 1024) << "many times the write buffer";
   // The modern form keeps the comment whole, here longer than the write buffer.
   const std::string long_comment =
       listing_line("0150", "C3 50 01", "jp", "0150", std::string(300'000, 'c'));
@@ -120,6 +125,28 @@ TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
 TEST_F(SourceFileTest, AFullDiskIsReportedAfterTheFileWasCreated) {
   EXPECT_EQ(save_error("/dev/full", kListing), "Disk full");
   EXPECT_EQ(created_, 1);
+}
+
+TEST_F(SourceFileTest, NoDescriptorLeftIsTooManyOpenFiles) {
+  const std::string existing = folder_.write("old.asm", "earlier source\r\n");
+  for (const std::string& name : {folder_.file("new.asm"), existing}) {
+    const auto files = folder_.contents();
+    // In a child whose limit is the descriptors it holds, so that every open fails.
+    EXPECT_EQ(
+        testing::verdict_of_child([&]() -> std::string {
+          const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+          if (lowest_free < 0) return "no descriptor to start with";
+          ::close(lowest_free);
+          const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return "no limit";
+          const std::string message = save_error(name, kListing);
+          if (message != "Too many open files") return "message \"" + message + "\"";
+          return created_ == 0 ? "" : "said created";
+        }),
+        "")
+        << name;
+    EXPECT_EQ(folder_.contents(), files) << name << ": no file appears or changes";
+  }
 }
 
 TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {

@@ -21,6 +21,7 @@
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "reliability/convert_process.h"
+#include "reliability/save_faults.h"
 #include "support/child_process.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -103,180 +104,106 @@ INSTANTIATE_TEST_SUITE_P(Listing, OpenFaultTest, ::testing::ValuesIn(kOpenFaults
 
 // --- Save: the source file cannot be written ---------------------------------------
 
-// What a Save runs as or on, besides the files its fault makes.
-enum class Surroundings {
-  kAsIs,
-  kAsNobody,         // whom permission bits stop
-  kFileSizeLimit,    // no file may grow past kFileSizeLimit: writes fail midway
-  kSmallFileSystem,  // the folder is a file system of kSmallFileSystem bytes
+using testing::enter_after_files;
+using testing::enter_before_files;
+using testing::SaveFault;
+using testing::SaveOutcome;
+using testing::Surroundings;
+
+// The way a source is saved: by the Save of the files, or by talvex-convert -o.
+enum class SaveWay { kSourceFile, kConvert };
+
+struct SaveFaultRow {
+  SaveFault fault;
+  SourceForm form;
+  SaveWay way;
 };
 
-constexpr std::size_t kFileSizeLimit = 64 << 10;
-constexpr std::size_t kSmallFileSystem = 160 << 10;
-// A file Save replaces: the small file system holds it, but not the output beside it.
-const std::string kOldSource(100 << 10, 'o');
-
-// Output lines enough to outgrow the limit and the small file system, old source or not.
-constexpr std::size_t kLargeOutputLines = 20'000;
-
-std::string large_listing() {
-  std::string listing;
-  for (std::size_t i = 0; i < kLargeOutputLines; ++i) {
-    listing += testing::listing_line("0150", "78", "ld", "a,b", std::to_string(i)) + "\r\n";
-  }
-  return listing;
+std::string row_name(const SaveFaultRow& row) {
+  return std::string(row.fault.name) + (row.form == SourceForm::kModern ? "Modern" : "Classic") +
+         (row.way == SaveWay::kConvert ? "ByConvert" : "BySourceFile");
 }
 
-// Names added, removed or changed between two looks at a folder.
-std::string changes(const std::map<std::string, std::string>& before,
-                    const std::map<std::string, std::string>& after) {
-  std::string changed;
-  for (const auto& [name, bytes] : after) {
-    const auto was = before.find(name);
-    if (was == before.end()) {
-      changed += " added " + name;
-    } else if (was->second != bytes) {
-      changed += " changed " + name;
+void PrintTo(const SaveFaultRow& row, std::ostream* out) { *out << row_name(row); }
+
+std::vector<SaveFaultRow> save_fault_rows() {
+  std::vector<SaveFaultRow> rows;
+  for (const SaveFault& fault : testing::save_faults()) {
+    for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
+      for (const SaveWay way : {SaveWay::kSourceFile, SaveWay::kConvert}) {
+        rows.push_back({fault, form, way});
+      }
     }
   }
-  for (const auto& [name, bytes] : before) {
-    if (!after.contains(name)) changed += " removed " + name;
+  return rows;
+}
+
+class SaveFaultTest : public ::testing::TestWithParam<SaveFaultRow> {
+ protected:
+  void SetUp() override {
+    // The program and the listing where the user nobody reads them, outside the folder
+    // the fault makes.
+    ASSERT_EQ(::chmod(program_folder_.path().c_str(), 0755), 0);
+    std::filesystem::copy_file(TALVEX_CONVERT, convert_);
+    ASSERT_EQ(::chmod(convert_.c_str(), 0755), 0);
+    listing_ = program_folder_.write("listing.lst", testing::fault_listing());
   }
-  return changed;
-}
 
-// Makes the surroundings in this child process, in two steps around making the files: a
-// file system must be there before them, a user or a limit must come after. False when
-// it cannot be done.
-bool enter_before_files(Surroundings surroundings, const testing::TempFolder& folder) {
-  return surroundings != Surroundings::kSmallFileSystem ||
-         testing::mount_small_file_system(folder.path().string(), kSmallFileSystem);
-}
-
-bool enter_after_files(Surroundings surroundings) {
-  switch (surroundings) {
-    case Surroundings::kAsNobody:
-      return testing::become_nobody();
-    case Surroundings::kFileSizeLimit:
-      return testing::limit_file_size(kFileSizeLimit);
-    default:
-      return true;
-  }
-}
-
-void skip_unless_possible(Surroundings surroundings) {
-  if (surroundings == Surroundings::kSmallFileSystem && !testing::small_file_systems_available()) {
-    GTEST_SKIP() << "no small file system can be mounted here: it takes root";
-  }
-}
-
-struct SaveFault {
-  const char* name;
-  Surroundings surroundings;
-  // Makes the condition in `folder` and gives the file name the user picked.
-  std::string (*prepare)(const testing::TempFolder& folder);
-  const char* message;
-  const char* report;
-  // Creating fails before the end marker goes in; writing fails after it.
-  bool end_marker_added;
+  testing::TempFolder program_folder_;
+  std::string convert_ = program_folder_.file("talvex-convert");
+  std::string listing_;
 };
-
-void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.name; }
-
-// The old source in a folder that nobody may enter and read but not write, when
-// `existing` as a file that nobody may not write either.
-std::string in_locked_folder(const testing::TempFolder& folder, bool existing) {
-  ::chmod(folder.path().c_str(), 0755);
-  const std::string locked = folder.file("locked");
-  std::filesystem::create_directory(locked);
-  const std::string name = locked + "/old.asm";
-  if (existing) {
-    folder.write("locked/old.asm", kOldSource);
-    ::chmod(name.c_str(), 0444);
-  }
-  ::chmod(locked.c_str(), 0555);
-  return name;
-}
-
-const SaveFault kSaveFaults[] = {
-    {"DiskFull", Surroundings::kAsIs,
-     [](const testing::TempFolder&) { return std::string("/dev/full"); }, "Disk full", "Disk full.",
-     true},
-    {"FileSystemFullUnderExistingFile", Surroundings::kSmallFileSystem,
-     [](const testing::TempFolder& folder) { return folder.write("old.asm", kOldSource); },
-     "Disk full", "Disk full.", true},
-    {"FileTooLargeOverExistingFile", Surroundings::kFileSizeLimit,
-     [](const testing::TempFolder& folder) { return folder.write("old.asm", kOldSource); },
-     "I/O error 27", "I/O error 27.", true},
-    {"Folder", Surroundings::kAsIs,
-     [](const testing::TempFolder& folder) {
-       const std::string name = folder.file("1.asm");
-       std::filesystem::create_directory(name);
-       return name;
-     },
-     "File access denied", "File access denied.", false},
-    {"IntoMissingFolder", Surroundings::kAsIs,
-     [](const testing::TempFolder& folder) { return folder.file("no-such-folder/1.asm"); },
-     "Invalid filename", "Invalid filename.", false},
-    {"IntoUnwritableFolder", Surroundings::kAsNobody,
-     [](const testing::TempFolder& folder) { return in_locked_folder(folder, false); },
-     "File access denied", "File access denied.", false},
-    {"OverUnwritableFileInUnwritableFolder", Surroundings::kAsNobody,
-     [](const testing::TempFolder& folder) { return in_locked_folder(folder, true); },
-     "File access denied", "File access denied.", false},
-    {"OverUnwritableFileInWritableFolder", Surroundings::kAsNobody,
-     [](const testing::TempFolder& folder) {
-       // Renaming over it would work here; Save still may not replace what it may not write.
-       ::chmod(folder.path().c_str(), 0777);
-       const std::string name = folder.write("old.asm", kOldSource);
-       ::chmod(name.c_str(), 0444);
-       return name;
-     },
-     "File access denied", "File access denied.", false},
-};
-
-// Saves in the surroundings of `fault` and gives what is not as it should be: the
-// message, the output list, and every file, which keeps its bytes while no other appears.
-std::string save_fault_differences(const SaveFault& fault, const testing::TempFolder& folder) {
-  if (!enter_before_files(fault.surroundings, folder)) return "no small file system";
-  const std::string name = fault.prepare(folder);
-  const std::map<std::string, std::string> files_before = folder.contents();
-  const std::filesystem::file_type type_before = std::filesystem::symlink_status(name).type();
-  const std::string listing = large_listing();
-  if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
-
-  int created = 0;
-  const std::string message = error_of(
-      [&] { save_source(name, listing, SourceForm::kClassic, [&created] { ++created; }); });
-
-  std::string differences;
-  if (message != fault.message) differences += " message \"" + message + "\";";
-  if (error_report_text(message) != fault.report) differences += " report;";
-  // The window's output list gains its end marker once the file is there.
-  if (created != (fault.end_marker_added ? 1 : 0)) differences += " said created;";
-  if (const std::string changed = changes(files_before, folder.contents()); !changed.empty()) {
-    differences += changed + ";";
-  }
-  if (std::filesystem::symlink_status(name).type() != type_before) {
-    differences += " " + name + " is another kind of file now;";
-  }
-  return differences;
-}
-
-class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {};
 
 TEST_P(SaveFaultTest, FailsWithItsMessageAndLeavesTheFilesAlone) {
-  const SaveFault& fault = GetParam();
-  skip_unless_possible(fault.surroundings);
-  if (::testing::Test::IsSkipped()) return;
+  const SaveFaultRow& row = GetParam();
+  if (!testing::possible(row.fault.surroundings)) {
+    GTEST_SKIP() << "no small file system can be mounted here: it takes root";
+  }
+  const bool modern = row.form == SourceForm::kModern;
+  // What the form gives when nothing fails passes every limit the faults set, the modern
+  // form with its DEF lines last.
+  const std::string whole_file = program_folder_.file("whole.asm");
+  save_source(whole_file, testing::fault_listing(), row.form, [] {});
+  const std::string whole = testing::read_file(whole_file);
+  std::filesystem::remove(whole_file);
+  ASSERT_GT(whole.size(), testing::kSmallFileSystem - testing::old_source().size());
+  ASSERT_GT(whole.size(), testing::kFileSizeLimit);
+  // One line a call; the modern form's definitions of the calls' targets come after
+  // them, past the first flush of the 128 KB write buffer.
+  const std::size_t listing_lines = testing::source_line_count(testing::fault_listing());
+  ASSERT_EQ(testing::source_line_count(whole) > listing_lines, modern);
+  if (modern) {
+    ASSERT_GT(whole.size(), std::size_t{128} << 10);
+  }
+
+  const auto save = [&](const std::string& name) {
+    if (row.way == SaveWay::kConvert) {
+      const std::vector<std::string> command = {
+          convert_, listing_, "-o", name, "--dialect", modern ? "modern" : "classic"};
+      const testing::ConvertResult result = testing::run_convert(command, StandardOutput::kFile);
+      std::string report = result.standard_error;
+      if (report.ends_with('\n')) report.pop_back();
+      if (result.exit_status != 1) report += " (status " + std::to_string(result.exit_status) + ")";
+      if (!result.standard_output.empty()) report += " (standard output written)";
+      return SaveOutcome{report, std::nullopt};
+    }
+    int created = 0;
+    const std::string message = error_of(
+        [&] { save_source(name, testing::fault_listing(), row.form, [&created] { ++created; }); });
+    std::string report = error_report_text(message);
+    if (message != row.fault.message) report += " (message \"" + message + "\")";
+    return SaveOutcome{report, created == 1};
+  };
   const testing::TempFolder folder;
   // A child process, whatever the surroundings: what it changes in itself goes with it.
-  EXPECT_EQ(testing::verdict_of_child([&] { return save_fault_differences(fault, folder); }), "");
+  EXPECT_EQ(testing::verdict_of_child(
+                [&] { return testing::save_fault_differences(row.fault, folder, save); }),
+            "");
 }
 
-INSTANTIATE_TEST_SUITE_P(SourceFile, SaveFaultTest, ::testing::ValuesIn(kSaveFaults),
-                         [](const ::testing::TestParamInfo<SaveFault>& row) {
-                           return std::string(row.param.name);
+INSTANTIATE_TEST_SUITE_P(Save, SaveFaultTest, ::testing::ValuesIn(save_fault_rows()),
+                         [](const ::testing::TestParamInfo<SaveFaultRow>& row) {
+                           return row_name(row.param);
                          });
 
 // --- talvex-convert: the same faults, and its standard output --------------------
@@ -389,7 +316,7 @@ std::string convert_over_file_differences(const ConvertOverFileFault& fault,
                                           const testing::TempFolder& out) {
   if (!enter_before_files(fault.surroundings, out)) return "no small file system";
   command.push_back("-o");
-  command.push_back(out.write("old.asm", kOldSource));
+  command.push_back(out.write("old.asm", testing::old_source()));
   if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
   const testing::ConvertResult result = testing::run_convert(command, StandardOutput::kFile);
   std::string differences;
@@ -397,7 +324,7 @@ std::string convert_over_file_differences(const ConvertOverFileFault& fault,
   if (result.standard_error != fault.standard_error) {
     differences += " standard error \"" + result.standard_error + "\"";
   }
-  return differences + changes({{"old.asm", kOldSource}}, out.contents());
+  return differences + testing::changes({{"old.asm", testing::old_source()}}, out.contents());
 }
 
 class ConvertOverFileTest : public ConvertFaultTest,
@@ -405,8 +332,11 @@ class ConvertOverFileTest : public ConvertFaultTest,
 
 TEST_P(ConvertOverFileTest, FailsMidwayAndTheFileItWouldReplaceKeepsItsBytes) {
   const ConvertOverFileFault& fault = GetParam();
-  skip_unless_possible(fault.surroundings);
-  if (::testing::Test::IsSkipped()) return;
+  if (!testing::possible(fault.surroundings)) {
+    GTEST_SKIP() << "no small file system can be mounted here: it takes root";
+  }
+  // Output lines enough to pass both limits midway, in several flushes of the buffer.
+  constexpr std::size_t kLargeOutputLines = 20'000;
   std::string lines;
   for (std::size_t i = 0; i < kLargeOutputLines; ++i) {
     char address[20];

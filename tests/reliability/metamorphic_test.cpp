@@ -134,12 +134,10 @@ const Relation kRelations[] = {
     {"ControlOpcodeColumnChanged", opcode_column_changed, false},
 };
 
-// Realistic listings with the test support's hostile lines among them, less the lines
-// "end", which would hide everything after them.
+// Realistic listings with the test support's hostile lines among them, without end
+// markers, which would hide everything after them.
 Lines realistic_lines(std::uint32_t seed) {
-  Lines lines = testing::reference_split(testing::random_listing(seed, 60));
-  std::erase(lines, "end");
-  return lines;
+  return testing::reference_split(testing::random_listing(seed, 60));
 }
 
 Lines printable_junk_lines(std::mt19937& random) {

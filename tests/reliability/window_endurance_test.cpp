@@ -51,6 +51,11 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   const std::string bytes = testing::random_listing(11, 2000);
   const std::string expected = testing::reference_convert(bytes);
   const std::string expected_modern = testing::reference_convert(bytes, true);
+  // Each cycle converts every line of the listing, in each form.
+  const std::size_t listing_lines = testing::reference_split(bytes).size();
+  ASSERT_GE(listing_lines, 2000U);
+  ASSERT_GE(testing::source_line_count(expected), listing_lines);
+  ASSERT_GE(testing::source_line_count(expected_modern), listing_lines);
   testing::FixedDialogs dialogs;
   dialogs.open_answer = QString::fromStdString(folder.write("listing.lst", bytes));
   const std::string source_file = folder.file("1.asm");

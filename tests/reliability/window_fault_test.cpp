@@ -26,6 +26,7 @@
 #include "line_list_view.h"
 #include "main_window.h"
 #include "reliability/fixed_dialogs.h"
+#include "reliability/save_faults.h"
 #include "support/child_process.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -202,6 +203,77 @@ TEST_P(WindowFaultTest, ReportsTheErrorAndKeepsListsAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Window, WindowFaultTest, ::testing::ValuesIn(kWindowFaults),
                          [](const ::testing::TestParamInfo<WindowFault>& row) {
                            return std::string(row.param.name);
+                         });
+
+// --- Save faults, in both forms, through the window's Save ----------------------------
+
+struct WindowSaveFaultRow {
+  testing::SaveFault fault;
+  bool modern;
+};
+
+std::string row_name(const WindowSaveFaultRow& row) {
+  return std::string(row.fault.name) + (row.modern ? "Modern" : "Classic");
+}
+
+void PrintTo(const WindowSaveFaultRow& row, std::ostream* out) { *out << row_name(row); }
+
+std::vector<WindowSaveFaultRow> window_save_fault_rows() {
+  std::vector<WindowSaveFaultRow> rows;
+  for (const testing::SaveFault& fault : testing::save_faults()) {
+    for (const bool modern : {false, true}) rows.push_back({fault, modern});
+  }
+  return rows;
+}
+
+// The window's Save of a listing it has opened, in the form the Save dialog's file type
+// picks: the report it showed and whether its output list gained the end marker.
+testing::SaveOutcome save_in_window(const std::string& listing, const std::string& name,
+                                    bool modern) {
+  testing::FixedDialogs dialogs;
+  TForm1 form(dialogs);
+  dialogs.open_answer = QString::fromStdString(listing);
+  form.d1->trigger();
+  const std::size_t rows_before = shown_lines(*form.ListBox2).size();
+  if (dialogs.errors_shown != 0 || rows_before < 6000) return {"the listing did not load", {}};
+  dialogs.save_answer = QString::fromStdString(name);
+  dialogs.save_filter = modern ? SaveDialog::kFilters[2] : SaveDialog::kFilters[0];
+  form.Save1->trigger();
+  std::string report = dialogs.last_error_text.toStdString();
+  if (dialogs.errors_shown != 1) report += " (" + std::to_string(dialogs.errors_shown) + " shown)";
+  const Lines after = shown_lines(*form.ListBox2);
+  const bool end_added = after.size() == rows_before + 1 && after.back() == "end";
+  if (!end_added && after.size() != rows_before) report += " (the output list changed)";
+  return {report, end_added};
+}
+
+class WindowSaveFaultTest : public ::testing::TestWithParam<WindowSaveFaultRow> {};
+
+TEST_P(WindowSaveFaultTest, ReportsTheErrorAndLeavesTheFilesAlone) {
+  const WindowSaveFaultRow& row = GetParam();
+  if (!testing::possible(row.fault.surroundings)) {
+    GTEST_SKIP() << "no small file system can be mounted here: it takes root";
+  }
+  // The listing where the user nobody reads it, outside the folder the fault makes.
+  const testing::TempFolder listing_folder;
+  ASSERT_EQ(::chmod(listing_folder.path().c_str(), 0755), 0);
+  const std::string listing = listing_folder.write("listing.lst", testing::fault_listing());
+  const testing::TempFolder folder;
+  // In a child process, which keeps its user, limits and mounts to itself; an alarm ends
+  // it if it hangs.
+  EXPECT_EQ(testing::verdict_of_child([&] {
+              ::alarm(60);
+              return testing::save_fault_differences(
+                  row.fault, folder, [&](const std::string& name) {
+                    return save_in_window(listing, name, row.modern);
+                  });
+            }),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowSaveFaultTest, ::testing::ValuesIn(window_save_fault_rows()),
+                         [](const ::testing::TestParamInfo<WindowSaveFaultRow>& row) {
+                           return row_name(row.param);
                          });
 
 // A signal in the middle of the window's Save: the file size limit stops the writing

@@ -32,19 +32,19 @@ struct Shape {
 };
 
 constexpr std::array kShapes = {
-    Shape{"21", "ld", "hl,C000"},       Shape{"3E", "ld", "a,FF"},
-    Shape{"36", "ld", "(hl),12"},       Shape{"FE", "cp", "90"},
-    Shape{"C7", "rst", "00"},           Shape{"E0", "ld", "(FF00+40),a"},
-    Shape{"F0", "ld", "a,(FF00+44)"},   Shape{"EA", "ld", "(C000),a"},
-    Shape{"FA", "ld", "a,(D123)"},      Shape{"20", "jr", "nz,%s"},
-    Shape{"38", "jr", "c,%s"},          Shape{"18", "jr", "%s"},
-    Shape{"C3", "jp", "%s"},            Shape{"CA", "jp", "z,%s"},
-    Shape{"CD", "call", "%s"},          Shape{"DC", "call", "c,%s"},
-    Shape{"7E", "ld", "a,(hl)"},        Shape{"AF", "xor", "a"},
-    Shape{"00", "nop", ""},             Shape{"C9", "ret", ""},
-    Shape{"E9", "jp", "(hl)"},          Shape{"E8", "add", "sp,05"},
-    Shape{"e0", "ld", "(FF00+40),a"},   Shape{"c3", "jp", "%s"},
-    Shape{"CB", "bit", "7,h"},          Shape{"C3", "JP", "%s"},
+    Shape{"21", "ld", "hl,C000"},     Shape{"3E", "ld", "a,FF"},
+    Shape{"36", "ld", "(hl),12"},     Shape{"FE", "cp", "90"},
+    Shape{"C7", "rst", "00"},         Shape{"E0", "ld", "(FF00+40),a"},
+    Shape{"F0", "ld", "a,(FF00+44)"}, Shape{"EA", "ld", "(C000),a"},
+    Shape{"FA", "ld", "a,(D123)"},    Shape{"20", "jr", "nz,%s"},
+    Shape{"38", "jr", "c,%s"},        Shape{"18", "jr", "%s"},
+    Shape{"C3", "jp", "%s"},          Shape{"CA", "jp", "z,%s"},
+    Shape{"CD", "call", "%s"},        Shape{"DC", "call", "c,%s"},
+    Shape{"7E", "ld", "a,(hl)"},      Shape{"AF", "xor", "a"},
+    Shape{"00", "nop", ""},           Shape{"C9", "ret", ""},
+    Shape{"E9", "jp", "(hl)"},        Shape{"E8", "add", "sp,05"},
+    Shape{"e0", "ld", "(FF00+40),a"}, Shape{"c3", "jp", "%s"},
+    Shape{"CB", "bit", "7,h"},        Shape{"C3", "JP", "%s"},
 };
 
 std::string hex4(unsigned value) {
@@ -55,7 +55,8 @@ std::string hex4(unsigned value) {
 
 }  // namespace
 
-std::string random_listing(std::uint32_t seed, std::size_t lines) {
+std::string random_listing(std::uint32_t seed, std::size_t lines, EndMarkers end_markers) {
+  const bool ends = end_markers == EndMarkers::kSome;
   std::mt19937 random(seed);
   auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
   const unsigned base = 0x0150 + below(0x100);
@@ -69,14 +70,15 @@ std::string random_listing(std::uint32_t seed, std::size_t lines) {
       std::string operands = shape.operands;
       if (const auto at = operands.find("%s"); at != std::string::npos) {
         // Mostly a line of this listing, sometimes far outside it.
-        const unsigned target = below(4) == 0 ? 0x4000 + below(0x100)
-                                              : base + below(static_cast<unsigned>(lines)) * 2;
-        operands.replace(at, 2, below(10) == 0 ? "end" : hex4(target));
+        const unsigned target =
+            below(4) == 0 ? 0x4000 + below(0x100) : base + below(static_cast<unsigned>(lines)) * 2;
+        operands.replace(at, 2, below(10) == 0 && ends ? "end" : hex4(target));
       }
       const std::string comment = below(6) == 0 ? "; (note)" : "";
       line = listing_line(hex4(address), shape.opcode, shape.mnemonic, operands, comment);
     } else if (kind < 83) {
-      line = "end";
+      // Without end markers, a line that only looks like one and is converted.
+      line = ends ? "end" : "END";
     } else if (kind < 86) {
       line = "";
     } else if (kind < 88) {
@@ -126,8 +128,9 @@ std::string random_byte_listing(std::uint32_t seed, std::size_t lines) {
       const Form form = kForms[below(kForms.size())];
       bytes.push_back(form.opcode);
       // Mostly an address of the listing, so that branches and names meet lines.
-      const unsigned reach =
-          seen.empty() || below(4) == 0 ? below(0x10000) : seen[below(static_cast<unsigned>(seen.size()))];
+      const unsigned reach = seen.empty() || below(4) == 0
+                                 ? below(0x10000)
+                                 : seen[below(static_cast<unsigned>(seen.size()))];
       const unsigned offset = (reach - address - 2) & 0xFF;
       if (form.length >= 2) bytes.push_back(form.length == 2 ? offset : reach & 0xFF);
       if (form.length == 3) bytes.push_back(reach >> 8);
@@ -148,6 +151,15 @@ std::string random_byte_listing(std::uint32_t seed, std::size_t lines) {
     address = (address + static_cast<unsigned>(bytes.size())) & 0xFFFF;
   }
   return text;
+}
+
+std::size_t source_line_count(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos;
+       at = bytes.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace talvex::testing

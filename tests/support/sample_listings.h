@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvex::testing {
@@ -12,10 +14,21 @@ std::string listing_line(const std::string& address, const std::string& opcode,
                          const std::string& mnemonic, const std::string& operands,
                          const std::string& comment = "");
 
+// Whether a random listing holds lines "end" and branches to "end". A conversion stops
+// at the first line "end" and collects no target after a branch to "end", so a listing
+// with them is converted only up to its first few dozen lines: only tests of the end
+// marker ask for them.
+enum class EndMarkers { kNone, kSome };
+
 // Listing file bytes drawn from `seed`: mostly well-formed lines with branches inside
 // and outside the listing, mixed with the inputs that stress the converter: lower-case
-// opcodes, lines "end", empty and very long lines, stray CR and LF CR, binary junk.
-std::string random_listing(std::uint32_t seed, std::size_t lines);
+// opcodes, empty and very long lines, stray CR and LF CR, binary junk, and, when asked
+// for, lines "end" and branches to "end".
+std::string random_listing(std::uint32_t seed, std::size_t lines,
+                           EndMarkers end_markers = EndMarkers::kNone);
+
+// The number of lines of `bytes` that end in CR LF, as every line Save writes does.
+std::size_t source_line_count(std::string_view bytes);
 
 // Listing file bytes drawn from `seed` whose byte columns carry the meaning: whole
 // instructions and stray bytes, runs in ROM0, ROMX, RAM, HRAM and outside every region,

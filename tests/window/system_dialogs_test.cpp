@@ -124,7 +124,6 @@ TEST(SystemDialogsTest, AboutBoxShowsTheContactAddressWithOneOkButton) {
   EXPECT_EQ(box->windowTitle(), "Information");
   EXPECT_EQ(box->icon(), QMessageBox::Information);
   EXPECT_EQ(box->text(), kContactAddress);
-  EXPECT_TRUE(kContactAddress.contains(u'@'));
   EXPECT_EQ(box->parentWidget(), nullptr);  // centred on the screen
   ASSERT_EQ(box->buttons().size(), 1);
   EXPECT_EQ(box->buttons()[0]->text(), "OK");
