@@ -168,7 +168,7 @@ static_assert([] {
   return true;
 }());
 
-constexpr std::array<InstructionForm, 256> kPrefixedForms = [] {
+constexpr std::array<InstructionForm, 256> kPrefixed = [] {
   std::array<InstructionForm, 256> t{};
   for (std::size_t r = 0; r < 8; ++r) {
     for (std::size_t op = 0; op < 8; ++op) t[8 * op + r] = form(kRotations[op], kRegisters[r]);
@@ -186,10 +186,7 @@ constexpr std::array<InstructionForm, 256> kPrefixedForms = [] {
 
 }  // namespace
 
-const InstructionForm& instruction_form(std::uint8_t opcode) noexcept { return kForms[opcode]; }
-
-const InstructionForm& prefixed_form(std::uint8_t second_byte) noexcept {
-  return kPrefixedForms[second_byte];
-}
+constexpr std::array<InstructionForm, 256> kInstructionForms = kForms;
+constexpr std::array<InstructionForm, 256> kPrefixedForms = kPrefixed;
 
 }  // namespace talvex

@@ -41,8 +41,16 @@ struct InstructionForm {
   }
 };
 
-// The forms of the 256 opcodes, and of the 256 second bytes after CB.
-[[nodiscard]] const InstructionForm& instruction_form(std::uint8_t opcode) noexcept;
-[[nodiscard]] const InstructionForm& prefixed_form(std::uint8_t second_byte) noexcept;
+// The forms of the 256 opcodes, and of the 256 second bytes after CB. Every line of a
+// listing looks one up, twice, so the look-up is inline.
+extern const std::array<InstructionForm, 256> kInstructionForms;
+extern const std::array<InstructionForm, 256> kPrefixedForms;
+
+[[nodiscard]] inline const InstructionForm& instruction_form(std::uint8_t opcode) noexcept {
+  return kInstructionForms[opcode];
+}
+[[nodiscard]] inline const InstructionForm& prefixed_form(std::uint8_t second_byte) noexcept {
+  return kPrefixedForms[second_byte];
+}
 
 }  // namespace talvex
