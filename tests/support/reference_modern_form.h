@@ -15,9 +15,9 @@ struct ReferenceNaming {
 };
 
 // The modern form of a listing's lines, written plainly from their bytes: each
-// instruction decoded from its opcode's bit fields, every run and every label found by
-// scanning all lines again, nothing kept in fast tables. The lines are those that the
-// file holds (a line "end" stops the conversion here).
+// instruction decoded from its opcode's bit fields (no table of opcodes), runs and
+// their copies found first, labels and definitions then asked of them by address. The
+// lines are those that the file holds (a line "end" stops the conversion here).
 std::vector<std::string> reference_modern_lines(const std::vector<std::string>& lines,
                                                 const ReferenceNaming& naming);
 
