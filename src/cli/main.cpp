@@ -2,12 +2,7 @@
 // Open does and writes exactly the bytes that its Save writes, streaming: a listing
 // file is read twice in blocks, so memory does not grow with its size.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -16,34 +11,20 @@
 
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
+#include "errors/error.h"
 #include "errors/error_report.h"
-#include "files/io_error.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"
 #include "files/symbol_file.h"
+#include "files/system_file.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr std::string_view kStandardStream = "-";
-
-// Errors name a file by its full name, as the window's file dialog gives it.
-std::string full_name(const std::string& file_name) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(file_name, error);
-  return error ? file_name : full.string();
-}
-
-bool same_file(int fd, const std::string& file_name) {
-  if (file_name.empty() || file_name == kStandardStream) return false;
-  struct stat open_file {};
-  struct stat named {};
-  return ::fstat(fd, &open_file) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
 
 // Where the source goes: standard output, or a file that replaces the named one only
 // once it is complete.
@@ -52,16 +33,15 @@ class Destination {
   explicit Destination(const std::string& output_file) {
     if (!output_file.empty() && output_file != kStandardStream) file_.emplace(output_file);
   }
-  [[nodiscard]] int fd() const noexcept { return file_ ? file_->fd() : STDOUT_FILENO; }
+  [[nodiscard]] talvex::NativeFile fd() const noexcept {
+    return file_ ? file_->fd() : talvex::standard_output();
+  }
   void finish() {
     if (file_) {
       file_->commit();
       return;
     }
-    // A full disk or a lost pipe may only show when standard output is closed.
-    if (::close(STDOUT_FILENO) != 0) {
-      throw talvex::io_error_from_errno(errno, talvex::FileStep::kClose);
-    }
+    talvex::close_standard_output();
   }
 
  private:
@@ -71,23 +51,28 @@ class Destination {
 void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form,
              const talvex::NamingOptions& naming) {
   std::optional<talvex::FileDescriptor> opened;
-  int input = STDIN_FILENO;
+  talvex::NativeFile input = talvex::standard_input();
   if (listing != kStandardStream) {
-    opened.emplace(talvex::open_listing(full_name(listing)));
+    // Errors name a file by its full name, as the window's file dialog gives it.
+    opened.emplace(talvex::open_listing(talvex::full_name(listing)));
     input = opened->get();
   }
-  struct stat info {};
-  const bool regular = ::fstat(input, &info) == 0 && S_ISREG(info.st_mode);
+  const bool regular = talvex::is_regular_file(input);
   // A regular file is read twice, block by block. Anything else cannot be read again
   // and is held in memory; so is a listing that is also the output, which a write in
   // place would empty before it is read a second time.
-  const bool read_twice = regular && !same_file(input, output_file);
+  const bool read_twice =
+      regular && (output_file == kStandardStream || !talvex::is_same_file(input, output_file));
   // A listing from a pipe may be long in coming: an output that cannot be made fails
   // before it is awaited.
   std::optional<Destination> destination;
   if (!regular) destination.emplace(output_file);
   talvex::ByteBuffer held;
-  if (!read_twice) held = talvex::read_listing_text(input);
+  if (!read_twice) {
+    held = talvex::read_listing_text(input);
+    // Closed once held: Windows replaces no file that is still open.
+    opened.reset();
+  }
   if (!destination) destination.emplace(output_file);
 
   auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
@@ -140,15 +125,21 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1U, 511U).description(""))
       ->option_text("N");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
+  // "/" starts a path, never an option, on Windows as elsewhere.
+  app.allow_windows_style_options(false);
+  const std::vector<std::string> arguments = talvex::program_arguments(argc, argv);
+  std::vector<char*> argument_pointers;
+  for (const std::string& argument : arguments) {
+    argument_pointers.push_back(const_cast<char*>(argument.c_str()));
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
 
-  // A reader that goes away is a write error to report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
+  talvex::prepare_standard_streams();
   try {
     talvex::SourceForm form = talvex::SourceForm::kClassic;
     for (const talvex::SourceFormName& name : talvex::kSourceForms) {
@@ -157,7 +148,7 @@ int main(int argc, char** argv) {
     // Read before anything is written, so that a malformed file leaves no output.
     std::optional<talvex::SymbolFile> symbols;
     if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(full_name(symbol_file), bank));
+      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), bank));
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
         std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")

@@ -1,8 +1,14 @@
 #include "files/file_descriptor.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace talvex {
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 int FileDescriptor::close_checked() noexcept {
   const int fd = fd_;

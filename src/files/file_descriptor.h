@@ -1,30 +1,28 @@
 #pragma once
 
-#include <unistd.h>
+#include "files/native_file.h"
 
 namespace talvex {
 
-// Owns an open file descriptor and closes it when dropped, so a failing command still
-// closes its file. close_checked() is for the end of a write, where a failed close
-// loses data and must be reported.
+// Owns an open file and closes it when dropped, so a failing command still closes its
+// file. close_checked() is for the end of a write, where a failed close loses data and
+// must be reported.
 class FileDescriptor {
  public:
-  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+  explicit FileDescriptor(NativeFile fd) noexcept : fd_(fd) {}
   // Handed on by the function that opened it; the one moved from owns nothing.
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = kNoFile; }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~FileDescriptor();
 
-  [[nodiscard]] int get() const noexcept { return fd_; }
+  [[nodiscard]] NativeFile get() const noexcept { return fd_; }
 
-  // Closes now; returns the errno value of a failed close, or 0.
+  // Closes now; returns the system's error number of a failed close, or 0.
   int close_checked() noexcept;
 
  private:
-  int fd_;
+  NativeFile fd_;
 };
 
 }  // namespace talvex

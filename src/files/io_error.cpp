@@ -6,14 +6,22 @@ namespace talvex {
 
 std::string io_error_message(int code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 100:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    case 106:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
   }
 }
 
@@ -21,7 +29,9 @@ IoError io_error_from_errno(int error, FileStep step) {
   int code = 0;
   switch (error) {
     case ENOSPC:
+#if defined(EDQUOT)  // not in every C library (Windows')
     case EDQUOT:
+#endif
       code = 101;
       break;
     case EACCES:
@@ -43,7 +53,11 @@ IoError io_error_from_errno(int error, FileStep step) {
     default:
       break;
   }
-  if (code == 0) return {error, "I/O error " + std::to_string(error)};
+  return io_error_of(code, error);
+}
+
+IoError io_error_of(int code, int system_error) {
+  if (code == 0) return {system_error, "I/O error " + std::to_string(system_error)};
   return {code, io_error_message(code)};
 }
 

@@ -30,4 +30,14 @@ enum class FileStep { kCreate, kRead, kWrite, kClose };
 // reported as "I/O error" with the errno value itself.
 [[nodiscard]] IoError io_error_from_errno(int error, FileStep step);
 
+// The I/O error of table code `code`, or, for 0, "I/O error" with the system's own
+// error number `system_error`.
+[[nodiscard]] IoError io_error_of(int code, int system_error);
+
+#if defined(_WIN32)
+// The I/O error for the Win32 error `error` (GetLastError()), by the same table: the
+// same fault gives the same message on every system.
+[[nodiscard]] IoError io_error_from_win32(unsigned long error, FileStep step);
+#endif
+
 }  // namespace talvex

@@ -14,6 +14,7 @@
 #include "errors/error.h"
 #include "files/io_error.h"
 #include "files/regular_file.h"
+#include "files/system_calls.h"
 
 namespace talvex {
 
@@ -52,7 +53,7 @@ FileDescriptor open_listing(const std::string& file_name) {
   return file;
 }
 
-ByteBuffer read_listing_text(int fd) {
+ByteBuffer read_listing_text(NativeFile fd) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
   ByteBuffer text;
@@ -68,7 +69,7 @@ ByteBuffer read_listing_text(int fd) {
         text.resize_unwritten(2 * text.size());  // still more
         advise_huge_pages(text);
       }
-      const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+      const ssize_t got = system_calls.read(fd, text.data() + filled, text.size() - filled);
       if (got < 0) {
         if (errno == EINTR) continue;
         throw io_error_from_errno(errno, FileStep::kRead);

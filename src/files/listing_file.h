@@ -15,7 +15,7 @@ namespace talvex {
 // Everything left in `fd` up to its end or its first NUL, in one block: nothing after a
 // NUL is ever part of a listing, so an endless device of zeros reads as empty. Running
 // out of memory is "Unable to insert a line".
-[[nodiscard]] ByteBuffer read_listing_text(int fd);
+[[nodiscard]] ByteBuffer read_listing_text(NativeFile fd);
 
 // Loads the listing file `file_name` as the window's Open does: into one block in
 // memory, cut into lines by the listing's line ends. Anything but a regular file is

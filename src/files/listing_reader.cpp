@@ -1,13 +1,10 @@
 #include "files/listing_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "errors/error.h"
-#include "files/io_error.h"
+#include "files/system_file.h"
 
 namespace talvex {
 
@@ -19,7 +16,7 @@ constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
 }  // namespace
 
-ListingReader::ListingReader(int fd) : fd_(fd) { buffer_.resize_unwritten(kBlockSize); }
+ListingReader::ListingReader(NativeFile fd) : fd_(fd) { buffer_.resize_unwritten(kBlockSize); }
 
 void ListingReader::start_over() noexcept {
   start_ = 0;
@@ -41,17 +38,10 @@ void ListingReader::read_more() {
       throw Error("Unable to insert a line");
     }
   }
-  for (;;) {
-    const ssize_t got = ::pread(fd_, buffer_.data() + filled_, buffer_.size() - filled_, offset_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw io_error_from_errno(errno, FileStep::kRead);
-    }
-    if (got == 0) at_end_ = true;
-    filled_ += static_cast<std::size_t>(got);
-    offset_ += got;
-    return;
-  }
+  const std::size_t got = read_at(fd_, buffer_.data() + filled_, buffer_.size() - filled_, offset_);
+  if (got == 0) at_end_ = true;
+  filled_ += got;
+  offset_ += got;
 }
 
 }  // namespace talvex

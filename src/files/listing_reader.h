@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "converter/byte_buffer.h"
 #include "converter/line_cut.h"
+#include "files/native_file.h"
 
 namespace talvex {
 
@@ -16,7 +16,7 @@ namespace talvex {
 class ListingReader {
  public:
   // `fd` is a regular file open for reading; it stays open and is read from offset 0.
-  explicit ListingReader(int fd);
+  explicit ListingReader(NativeFile fd);
 
   // Calls `visit(line)` for each line, from the first, until it returns false.
   template <class Visit>
@@ -41,11 +41,11 @@ class ListingReader {
   // Keeps the unfinished line, moved to the front, and reads the next block after it.
   void read_more();
 
-  int fd_;
+  NativeFile fd_;
   ByteBuffer buffer_;
-  std::size_t start_ = 0;   // where the unread lines begin in the buffer
-  std::size_t filled_ = 0;  // how much of the buffer holds bytes read
-  off_t offset_ = 0;        // where the next read starts in the file
+  std::size_t start_ = 0;     // where the unread lines begin in the buffer
+  std::size_t filled_ = 0;    // how much of the buffer holds bytes read
+  std::uint64_t offset_ = 0;  // where the next read starts in the file
   bool at_end_ = false;
 };
 

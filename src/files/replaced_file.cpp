@@ -1,5 +1,7 @@
 #include "files/replaced_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "files/io_error.h"
+#include "files/system_calls.h"
 
 namespace talvex {
 
@@ -73,6 +76,7 @@ int open_existing(const std::string& file_name, PipeReader pipe_reader) {
 }  // namespace
 
 ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader pipe_reader) {
+  remove_at_ = AT_FDCWD;
   // Such a name can be no regular file; opening it says how it fails, as ever.
   if (file_name.empty() || file_name.back() == '/') {
     fd_ = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -179,7 +183,8 @@ ReplacedFile::~ReplacedFile() {
 }
 
 void ReplacedFile::commit() {
-  if (regular_file_ && ::fsync(fd_) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
+  if (regular_file_ && system_calls.fsync(fd_) != 0)
+    throw io_error_from_errno(errno, FileStep::kWrite);
   // The descriptor is gone whatever close() answers; retrying could close another.
   if (::close(std::exchange(fd_, -1)) != 0) throw io_error_from_errno(errno, FileStep::kClose);
   if (folder_ >= 0) {

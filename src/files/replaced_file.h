@@ -1,12 +1,12 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 
+#include "files/native_file.h"
 #include "files/removed_on_signal.h"
+
+struct stat;
 
 namespace talvex {
 
@@ -22,7 +22,8 @@ enum class PipeReader { kAwait, kRequire };
 // targets that are not regular files (devices, pipes, terminals) and regular files whose
 // folder takes no new file or whose owner the replacement could not keep. A symbolic link
 // stays: the file it points to is replaced. Until commit(), a TERM, INT or HUP signal
-// removes a temporary file, or a target this made, before the program ends.
+// removes a temporary file, or a target this made, before the program ends (on POSIX
+// systems; on Windows a killed program leaves it, named .NAME.talvex-XXXXXXXX).
 class ReplacedFile {
  public:
   // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as
@@ -31,12 +32,23 @@ class ReplacedFile {
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   ~ReplacedFile();  // not committed: removes the temporary file (the target keeps its bytes)
-  [[nodiscard]] int fd() const noexcept { return fd_; }
+  [[nodiscard]] NativeFile fd() const noexcept { return fd_; }
   // Flushes to disk, closes, and puts the file in place of the target; throws IoError
   // (kWrite / kClose step as appropriate) and then leaves the target as it was.
   void commit();
 
  private:
+#if defined(_WIN32)
+  // Opens a temporary file in the folder of `target` (a full name in the system's form)
+  // to become it. False when the folder takes no such file.
+  bool open_replacement(const std::wstring& target);
+
+  NativeFile fd_ = kNoFile;
+  bool regular_file_ = false;  // FlushFileBuffers() applies: the file written is on a disk
+  std::wstring target_name_;   // replacing: the target's full name
+  std::wstring remove_name_;   // what goes if the file is not committed
+  bool replacing_ = false;     // remove_name_ is a temporary file that becomes the target
+#else
   // Opens a temporary file in the folder of `target` (a name that is no symbolic link) to
   // become it, with the mode and owner of `old` when there is one. False when the folder
   // takes no such file.
@@ -48,9 +60,10 @@ class ReplacedFile {
   std::string target_name_;    // replacing: the target's name in folder_
   // What goes if the file is not committed: the temporary file, or a target this made
   // in place; relative to remove_at_.
-  int remove_at_ = AT_FDCWD;
+  int remove_at_ = -1;  // AT_FDCWD once constructed
   std::string remove_name_;
   std::unique_ptr<RemovedOnSignal> removed_on_signal_;  // while remove_name_ is set
+#endif
 };
 
 }  // namespace talvex

@@ -1,10 +1,6 @@
 #include "files/source_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "files/io_error.h"
+#include "files/system_file.h"
 
 namespace talvex {
 
@@ -25,15 +21,6 @@ void SourceWriter::flush() {
   write_through({buffer_.data(), used});
 }
 
-void SourceWriter::write_through(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw io_error_from_errno(errno, FileStep::kWrite);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void SourceWriter::write_through(std::string_view bytes) const { write_all(fd_, bytes); }
 
 }  // namespace talvex

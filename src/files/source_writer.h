@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "converter/converted_line.h"
+#include "files/native_file.h"
 
 namespace talvex {
 
@@ -14,7 +15,7 @@ namespace talvex {
 // source. After a failed write the bytes still in the buffer are dropped.
 class SourceWriter {
  public:
-  explicit SourceWriter(int fd) noexcept : fd_(fd) {}
+  explicit SourceWriter(NativeFile fd) noexcept : fd_(fd) {}
   SourceWriter(const SourceWriter&) = delete;
   SourceWriter& operator=(const SourceWriter&) = delete;
 
@@ -65,7 +66,7 @@ class SourceWriter {
   void write(std::string_view bytes);
   void write_through(std::string_view bytes) const;
 
-  int fd_;
+  NativeFile fd_;
   std::size_t used_ = 0;
   std::array<char, std::size_t{128} << 10> buffer_;
 };

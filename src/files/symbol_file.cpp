@@ -1,21 +1,15 @@
 #include "files/symbol_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "converter/hex_digits.h"
 #include "converter/symbol_name.h"
 #include "errors/error.h"
-#include "files/io_error.h"
 #include "files/regular_file.h"
+#include "files/system_file.h"
 
 namespace talvex {
 
@@ -69,66 +63,54 @@ bool applies(const SymbolLine& line, unsigned bank) noexcept {
   return true;
 }
 
-struct CloseStream {
-  void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
-};
-// The one buffer that getline() fills and grows, so that a symbol file of any size
-// takes the memory of its longest line.
-struct LineBuffer {
-  LineBuffer() = default;
-  LineBuffer(const LineBuffer&) = delete;
-  LineBuffer& operator=(const LineBuffer&) = delete;
-  ~LineBuffer() { std::free(data); }
-
-  char* data = nullptr;
-  std::size_t capacity = 0;
-};
-
-// The file as a stream of its own, for getline(): it splits at line feeds only, and
-// keeps every other byte as it is.
-std::unique_ptr<std::FILE, CloseStream> open_stream(const std::string& file_name) {
-  const FileDescriptor file = open_regular_file(file_name);
-  const int copy = ::dup(file.get());
-  std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "rb");
-  if (stream == nullptr) {
-    const int error = errno;
-    if (copy >= 0) ::close(copy);
-    throw io_error_from_errno(error, FileStep::kRead);
-  }
-  return std::unique_ptr<std::FILE, CloseStream>(stream);
-}
+// Read in blocks of this size, so that a symbol file of any size takes the memory of a
+// block and its longest line.
+constexpr std::size_t kBlockSize = std::size_t{64} << 10;
 
 }  // namespace
 
 SymbolFile read_symbol_file(const std::string& file_name, unsigned bank) {
-  const auto stream = open_stream(file_name);
+  const FileDescriptor file = open_regular_file(file_name);
   SymbolFile symbols;
-  LineBuffer buffer;
   std::size_t line_number = 0;
-  for (;;) {
-    errno = 0;
-    const ssize_t got = ::getline(&buffer.data, &buffer.capacity, stream.get());
-    if (got < 0) {
-      if (std::feof(stream.get())) return symbols;
-      throw io_error_from_errno(errno != 0 ? errno : EIO, FileStep::kRead);
-    }
+  const auto take = [&](std::string_view text) {
     ++line_number;
-    std::string_view text(buffer.data, static_cast<std::size_t>(got));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     text = trimmed(text.substr(0, text.find(';')));
-    if (text.empty()) continue;
+    if (text.empty()) return;
     const auto line = parse_symbol_line(text);
     if (!line) {
       throw Error("Malformed symbol file " + file_name + ", line " + std::to_string(line_number));
     }
-    if (!applies(*line, bank)) continue;
+    if (!applies(*line, bank)) return;
     if (is_symbol_name(line->name)) {
       symbols.names.add(line->address, line->name);
     } else {
       ++symbols.skipped_names;
     }
+  };
+  // Lines end at line feeds only; every other byte, a NUL too, stays as it is.
+  std::string block(kBlockSize, '\0');
+  std::string unfinished;  // the start of a line that a block ended in
+  std::uint64_t offset = 0;
+  for (;;) {
+    const std::size_t got = read_at(file.get(), block.data(), block.size(), offset);
+    if (got == 0) break;
+    offset += got;
+    std::string_view rest(block.data(), got);
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      if (unfinished.empty()) {
+        take(rest.substr(0, end));
+      } else {
+        take(unfinished.append(rest.substr(0, end)));
+        unfinished.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+    unfinished.append(rest);
   }
+  if (!unfinished.empty()) take(unfinished);
+  return symbols;
 }
 
 }  // namespace talvex

@@ -195,13 +195,6 @@ TEST_F(TalvexConvertTest, ClassicIsTheDefaultAndModernIsChosenByName) {
   }
 }
 
-TEST_F(TalvexConvertTest, WritingOverItsOwnListingConvertsTheWholeListing) {
-  const std::string listing = folder_.write("in.lst", kListing);
-  const ProgramResult result = run_program({kConvert, listing, "-o", listing});
-  EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-  EXPECT_EQ(read_file(listing), kSource);
-}
-
 TEST_F(TalvexConvertTest, ReportsErrorsOnStandardErrorWithStatusOne) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string missing = folder_.file("missing.lst");

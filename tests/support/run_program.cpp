@@ -39,4 +39,6 @@ ProgramResult run_program(const std::vector<std::string>& arguments, const std::
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
 }
 
+std::string build_file(const std::string& name) { return name; }
+
 }  // namespace talvex::testing

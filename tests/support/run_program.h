@@ -15,4 +15,8 @@ struct ProgramResult {
 // status and what it wrote to its standard output and error.
 ProgramResult run_program(const std::vector<std::string>& arguments, const std::string& input = "");
 
+// The name by which a test program reaches a file that the build named: the same name,
+// but on Windows under Wine, where the build machine's "/" is the drive Z:.
+std::string build_file(const std::string& name);
+
 }  // namespace talvex::testing

@@ -29,6 +29,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The full name `full_name` as a path that the standard library can reach however long
+// it is: on Windows in the form "\\?\C:\...", elsewhere as it is.
+std::filesystem::path long_form(const std::string& full_name);
+
 // The whole content of a file, or of nothing if it does not exist.
 std::string read_file(const std::string& file_name);
 

@@ -1,0 +1,25 @@
+# What a build for Windows needs beyond the toolchain: programs that run on a bare
+# Windows, and, when cross-built, Wine to run the tests in a prefix of the build folder's
+# own, away from the user's.
+
+# libstdc++, libgcc and winpthread linked in: no DLL has to travel with the program.
+target_link_options(talvex_options INTERFACE -static)
+# The file calls take UTF-16 names; the wide forms of the Win32 calls are used by name.
+target_compile_definitions(talvex_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+if(CMAKE_CROSSCOMPILING AND TALVEX_WINE)
+  set(TALVEX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all ${TALVEX_WINE})
+  # The first start of a prefix takes long and must not race between tests: it is made
+  # here, once.
+  if(NOT EXISTS ${TALVEX_WINEPREFIX}/system.reg)
+    message(STATUS "Making the Wine prefix ${TALVEX_WINEPREFIX}")
+    execute_process(
+      COMMAND /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all ${TALVEX_WINE}
+              wineboot --init
+      OUTPUT_QUIET ERROR_QUIET)
+  endif()
+elseif(CMAKE_CROSSCOMPILING)
+  message(WARNING "Wine is missing: the Windows tests cannot run here")
+endif()

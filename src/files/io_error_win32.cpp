@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include "files/io_error.h"
+
+namespace talvex {
+
+IoError io_error_from_win32(unsigned long error, FileStep step) {
+  int code = 0;
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      code = 101;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      code = 5;
+      break;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      code = 4;
+      break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      if (step == FileStep::kCreate) code = 3;
+      break;
+    default:
+      break;
+  }
+  return io_error_of(code, static_cast<int>(error));
+}
+
+}  // namespace talvex

@@ -1,0 +1,118 @@
+#include <windows.h>
+
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include "files/io_error.h"
+#include "files/replaced_file.h"
+#include "files/win32_names.h"
+
+namespace talvex {
+
+namespace {
+
+// Temporary names tried before the folder counts as taking no new file.
+constexpr int kMostNames = 100;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A name beside `target` (a full name) that still says whose it is, should it outlive
+// a killed program. A name part holds 255 characters at most.
+std::wstring temporary_name(const std::wstring& target) {
+  static constexpr std::wstring_view kLetters =
+      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  const std::size_t slash = target.find_last_of(L"\\/");
+  const std::size_t name_start = slash == std::wstring::npos ? 0 : slash + 1;
+  std::wstring name = target.substr(0, name_start) + L".";
+  name.append(target, name_start, 200).append(L".talvex-");
+  for (int i = 0; i < 8; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
+}  // namespace
+
+// A pipe is opened as Windows opens it: `pipe_reader` asks nothing more there.
+ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/) {
+  const std::wstring name = system_name(file_name);
+  // Windows opens no read-only file for writing; asked first, so that the same holds
+  // where the calls are answered otherwise (Wine run by root).
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    throw io_error_from_win32(ERROR_ACCESS_DENIED, FileStep::kCreate);
+  }
+  // Opened without creating or emptying it, an existing file fails just as creating it
+  // would (read-only, a folder, locked), and nothing changes yet.
+  const HANDLE target = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) throw io_error_from_win32(error, FileStep::kCreate);
+    if (open_replacement(name)) return;
+    // Where no temporary file can be made, creating the target fails the same way.
+    // Should it work all the same, the new file is written in place and goes again on
+    // failure.
+    fd_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (fd_ == kNoFile) throw io_error_from_win32(::GetLastError(), FileStep::kCreate);
+    regular_file_ = true;
+    remove_name_ = name;
+    return;
+  }
+  // Devices (NUL, CON) and pipes are written to, never renamed over.
+  const bool on_disk = ::GetFileType(target) == FILE_TYPE_DISK;
+  if (on_disk && open_replacement(name)) {
+    ::CloseHandle(target);
+    return;
+  }
+  fd_ = target;
+  regular_file_ = on_disk;
+  if (regular_file_ && !::SetEndOfFile(fd_)) {  // the file pointer is at 0: emptied
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(std::exchange(fd_, kNoFile));
+    throw io_error_from_win32(error, FileStep::kCreate);
+  }
+}
+
+bool ReplacedFile::open_replacement(const std::wstring& target) {
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int i = 0; file == INVALID_HANDLE_VALUE && i < kMostNames; ++i) {
+    temporary = temporary_name(target);
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  fd_ = file;
+  regular_file_ = true;
+  replacing_ = true;
+  target_name_ = target;
+  remove_name_ = temporary;
+  return true;
+}
+
+ReplacedFile::~ReplacedFile() {
+  if (fd_ != kNoFile) ::CloseHandle(fd_);
+  if (!remove_name_.empty()) ::DeleteFileW(remove_name_.c_str());
+}
+
+void ReplacedFile::commit() {
+  if (regular_file_ && !::FlushFileBuffers(fd_)) {
+    throw io_error_from_win32(::GetLastError(), FileStep::kWrite);
+  }
+  if (!::CloseHandle(std::exchange(fd_, kNoFile))) {
+    throw io_error_from_win32(::GetLastError(), FileStep::kClose);
+  }
+  // One rename, which the file system makes whole or not at all; written through, so
+  // it is on the disk when this returns.
+  if (replacing_ && !::MoveFileExW(remove_name_.c_str(), target_name_.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw io_error_from_win32(::GetLastError(), FileStep::kClose);
+  }
+  remove_name_.clear();
+}
+
+}  // namespace talvex

@@ -1,0 +1,64 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+#include "files/io_error.h"
+#include "files/system_calls.h"
+#include "files/system_file.h"
+
+namespace talvex {
+
+std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
+
+NativeFile standard_input() noexcept { return STDIN_FILENO; }
+
+NativeFile standard_output() noexcept { return STDOUT_FILENO; }
+
+void close_standard_output() {
+  if (::close(STDOUT_FILENO) != 0) throw io_error_from_errno(errno, FileStep::kClose);
+}
+
+std::string full_name(const std::string& file_name) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file_name, error);
+  return error ? file_name : full.string();
+}
+
+bool is_regular_file(NativeFile file) {
+  struct stat info {};
+  return ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_same_file(NativeFile file, const std::string& file_name) {
+  if (file_name.empty()) return false;
+  struct stat open_file {};
+  struct stat named {};
+  return ::fstat(file, &open_file) == 0 && ::stat(file_name.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    const ssize_t got = system_calls.pread(file, data, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw io_error_from_errno(errno, FileStep::kRead);
+  }
+}
+
+void write_all(NativeFile file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = system_calls.write(file, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw io_error_from_errno(errno, FileStep::kWrite);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace talvex

@@ -1,0 +1,107 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "files/io_error.h"
+#include "files/system_file.h"
+#include "files/win32_names.h"
+
+namespace talvex {
+
+namespace {
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+
+}  // namespace
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return {argv, argv + argc};
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(utf8_of(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+void prepare_standard_streams() {
+  // The source goes out through WriteFile, untranslated; the C runtime's streams are
+  // made binary all the same, for anything written through them.
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
+NativeFile standard_input() noexcept { return ::GetStdHandle(STD_INPUT_HANDLE); }
+
+NativeFile standard_output() noexcept { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+
+void close_standard_output() {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
+  if (!::CloseHandle(output)) throw io_error_from_win32(::GetLastError(), FileStep::kClose);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+}
+
+std::string full_name(const std::string& file_name) {
+  std::error_code error;
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::u8string(file_name.begin(), file_name.end()), error);
+  if (error) return file_name;
+  const std::u8string name = full.u8string();
+  return {name.begin(), name.end()};
+}
+
+bool is_regular_file(NativeFile file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
+bool is_same_file(NativeFile file, const std::string& file_name) {
+  if (file_name.empty()) return false;
+  // Opened for no access at all: only to ask which file the name stands for.
+  const HANDLE named = ::CreateFileW(system_name(file_name).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION open_file{};
+  BY_HANDLE_FILE_INFORMATION named_file{};
+  const bool same = ::GetFileInformationByHandle(file, &open_file) &&
+                    ::GetFileInformationByHandle(named, &named_file) &&
+                    open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
+                    open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
+                    open_file.nFileIndexLow == named_file.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+
+std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(file, data, static_cast<DWORD>(std::min(size, kMostPerCall)), &got, &at)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    throw io_error_from_win32(error, FileStep::kRead);
+  }
+  return got;
+}
+
+void write_all(NativeFile file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kMostPerCall)),
+                     &written, nullptr)) {
+      throw io_error_from_win32(::GetLastError(), FileStep::kWrite);
+    }
+    // A file that takes nothing would be asked for ever.
+    if (written == 0) throw io_error_from_win32(ERROR_WRITE_FAULT, FileStep::kWrite);
+    bytes.remove_prefix(written);
+  }
+}
+
+}  // namespace talvex

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converted_source.h"
+#include "debugger_listing.h"
+#include "rgbds.h"
+#include "rom_placement.h"
+#include "support/temp_folder.h"
+
+namespace talvex::testing {
+
+// A listing converted to the modern form, assembled alone by RGBDS 1.0 and linked.
+struct ModernAssembly {
+  Conversion conversion;
+  LinkedRom linked;
+  std::vector<Placement> placements;
+  std::vector<const Placement*> line_placements;  // of each listing line with bytes
+};
+
+// Skips where RGBDS 1.0 is absent.
+class ModernAssemblyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TALVEX_NEED_RGBDS(rgbds_, "1.0"); }
+
+  // Converts, assembles and links the listing, and checks what every such run must
+  // give: no message from either tool, every line's bytes at its address in the ROM,
+  // and no byte in the ROM that the listing does not show.
+  ModernAssembly assemble_modern(const DebuggerListing& listing,
+                                 const std::vector<std::string>& options = {},
+                                 std::string_view line_end = "\r\n");
+
+  TempFolder folder_;
+  Rgbds rgbds_;
+};
+
+}  // namespace talvex::testing
