@@ -448,9 +448,11 @@ class ModernForm {
       std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
         return runs_[lines_[a].run].copy < runs_[lines_[b].run].copy;
       });
+      // Copies from the 32nd on share one number, and so one definition.
+      std::set<unsigned> defined;
       for (const std::size_t i : by_copy) {
         const Run& run = runs_[lines_[i].run];
-        if (!run.placed && has_label_line(address, run.copy)) {
+        if (!run.placed && has_label_line(address, run.copy) && defined.insert(run.copy).second) {
           out.push_back("DEF " + label(address, run.copy) + value);
         }
       }
