@@ -1,7 +1,8 @@
 // The whole path of a listing: its bytes as a file, each way of reading it (whole for
 // the window, in blocks for the batch program, held from a pipe), the rows the window
-// shows and the bytes Save writes in both forms. Every result must be exactly what the
-// plain implementation in tests/support gives.
+// shows and the bytes Save writes in both forms, and the modern form with names from a
+// symbol file. Every result must be exactly what the plain implementation in
+// tests/support gives.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/address_names.h"
 #include "converter/converted_listing.h"
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -81,12 +83,34 @@ std::string across_a_block_edge(std::string_view bytes) {
   return padded;
 }
 
+// A few names where listings often have code and data: plain and dotted, in ROM0, in
+// ROMX, in RAM, in HRAM and in the I/O page that no section holds, and a bank near the
+// last so that later copies of $4000-$7FFF run past it.
+const talvex::AddressNames& fuzz_names() {
+  static const talvex::AddressNames names = [] {
+    talvex::AddressNames made;
+    made.add(0x0150, "Start");
+    made.add(0x0153, "Start.loop");
+    made.add(0x0160, "Wait");
+    made.add(0x4000, "BankCode");
+    made.add(0x4002, "BankCode.next");
+    made.add(0xC000, "wBuffer");
+    made.add(0xC100, "wBuffer.end");
+    made.add(0xFF40, "rLCDC");
+    made.add(0xFF80, "hCode");
+    return made;
+  }();
+  return names;
+}
+constexpr unsigned kFuzzBank = 509;
+
 // The source the batch program converts the listing file to, read in blocks.
-std::string converted_in_blocks(talvex::SourceForm form) {
+std::string converted_in_blocks(talvex::SourceForm form, const talvex::NamingOptions& naming = {}) {
   const talvex::FileDescriptor file = talvex::open_listing(files().listing.path());
   talvex::ListingReader reader(file.get());
   SourceBytes streamed;
-  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, streamed);
+  talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, streamed,
+                          naming);
   return streamed.bytes;
 }
 
@@ -126,6 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(converted_in_blocks(form) == source,
                "the batch program's blocks give the same source");
   }
+
+  FUZZ_CHECK(converted_in_blocks(talvex::SourceForm::kModern,
+                                 talvex::NamingOptions{&fuzz_names(), kFuzzBank}) ==
+                 talvex::testing::reference_convert(
+                     bytes, true, talvex::testing::ReferenceNaming{&fuzz_names(), kFuzzBank}),
+             "the modern form with names and a bank is the plain implementation's");
 
   const std::string padded = across_a_block_edge(bytes);
   files().listing.replace(padded);

@@ -12,7 +12,8 @@ namespace {
 char* write_byte(char* at, unsigned value) noexcept { return write_hex(at, value, 2); }
 
 char* write_piece(char* at, std::string_view piece) noexcept {
-  std::memcpy(at, piece.data(), piece.size());
+  // An empty piece may be a view of nothing, whose null pointer memcpy must not get.
+  if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
   return at + piece.size();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/symbol_file.h"
 #include "support/reference_conversion.h"
 #include "support/run_program.h"
 #include "support/sample_listings.h"
@@ -127,8 +128,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
         testing::random_listing(seed, large ? 30'000 : 500,
                                 large ? testing::EndMarkers::kNone : testing::EndMarkers::kSome);
     const std::string listing = folder_.write("in.lst", bytes);
-    // The classic form only, until the plain implementation writes the modern form too.
-    for (const bool modern : {false}) {
+    for (const bool modern : {false, true}) {
       const std::string dialect = modern ? "modern" : "classic";
       const std::string expected = testing::reference_convert(bytes, modern);
       if (large) {
@@ -144,6 +144,35 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
       const ProgramResult from_pipe = run_program({kConvert, "-", "--dialect", dialect}, bytes);
       ASSERT_EQ(from_pipe.standard_output, expected) << "seed " << seed << ' ' << dialect;
     }
+  }
+}
+
+TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) {
+  const std::string symbols =
+      folder_.write("game.sym",
+                    "00:0150 Start\n00:0152 Start.loop\n01:4000 BankOne\n01:4001 BankOne.x\n"
+                    "02:4000 BankTwo\n00:C000 wBuffer\n00:FF40 rLCDC\n00:FF80 hRun\n; end\n");
+  struct Case {
+    std::string bank;
+    std::string shown;  // what this bank's output must hold, so the bank took effect
+  };
+  for (const Case& c : {Case{"1", "BankOne:"}, Case{"2", "BankTwo:"}, Case{"510", "_2\", ROM0"}}) {
+    const auto bank = static_cast<unsigned>(std::stoul(c.bank));
+    const SymbolFile file = read_symbol_file(symbols, bank);
+    const testing::ReferenceNaming naming{&file.names, bank};
+    std::string all;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      const std::string bytes = testing::random_byte_listing(seed, 400);
+      const std::string listing = folder_.write("in.lst", bytes);
+      const ProgramResult result = run_program(
+          {kConvert, listing, "--dialect", "modern", "--symbols", symbols, "--bank", c.bank});
+      ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+      ASSERT_EQ(result.standard_output, testing::reference_convert(bytes, true, naming))
+          << "seed " << seed << " bank " << c.bank;
+      all += result.standard_output;
+    }
+    EXPECT_NE(all.find(c.shown), std::string::npos) << c.bank;
+    EXPECT_NE(all.find("[rLCDC]"), std::string::npos) << c.bank;
   }
 }
 

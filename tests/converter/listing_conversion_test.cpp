@@ -19,7 +19,7 @@ using testing::LineCollector;
 
 // The source lines of a listing's lines, and how often each pass read a line.
 Lines convert(const Lines& listing, SourceForm form = SourceForm::kClassic,
-              std::vector<std::size_t>* lines_read = nullptr) {
+              std::vector<std::size_t>* lines_read = nullptr, const NamingOptions& naming = {}) {
   LineCollector out;
   convert_listing(
       [&](auto&& visit) {
@@ -30,7 +30,7 @@ Lines convert(const Lines& listing, SourceForm form = SourceForm::kClassic,
         }
         if (lines_read != nullptr) lines_read->push_back(read);
       },
-      form, out);
+      form, out, naming);
   return out.lines;
 }
 
@@ -87,8 +87,7 @@ TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
 }
 
 TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
-  // The classic form only, until the plain implementation writes the modern form too.
-  for (const SourceForm form : {SourceForm::kClassic}) {
+  for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
     const bool modern = form == SourceForm::kModern;
     for (const testing::EndMarkers markers :
          {testing::EndMarkers::kNone, testing::EndMarkers::kSome}) {
@@ -112,6 +111,74 @@ TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
     }
   }
 }
+
+// Names of the kind a symbol file gives, at addresses where the byte listings have
+// lines, branch targets and memory operands: plain and dotted, in ROM0, ROMX, RAM, HRAM
+// and the I/O page.
+AddressNames sample_names() {
+  AddressNames names;
+  for (const auto& [address, name] :
+       std::vector<std::pair<std::uint16_t, std::string>>{{0x0150, "Start"},
+                                                          {0x0152, "Start.loop"},
+                                                          {0x3FFA, "Rom0End"},
+                                                          {0x4000, "BankCode"},
+                                                          {0x4001, "BankCode.x"},
+                                                          {0xC000, "wBuffer"},
+                                                          {0xD001, "wSecond.x"},
+                                                          {0xFF40, "rLCDC"},
+                                                          {0xFF80, "hRun"},
+                                                          {0xFFFD, "hTop"}}) {
+    EXPECT_TRUE(names.add(address, name)) << name;
+  }
+  return names;
+}
+
+struct NamingCase {
+  const char* name;
+  bool with_names;
+  unsigned bank;
+};
+
+class ModernByteListing : public ::testing::TestWithParam<NamingCase> {};
+
+// Whole runs of the generated listings reach each shape of output; the comparison
+// would otherwise prove little.
+TEST_P(ModernByteListing, AgreesWithThePlainImplementationAndReachesEveryKindOfSection) {
+  const AddressNames names = sample_names();
+  const NamingCase& c = GetParam();
+  const NamingOptions naming{c.with_names ? &names : nullptr, c.bank};
+  const testing::ReferenceNaming reference_naming{naming.names, naming.bank};
+  std::string all;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const Lines listing = testing::reference_split(testing::random_byte_listing(seed, 300));
+    testing::ReferenceLists expected;
+    expected.source = listing;
+    testing::reference_run(expected, true, reference_naming);
+    const Lines converted = convert(listing, SourceForm::kModern, nullptr, naming);
+    ASSERT_EQ(converted, expected.output) << "seed " << seed;
+    for (const std::string& line : converted) all += line + "\n";
+  }
+  const std::string bank_2 = ", BANK[" + std::to_string(c.bank + 1) + "]";
+  for (const std::string& shape :
+       std::vector<std::string>{"ROM0[$", "_1\", ROMX[$4000]" + bank_2, "LOAD \"ram_", "HRAM[$",
+                                "ENDL", "SECTION \"bytes_", " db   $", "DEF L"}) {
+    EXPECT_NE(all.find(shape), std::string::npos) << shape;
+  }
+  if (c.with_names) {
+    for (const std::string name :
+         {"\nStart:", "jp   BankCode", "[wBuffer]", "[rLCDC]", "DEF hTop"}) {
+      EXPECT_NE(all.find(name), std::string::npos) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Naming, ModernByteListing,
+                         ::testing::Values(NamingCase{"NoNames", false, 1},
+                                           NamingCase{"NamesInBank1", true, 1},
+                                           NamingCase{"NamesInBank7", true, 7}),
+                         [](const ::testing::TestParamInfo<NamingCase>& naming) {
+                           return naming.param.name;
+                         });
 
 }  // namespace
 }  // namespace talvex

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "file_dialogs.h"
-#include "files/source_file.h"
 #include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/reference_conversion.h"
@@ -51,12 +50,7 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   const testing::TempFolder folder;
   const std::string bytes = testing::random_listing(11, 2000);
   const std::string expected = testing::reference_convert(bytes);
-  // The modern form as a single Save writes it (the plain implementation writes only the
-  // classic form): every cycle must give the same bytes again.
-  const std::string modern_once = folder.file("modern-once.asm");
-  save_source(modern_once, bytes, SourceForm::kModern, [] {});
-  const std::string expected_modern = testing::read_file(modern_once);
-  ASSERT_EQ(expected_modern.rfind("SECTION \"code_", 0), 0U);
+  const std::string expected_modern = testing::reference_convert(bytes, true);
   // Each cycle converts every line of the listing, in each form.
   const std::size_t listing_lines = testing::reference_split(bytes).size();
   ASSERT_GE(listing_lines, 2000U);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_modern_form.h"
+
 namespace talvex::testing {
 
 // A deliberately plain second implementation of the converter, written from the rules
@@ -20,13 +22,14 @@ struct ReferenceLists {
 std::vector<std::string> reference_split(const std::string& bytes);
 
 // One conversion run over the lists, in the classic form or, with `modern`, in the
-// form that today's assembler reads (its definitions of outside targets at the end).
-void reference_run(ReferenceLists& lists, bool modern = false);
+// form that today's assembler reads, written from the bytes (which fills only `output`).
+void reference_run(ReferenceLists& lists, bool modern = false, const ReferenceNaming& naming = {});
 
 // The bytes Save writes for an output list (which gains its end marker).
 std::string reference_save(std::vector<std::string>& output);
 
 // Listing file bytes in, source file bytes out.
-std::string reference_convert(const std::string& listing_bytes, bool modern = false);
+std::string reference_convert(const std::string& listing_bytes, bool modern = false,
+                              const ReferenceNaming& naming = {});
 
 }  // namespace talvex::testing

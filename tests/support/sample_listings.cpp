@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace talvex::testing {
 
@@ -95,6 +96,61 @@ std::string random_listing(std::uint32_t seed, std::size_t lines, EndMarkers end
     bytes += end == 0 ? "\r" : end == 1 ? "\n\r" : end < 10 ? "\r\n" : "\n";
   }
   return bytes;
+}
+
+std::string random_byte_listing(std::uint32_t seed, std::size_t lines) {
+  std::mt19937 random(seed);
+  auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  // Where runs start: ROM0 up to its end, ROMX (often twice), WRAM, HRAM, the I/O page.
+  constexpr std::array kStarts = {0x0150u, 0x3FFAu, 0x4000u, 0x4000u, 0x4000u,
+                                  0xC000u, 0xD000u, 0xFF80u, 0xFF40u, 0xFFFCu};
+  // Opcodes of known length that reach addresses or memory, and a few plain ones.
+  struct Form {
+    unsigned opcode;
+    unsigned length;
+  };
+  constexpr std::array kForms = {
+      Form{0x18, 2}, Form{0x20, 2}, Form{0x38, 2}, Form{0xC3, 3}, Form{0xCA, 3}, Form{0xCD, 3},
+      Form{0xDC, 3}, Form{0xEA, 3}, Form{0xFA, 3}, Form{0x08, 3}, Form{0xE0, 2}, Form{0xF0, 2},
+      Form{0x00, 1}, Form{0xC9, 1}, Form{0x3E, 2}, Form{0xCB, 2}, Form{0x10, 2}, Form{0xE8, 2}};
+  std::vector<unsigned> seen;
+  unsigned address = kStarts[below(kStarts.size())];
+  std::string text;
+  for (std::size_t i = 0; i < lines; ++i) {
+    const unsigned kind = below(100);
+    if (kind < 8) address = kStarts[below(kStarts.size())] + below(6);
+    if (kind < 4) {
+      text += below(2) == 0 ? "-- next range --   \r\n" : "\r\n";
+      continue;
+    }
+    std::vector<unsigned> bytes;
+    if (kind < 75) {
+      const Form form = kForms[below(kForms.size())];
+      bytes.push_back(form.opcode);
+      // Mostly an address of the listing, so that branches and names meet lines.
+      const unsigned reach = seen.empty() || below(4) == 0
+                                 ? below(0x10000)
+                                 : seen[below(static_cast<unsigned>(seen.size()))];
+      const unsigned offset = (reach - address - 2) & 0xFF;
+      if (form.length >= 2) bytes.push_back(form.length == 2 ? offset : reach & 0xFF);
+      if (form.length == 3) bytes.push_back(reach >> 8);
+    } else {
+      for (unsigned n = 1 + below(3); n > 0; --n) bytes.push_back(below(256));
+    }
+    std::string line = "     " + hex4(address) + " ";
+    for (const unsigned b : bytes) {
+      std::array<char, 4> digits{};
+      std::snprintf(digits.data(), digits.size(), below(8) == 0 ? "%02x " : "%02X ", b);
+      line += digits.data();
+    }
+    line.resize(23, ' ');
+    line += below(2) == 0 ? "ld   (FFFF),zz" : "db   ??";
+    if (below(5) == 0) line.resize(40, ' '), line += below(2) == 0 ? "; note  " : "wait";
+    text += line + (below(3) == 0 ? "\n" : "\r\n");
+    seen.push_back(address);
+    address = (address + static_cast<unsigned>(bytes.size())) & 0xFFFF;
+  }
+  return text;
 }
 
 std::size_t source_line_count(std::string_view bytes) {

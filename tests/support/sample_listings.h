@@ -30,4 +30,11 @@ std::string random_listing(std::uint32_t seed, std::size_t lines,
 // The number of lines of `bytes` that end in CR LF, as every line Save writes does.
 std::size_t source_line_count(std::string_view bytes);
 
+// Listing file bytes drawn from `seed` whose byte columns carry the meaning: whole
+// instructions and stray bytes, runs in ROM0, ROMX, RAM, HRAM and outside every region,
+// an address range listed again with other instruction boundaries, branches to lines
+// of the listing and beyond it, comment lines between runs. The mnemonic columns hold
+// text that matches no byte.
+std::string random_byte_listing(std::uint32_t seed, std::size_t lines);
+
 }  // namespace talvex::testing

@@ -1,0 +1,476 @@
+#include "support/reference_modern_form.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace talvex::testing {
+
+namespace {
+
+// -1 for a byte that is no hex digit.
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Whether the line holds hex digits at columns from..from+count-1 (counted from 1).
+bool hex_at(const std::string& line, std::size_t from, std::size_t count) {
+  if (line.size() < from + count - 1) return false;
+  for (std::size_t column = from; column < from + count; ++column) {
+    if (hex_value(line[column - 1]) < 0) return false;
+  }
+  return true;
+}
+
+unsigned value_at(const std::string& line, std::size_t from, std::size_t count) {
+  unsigned value = 0;
+  for (std::size_t column = from; column < from + count; ++column) {
+    value = value * 16 + static_cast<unsigned>(hex_value(line[column - 1]));
+  }
+  return value;
+}
+
+bool blank_or_past_end(const std::string& line, std::size_t column) {
+  return column > line.size() || line[column - 1] == ' ';
+}
+
+// `value` in upper-case hex digits after `prefix` ("$", "L").
+std::string hex(unsigned value, int digits, std::string text = "") {
+  for (int i = digits - 1; i >= 0; --i) text += "0123456789ABCDEF"[(value >> (4 * i)) & 15];
+  return text;
+}
+
+std::string without_trailing_blanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+enum class Region { kRom0, kRomx, kVram, kSram, kWram0, kWramx, kHram, kNone };
+
+// The address ranges that sections can hold, and the name of each RAM type.
+struct RegionRange {
+  unsigned first;
+  unsigned last;
+  Region region;
+  const char* name;
+};
+
+const std::vector<RegionRange> kRegions = {
+    {0x0000, 0x3FFF, Region::kRom0, "ROM0"},   {0x4000, 0x7FFF, Region::kRomx, "ROMX"},
+    {0x8000, 0x9FFF, Region::kVram, "VRAM"},   {0xA000, 0xBFFF, Region::kSram, "SRAM"},
+    {0xC000, 0xCFFF, Region::kWram0, "WRAM0"}, {0xD000, 0xDFFF, Region::kWramx, "WRAMX"},
+    {0xFF80, 0xFFFE, Region::kHram, "HRAM"}};
+
+Region region_of(unsigned address) {
+  for (const RegionRange& range : kRegions) {
+    if (address >= range.first && address <= range.last) return range.region;
+  }
+  return Region::kNone;
+}
+
+std::string region_name(Region region) {
+  for (const RegionRange& range : kRegions) {
+    if (range.region == region) return range.name;
+  }
+  return "";
+}
+
+// One instruction as its bytes encode it. An operand that names an address (a branch's
+// target, an absolute memory operand) is filled in once the names are known.
+struct Instruction {
+  std::size_t length = 0;  // 0: no instruction has this opcode
+  std::string mnemonic;
+  std::vector<std::string> operands;
+  enum class Named { kNone, kBranch, kMemory } named = Named::kNone;
+  std::size_t named_operand = 0;
+  unsigned address = 0;
+};
+
+// The instruction that `bytes` begin with, at `at`, read by the opcode's fields
+// x (bits 7-6), y (5-3), z (2-0), p (5-4) and q (3). Operand bytes that the line lacks
+// read as 0: the caller compares the length with the line's byte count.
+Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
+  const std::vector<std::string> r = {"b", "c", "d", "e", "h", "l", "[hl]", "a"};
+  const std::vector<std::string> rp = {"bc", "de", "hl", "sp"};
+  const std::vector<std::string> rp2 = {"bc", "de", "hl", "af"};
+  const std::vector<std::string> cc = {"nz", "z", "nc", "c"};
+  const std::vector<std::string> alu = {"add", "adc", "sub", "sbc", "and", "xor", "or", "cp"};
+  const std::vector<std::string> rot = {"rlc", "rrc", "rl", "rr", "sla", "sra", "swap", "srl"};
+  const std::vector<std::string> misc = {"rlca", "rrca", "rla", "rra", "daa", "cpl", "scf", "ccf"};
+
+  const auto byte = [&bytes](std::size_t i) { return i < bytes.size() ? bytes[i] : 0u; };
+  const unsigned opcode = byte(0);
+  const unsigned x = opcode >> 6;
+  const unsigned y = (opcode >> 3) & 7;
+  const unsigned z = opcode & 7;
+  const unsigned p = y >> 1;
+  const unsigned q = y & 1;
+  const std::string n8 = hex(byte(1), 2, "$");
+  const std::string n16 = hex(byte(1) | byte(2) << 8, 4, "$");
+  const unsigned a16 = byte(1) | byte(2) << 8;
+  const int e8 = byte(1) < 0x80 ? static_cast<int>(byte(1)) : static_cast<int>(byte(1)) - 256;
+  const std::string e8_magnitude = hex(static_cast<unsigned>(e8 < 0 ? -e8 : e8), 2, "$");
+
+  Instruction in;
+  const auto set = [&in](std::size_t length, std::string mnemonic,
+                         std::vector<std::string> operands = {}) {
+    in.length = length;
+    in.mnemonic = std::move(mnemonic);
+    in.operands = std::move(operands);
+  };
+  const auto branch = [&in](unsigned target) {
+    in.named = Instruction::Named::kBranch;
+    in.named_operand = in.operands.size() - 1;
+    in.address = target & 0xFFFF;
+  };
+  const auto memory = [&in](std::size_t operand, unsigned address) {
+    in.named = Instruction::Named::kMemory;
+    in.named_operand = operand;
+    in.address = address;
+  };
+  const unsigned jr_target = at + 2 + static_cast<unsigned>(e8);
+
+  if (x == 0) {
+    if (z == 0) {
+      if (y == 0) set(1, "nop");
+      if (y == 1) set(3, "ld", {"[]", "sp"}), memory(0, a16);
+      if (y == 2) byte(1) == 0 ? set(2, "stop") : set(2, "stop", {n8});
+      if (y == 3) set(2, "jr", {""}), branch(jr_target);
+      if (y >= 4) set(2, "jr", {cc[y - 4], ""}), branch(jr_target);
+    }
+    if (z == 1) q == 0 ? set(3, "ld", {rp[p], n16}) : set(1, "add", {"hl", rp[p]});
+    if (z == 2) {
+      const std::vector<std::string> pointer = {"[bc]", "[de]", "[hli]", "[hld]"};
+      q == 0 ? set(1, "ld", {pointer[p], "a"}) : set(1, "ld", {"a", pointer[p]});
+    }
+    if (z == 3) set(1, q == 0 ? "inc" : "dec", {rp[p]});
+    if (z == 4) set(1, "inc", {r[y]});
+    if (z == 5) set(1, "dec", {r[y]});
+    if (z == 6) set(2, "ld", {r[y], n8});
+    if (z == 7) set(1, misc[y]);
+  }
+  if (x == 1) (y == 6 && z == 6) ? set(1, "halt") : set(1, "ld", {r[y], r[z]});
+  if (x == 2) set(1, alu[y], {"a", r[z]});
+  if (x == 3) {
+    if (z == 0) {
+      if (y < 4) set(1, "ret", {cc[y]});
+      if (y == 4) set(2, "ldh", {"[]", "a"}), memory(0, 0xFF00 + byte(1));
+      if (y == 5) set(2, "add", {"sp", e8 < 0 ? "-" + e8_magnitude : e8_magnitude});
+      if (y == 6) set(2, "ldh", {"a", "[]"}), memory(1, 0xFF00 + byte(1));
+      if (y == 7) set(2, "ld", {"hl", (e8 < 0 ? "sp-" : "sp+") + e8_magnitude});
+    }
+    if (z == 1) {
+      const std::vector<std::string> alone = {"ret", "reti", "jp", "ld"};
+      const std::vector<std::vector<std::string>> operands = {{}, {}, {"hl"}, {"sp", "hl"}};
+      q == 0 ? set(1, "pop", {rp2[p]}) : set(1, alone[p], operands[p]);
+    }
+    if (z == 2) {
+      if (y < 4) set(3, "jp", {cc[y], ""}), branch(a16);
+      if (y == 4) set(1, "ldh", {"[c]", "a"});
+      if (y == 5) set(3, "ld", {"[]", "a"}), memory(0, a16);
+      if (y == 6) set(1, "ldh", {"a", "[c]"});
+      if (y == 7) set(3, "ld", {"a", "[]"}), memory(1, a16);
+    }
+    if (z == 3) {
+      if (y == 0) set(3, "jp", {""}), branch(a16);
+      if (y == 1) {
+        const unsigned cb = byte(1);
+        const unsigned cb_x = cb >> 6;
+        const unsigned cb_y = (cb >> 3) & 7;
+        const std::string& target = r[cb & 7];
+        if (cb_x == 0) set(2, rot[cb_y], {target});
+        const std::vector<std::string> bit_ops = {"", "bit", "res", "set"};
+        if (cb_x != 0) set(2, bit_ops[cb_x], {std::to_string(cb_y), target});
+      }
+      if (y == 6) set(1, "di");
+      if (y == 7) set(1, "ei");
+    }
+    if (z == 4 && y < 4) set(3, "call", {cc[y], ""}), branch(a16);
+    if (z == 5) {
+      if (q == 0) set(1, "push", {rp2[p]});
+      if (q == 1 && p == 0) set(3, "call", {""}), branch(a16);
+    }
+    if (z == 6) set(2, alu[y], {"a", n8});
+    if (z == 7) set(1, "rst", {hex(y * 8, 2, "$")});
+  }
+  return in;
+}
+
+std::string written(const std::string& mnemonic, const std::vector<std::string>& operands) {
+  std::string text = " " + mnemonic;
+  if (operands.empty()) return text;
+  while (text.size() < 5) text += ' ';
+  text += ' ';
+  for (std::size_t i = 0; i < operands.size(); ++i) text += (i == 0 ? "" : ",") + operands[i];
+  return text;
+}
+
+std::string db_of(const std::vector<unsigned>& bytes) {
+  std::vector<std::string> operands;
+  for (const unsigned b : bytes) operands.push_back(hex(b, 2, "$"));
+  return written("db", operands);
+}
+
+struct Line {
+  std::string text;
+  bool instruction = false;
+  unsigned address = 0;
+  std::vector<unsigned> bytes;
+  std::size_t run = 0;
+};
+
+struct Run {
+  std::size_t first_line = 0;
+  unsigned start = 0;
+  unsigned end = 0;  // one past the last byte covered, at most $10000
+  Region region = Region::kNone;
+  unsigned copy = 0;
+  bool placed = false;
+};
+
+// Reads the address and the bytes of an instruction line; false for any other line.
+bool read_instruction_line(Line& line) {
+  const std::string& text = line.text;
+  if (!hex_at(text, 6, 4) || text.size() < 10 || text[9] != ' ') return false;
+  if (!hex_at(text, 11, 2) || !blank_or_past_end(text, 13)) return false;
+  line.address = value_at(text, 6, 4);
+  line.bytes.push_back(value_at(text, 11, 2));
+  if (hex_at(text, 14, 2) && blank_or_past_end(text, 16)) {
+    line.bytes.push_back(value_at(text, 14, 2));
+    if (hex_at(text, 17, 2) && blank_or_past_end(text, 19)) {
+      line.bytes.push_back(value_at(text, 17, 2));
+    }
+  }
+  return true;
+}
+
+class ModernForm {
+ public:
+  ModernForm(const std::vector<std::string>& texts, const ReferenceNaming& naming)
+      : naming_(naming) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      Line line;
+      line.text = texts[i];
+      if (i == 0 && line.text.starts_with("\xEF\xBB\xBF")) line.text.erase(0, 3);
+      if (line.text == "end") break;
+      line.instruction = read_instruction_line(line);
+      lines_.push_back(line);
+    }
+    find_runs();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const Line& line = lines_[i];
+      if (!line.instruction) continue;
+      starts_[line.address].push_back(i);
+      const Instruction in = decode(line.bytes, line.address);
+      if (whole(in, line) && in.named == Instruction::Named::kBranch) targets_.insert(in.address);
+    }
+  }
+
+  std::vector<std::string> write() const {
+    std::vector<std::string> out;
+    bool in_load = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const Line& line = lines_[i];
+      if (!line.instruction) {
+        const std::string text = without_trailing_blanks(line.text);
+        out.push_back(text.empty() ? "" : "; " + text);
+        continue;
+      }
+      const Run& run = runs_[line.run];
+      if (run.first_line == i) {
+        if (in_load) out.push_back("ENDL");
+        in_load = open_section(run, out);
+      }
+      const unsigned copy = run.copy;
+      if (run.placed && has_label_line(line.address, copy)) {
+        out.push_back(label(line.address, copy) + ":");
+      }
+      out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
+    }
+    if (in_load) out.push_back("ENDL");
+    write_definitions(out);
+    return out;
+  }
+
+ private:
+  static bool whole(const Instruction& in, const Line& line) {
+    return in.length != 0 && in.length == line.bytes.size();
+  }
+
+  // Runs by contiguity and region; each run's copy is the lowest that no earlier run
+  // of that copy overlaps.
+  void find_runs() {
+    const Line* previous = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      Line& line = lines_[i];
+      if (!line.instruction) continue;
+      const bool continues = previous != nullptr &&
+                             line.address == previous->address + previous->bytes.size() &&
+                             region_of(line.address) == region_of(previous->address);
+      if (!continues) {
+        Run run;
+        run.first_line = i;
+        run.start = line.address;
+        run.end = line.address;
+        run.region = region_of(line.address);
+        runs_.push_back(run);
+      }
+      line.run = runs_.size() - 1;
+      Run& run = runs_.back();
+      run.end =
+          std::min<unsigned>(line.address + static_cast<unsigned>(line.bytes.size()), 0x10000);
+      previous = &line;
+    }
+    // For each copy, the addresses that its runs so far cover.
+    std::vector<std::vector<bool>> covered;
+    for (Run& run : runs_) {
+      const auto overlaps = [&run](const std::vector<bool>& addresses) {
+        for (unsigned address = run.start; address < run.end; ++address) {
+          if (addresses[address]) return true;
+        }
+        return false;
+      };
+      while (run.copy < covered.size() && overlaps(covered[run.copy])) ++run.copy;
+      // Copies from the 32nd on count as the 32nd.
+      run.copy = std::min(run.copy, 31u);
+      if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
+      for (unsigned address = run.start; address < run.end; ++address) {
+        covered[run.copy][address] = true;
+      }
+      const unsigned bank = naming_.bank + run.copy;
+      run.placed =
+          run.region == Region::kRomx ? bank <= 511 : run.region != Region::kNone && run.copy == 0;
+    }
+  }
+
+  // Writes the lines that open the run's section; gives whether a LOAD block is open.
+  bool open_section(const Run& run, std::vector<std::string>& out) const {
+    const std::string address = hex(run.start, 4);
+    const std::string copy =
+        run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
+    if (!run.placed) {
+      out.push_back("SECTION \"bytes_" + address + copy + "\", ROM0");
+      return false;
+    }
+    if (run.region == Region::kRom0) {
+      out.push_back("SECTION \"code_" + address + "\", ROM0[$" + address + "]");
+      return false;
+    }
+    if (run.region == Region::kRomx) {
+      out.push_back("SECTION \"code_" + address + copy + "\", ROMX[$" + address + "], BANK[" +
+                    std::to_string(naming_.bank + run.copy) + "]");
+      return false;
+    }
+    out.push_back("SECTION \"code_" + address + "\", ROM0");
+    out.push_back("LOAD \"ram_" + address + "\", " + region_name(run.region) + "[$" + address +
+                  "]");
+    return true;
+  }
+
+  std::string name_of(unsigned address) const {
+    if (naming_.names == nullptr) return "";
+    return std::string(naming_.names->name_of(static_cast<std::uint16_t>(address)));
+  }
+
+  // The instruction line at `address` of `copy`, or null.
+  const Line* line_at(unsigned address, unsigned copy) const {
+    const auto found = starts_.find(address);
+    if (found == starts_.end()) return nullptr;
+    for (const std::size_t i : found->second) {
+      if (runs_[lines_[i].run].copy == copy) return &lines_[i];
+    }
+    return nullptr;
+  }
+
+  std::string label(unsigned address, unsigned copy) const {
+    if (copy != 0) return hex(address, 4, "L") + "_" + std::to_string(copy);
+    const std::string name = name_of(address);
+    const Line* line = line_at(address, 0);
+    const bool placed = line != nullptr && runs_[line->run].placed;
+    if (!name.empty() && (name.find('.') == std::string::npos || placed)) return name;
+    return hex(address, 4, "L");
+  }
+
+  bool has_label_line(unsigned address, unsigned copy) const {
+    return targets_.contains(address) || (copy == 0 && !name_of(address).empty());
+  }
+
+  std::string instruction_text(const Line& line) const {
+    Instruction in = decode(line.bytes, line.address);
+    if (!whole(in, line)) return db_of(line.bytes);
+    if (in.named == Instruction::Named::kBranch) {
+      const unsigned copy = runs_[line.run].copy;
+      const unsigned chosen = line_at(in.address, copy) != nullptr ? copy : 0;
+      in.operands[in.named_operand] = label(in.address, chosen);
+    }
+    if (in.named == Instruction::Named::kMemory) {
+      const std::string name = name_of(in.address);
+      const bool by_name = !name.empty() && label(in.address, 0) == name;
+      in.operands[in.named_operand] = "[" + (by_name ? name : hex(in.address, 4, "$")) + "]";
+    }
+    return written(in.mnemonic, in.operands);
+  }
+
+  static std::string comment_of(const Line& line) {
+    const std::string comment =
+        without_trailing_blanks(line.text.size() > 40 ? line.text.substr(40) : "");
+    if (comment.empty()) return "";
+    return "    " + (comment[0] == ';' ? comment : "; " + comment);
+  }
+
+  void write_definitions(std::vector<std::string>& out) const {
+    // Only targets, line starts and named addresses can need a definition.
+    std::set<unsigned> addresses = targets_;
+    for (const auto& [address, lines] : starts_) addresses.insert(address);
+    for (unsigned address = 0; naming_.names != nullptr && address <= 0xFFFF; ++address) {
+      if (!naming_.names->name_of(static_cast<std::uint16_t>(address)).empty()) {
+        addresses.insert(address);
+      }
+    }
+    for (const unsigned address : addresses) {
+      const std::string value = " EQU $" + hex(address, 4);
+      const auto starting = starts_.find(address);
+      if (starting == starts_.end()) {
+        const std::string name = name_of(address);
+        if (targets_.contains(address)) {
+          out.push_back("DEF " + label(address, 0) + value);
+        } else if (!name.empty() && name.find('.') == std::string::npos) {
+          out.push_back("DEF " + name + value);
+        }
+        continue;
+      }
+      // Lines that start at one address are in runs that overlap: each of another copy.
+      std::vector<std::size_t> by_copy = starting->second;
+      std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
+        return runs_[lines_[a].run].copy < runs_[lines_[b].run].copy;
+      });
+      // Copies from the 32nd on share one number, and so one definition.
+      std::set<unsigned> defined;
+      for (const std::size_t i : by_copy) {
+        const Run& run = runs_[lines_[i].run];
+        if (!run.placed && has_label_line(address, run.copy) && defined.insert(run.copy).second) {
+          out.push_back("DEF " + label(address, run.copy) + value);
+        }
+      }
+    }
+  }
+
+  const ReferenceNaming& naming_;
+  std::vector<Line> lines_;
+  std::vector<Run> runs_;
+  std::set<unsigned> targets_;
+  std::map<unsigned, std::vector<std::size_t>> starts_;  // instruction lines by address
+};
+
+}  // namespace
+
+std::vector<std::string> reference_modern_lines(const std::vector<std::string>& lines,
+                                                const ReferenceNaming& naming) {
+  return ModernForm(lines, naming).write();
+}
+
+}  // namespace talvex::testing
