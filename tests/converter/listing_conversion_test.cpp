@@ -121,6 +121,7 @@ AddressNames sample_names() {
        std::vector<std::pair<std::uint16_t, std::string>>{{0x0150, "Start"},
                                                           {0x0152, "Start.loop"},
                                                           {0x3FFA, "Rom0End"},
+                                                          {0x3FFC, "L3FFC"},
                                                           {0x4000, "BankCode"},
                                                           {0x4001, "BankCode.x"},
                                                           {0xC000, "wBuffer"},

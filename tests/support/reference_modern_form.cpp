@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -70,6 +71,15 @@ Region region_of(unsigned address) {
     if (address >= range.first && address <= range.last) return range.region;
   }
   return Region::kNone;
+}
+
+// The last address of the region that holds `address`; $E000-$FF7F and $FFFF are two
+// ranges of no region, and the address space ends at $FFFF.
+unsigned region_last(unsigned address) {
+  for (const RegionRange& range : kRegions) {
+    if (address >= range.first && address <= range.last) return range.last;
+  }
+  return address < 0xFF80 ? 0xFF7Fu : 0xFFFFu;
 }
 
 std::string region_name(Region region) {
@@ -220,7 +230,14 @@ struct Line {
   bool instruction = false;
   unsigned address = 0;
   std::vector<unsigned> bytes;
+  // The bytes up to its region's end; the rest, if any, open a run of their own.
+  std::size_t head = 0;
   std::size_t run = 0;
+  std::size_t rest_run = 0;
+
+  bool split() const { return head < bytes.size(); }
+  std::vector<unsigned> head_bytes() const { return {bytes.begin(), bytes.begin() + head}; }
+  std::vector<unsigned> rest_bytes() const { return {bytes.begin() + head, bytes.end()}; }
 };
 
 struct Run {
@@ -245,6 +262,9 @@ bool read_instruction_line(Line& line) {
       line.bytes.push_back(value_at(text, 17, 2));
     }
   }
+  const unsigned last = region_last(line.address);
+  const unsigned line_last = line.address + static_cast<unsigned>(line.bytes.size()) - 1;
+  line.head = last != 0xFFFF && line_last > last ? last + 1 - line.address : line.bytes.size();
   return true;
 }
 
@@ -289,6 +309,13 @@ class ModernForm {
       if (run.placed && has_label_line(line.address, copy)) {
         out.push_back(label(line.address, copy) + ":");
       }
+      if (line.split()) {
+        out.push_back(db_of(line.head_bytes()) + comment_of(line));
+        if (in_load) out.push_back("ENDL");
+        in_load = open_section(runs_[line.rest_run], out);
+        out.push_back(db_of(line.rest_bytes()));
+        continue;
+      }
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
     }
     if (in_load) out.push_back("ENDL");
@@ -297,33 +324,41 @@ class ModernForm {
   }
 
  private:
+  // A line split at its region's end is written as bytes, and branches nowhere.
   static bool whole(const Instruction& in, const Line& line) {
-    return in.length != 0 && in.length == line.bytes.size();
+    return in.length != 0 && in.length == line.bytes.size() && !line.split();
   }
 
   // Runs by contiguity and region; each run's copy is the lowest that no earlier run
   // of that copy overlaps.
+  // A line split at its region's end ends its run there, and its rest starts the next.
   void find_runs() {
-    const Line* previous = nullptr;
+    bool any = false;
+    unsigned previous_end = 0;  // where the last bytes taken end (past $FFFF: nothing continues)
+    const auto start_run = [this](std::size_t line, unsigned start) {
+      Run run;
+      run.first_line = line;
+      run.start = start;
+      run.end = start;
+      run.region = region_of(start);
+      runs_.push_back(run);
+    };
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       Line& line = lines_[i];
       if (!line.instruction) continue;
-      const bool continues = previous != nullptr &&
-                             line.address == previous->address + previous->bytes.size() &&
-                             region_of(line.address) == region_of(previous->address);
-      if (!continues) {
-        Run run;
-        run.first_line = i;
-        run.start = line.address;
-        run.end = line.address;
-        run.region = region_of(line.address);
-        runs_.push_back(run);
-      }
+      const bool continues =
+          any && line.address == previous_end && region_of(line.address) == runs_.back().region;
+      if (!continues) start_run(i, line.address);
       line.run = runs_.size() - 1;
-      Run& run = runs_.back();
-      run.end =
-          std::min<unsigned>(line.address + static_cast<unsigned>(line.bytes.size()), 0x10000);
-      previous = &line;
+      const unsigned head_end = line.address + static_cast<unsigned>(line.head);
+      runs_.back().end = std::min<unsigned>(head_end, 0x10000);
+      previous_end = line.address + static_cast<unsigned>(line.bytes.size());
+      if (line.split()) {
+        start_run(i, head_end);
+        line.rest_run = runs_.size() - 1;
+        runs_.back().end = std::min<unsigned>(previous_end, 0x10000);
+      }
+      any = true;
     }
     // For each copy, the addresses that its runs so far cover.
     std::vector<std::vector<bool>> covered;
@@ -371,9 +406,14 @@ class ModernForm {
     return true;
   }
 
+  // A name of the shape of a made label stands only for the made label of its own
+  // address's first copy; anywhere else the source would define it twice.
   std::string name_of(unsigned address) const {
     if (naming_.names == nullptr) return "";
-    return std::string(naming_.names->name_of(static_cast<std::uint16_t>(address)));
+    std::string name(naming_.names->name_of(static_cast<std::uint16_t>(address)));
+    static const std::regex made_shape("L[0-9A-F]{4}(_[0-9]+)?");
+    if (std::regex_match(name, made_shape) && name != hex(address, 4, "L")) return "";
+    return name;
   }
 
   // The instruction line at `address` of `copy`, or null.
