@@ -146,14 +146,16 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
   for (std::size_t a = 0; a < (std::size_t{1} << 16); ++a) {
     const auto address = static_cast<std::uint16_t>(a);
     const std::uint32_t starts = (*starts_)[address];
-    if (starts == 0) {
-      if (is_target(address) || (!name_of(address).empty() && uses_name(address))) {
-        line.clear();
-        append_definition(line, address, 0);
-        visit(std::string_view(line));
-      }
-      continue;
+    // Copy 0's label is what a branch names where its own copy has no line, and what a
+    // memory operand names: where no line of copy 0 carries it, a DEF must, even when
+    // lines of later copies start here.
+    if ((starts & 1U) == 0 &&
+        (is_target(address) || (!name_of(address).empty() && uses_name(address)))) {
+      line.clear();
+      append_definition(line, address, 0);
+      visit(std::string_view(line));
     }
+    if (starts == 0) continue;
     if (!is_target(address) && name_of(address).empty()) continue;
     for (unsigned copy = 0; copy < 32; ++copy) {
       if ((starts >> copy & 1U) == 0) continue;

@@ -140,6 +140,19 @@ TEST(ModernSource, LabelsTargetsAndDefinesThoseNoLineStartsAt) {
                    " rst  $00", " jp   hl", "DEF L0002 EQU $0002", "DEF L4000 EQU $4000"}));
 }
 
+// A branch from copy 0 to an address where only a later copy has a line names copy 0's
+// label, which only a DEF can then define.
+TEST(ModernSource, DefinesCopyZerosLabelWhereOnlyALaterCopyHasALine) {
+  EXPECT_EQ(convert({
+                "     4000 C3 01 40     jp   4001",
+                "     4000 00           nop",
+                "     4001 C3 01 40     jp   4001",
+            }),
+            (Lines{"SECTION \"code_4000\", ROMX[$4000], BANK[1]", " jp   L4001",
+                   "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", " nop",
+                   "L4001_1:", " jp   L4001_1", "DEF L4001 EQU $4001"}));
+}
+
 struct PlacementCase {
   std::string what;
   Lines listing;

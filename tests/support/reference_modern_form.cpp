@@ -474,15 +474,22 @@ class ModernForm {
     for (const unsigned address : addresses) {
       const std::string value = " EQU $" + hex(address, 4);
       const auto starting = starts_.find(address);
-      if (starting == starts_.end()) {
+      bool copy_zero_starts = false;
+      if (starting != starts_.end()) {
+        for (const std::size_t i : starting->second) {
+          if (runs_[lines_[i].run].copy == 0) copy_zero_starts = true;
+        }
+      }
+      // Branches from copies with no line here, and memory operands, name copy 0.
+      if (!copy_zero_starts) {
         const std::string name = name_of(address);
         if (targets_.contains(address)) {
           out.push_back("DEF " + label(address, 0) + value);
         } else if (!name.empty() && name.find('.') == std::string::npos) {
           out.push_back("DEF " + name + value);
         }
-        continue;
       }
+      if (starting == starts_.end()) continue;
       // Lines that start at one address are in runs that overlap: each of another copy.
       std::vector<std::size_t> by_copy = starting->second;
       std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
