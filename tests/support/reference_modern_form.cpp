@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string_view>
 
@@ -411,9 +410,23 @@ class ModernForm {
   std::string name_of(unsigned address) const {
     if (naming_.names == nullptr) return "";
     std::string name(naming_.names->name_of(static_cast<std::uint16_t>(address)));
-    static const std::regex made_shape("L[0-9A-F]{4}(_[0-9]+)?");
-    if (std::regex_match(name, made_shape) && name != hex(address, 4, "L")) return "";
+    if (has_made_shape(name) && name != hex(address, 4, "L")) return "";
     return name;
+  }
+
+  // "L", four upper-case hex digits, and optionally "_" and decimal digits.
+  static bool has_made_shape(const std::string& name) {
+    const std::string hex_digits = "0123456789ABCDEF";
+    if (name.size() < 5 || name[0] != 'L') return false;
+    for (std::size_t i = 1; i < 5; ++i) {
+      if (hex_digits.find(name[i]) == std::string::npos) return false;
+    }
+    if (name.size() == 5) return true;
+    if (name[5] != '_' || name.size() == 6) return false;
+    for (std::size_t i = 6; i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9') return false;
+    }
+    return true;
   }
 
   // The instruction line at `address` of `copy`, or null.
