@@ -128,6 +128,10 @@ TEST_F(SourceFileTest, AFullDiskIsReportedAfterTheFileWasCreated) {
 }
 
 TEST_F(SourceFileTest, NoDescriptorLeftIsTooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens a pipe of its own to check memory before it reports.
+  GTEST_SKIP() << "without file descriptors the sanitizers' runtime cannot check memory";
+#endif
   const std::string existing = folder_.write("old.asm", "earlier source\r\n");
   for (const std::string& name : {folder_.file("new.asm"), existing}) {
     const auto files = folder_.contents();
