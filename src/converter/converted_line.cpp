@@ -25,9 +25,8 @@ std::string_view line_address(std::string_view head) noexcept {
 
 }  // namespace
 
-ConvertedLine::ConvertedLine(std::string_view listing_line, const TargetSet& targets,
-                             SourceForm form) noexcept
-    : line_(intermediate_line(ListingLine(listing_line), form)) {
+ConvertedLine::ConvertedLine(std::string_view listing_line, const TargetSet& targets) noexcept
+    : line_(intermediate_line(ListingLine(listing_line))) {
   const std::string_view head = line_.head();
   const std::string_view address = line_address(head);
   if (targets.contains(address)) {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "converter/operand_rules.h"
-#include "converter/source_form.h"
 #include "converter/target_set.h"
 
 namespace talvex {
@@ -16,16 +15,16 @@ namespace talvex {
 // jr, jp or call whose operand is a collected target names the label instead.
 class ConvertedLine {
  public:
-  // Reads `listing_line` by its columns and applies the rules of `form`. Views point
+  // Reads `listing_line` by its columns and applies the rules of its opcode. Views point
   // into `listing_line`, which must outlive the result.
-  ConvertedLine(std::string_view listing_line, const TargetSet& targets, SourceForm form) noexcept;
+  ConvertedLine(std::string_view listing_line, const TargetSet& targets) noexcept;
 
   [[nodiscard]] bool has_label() const noexcept { return label_size_ != 0; }
   // "L0153:", or empty when the line has none.
   [[nodiscard]] std::string_view label() const noexcept { return {label_.data(), label_size_}; }
 
-  // The converted line in three pieces: the instruction, then a separator and a comment
-  // (the classic form's trailing text, the modern form's comment), both often empty.
+  // The converted line in three pieces: the instruction, then a separator and the
+  // trailing text of a high-page load, both often empty.
   [[nodiscard]] std::string_view instruction() const noexcept { return instruction_; }
   [[nodiscard]] std::string_view comment_prefix() const noexcept { return line_.tail_prefix(); }
   [[nodiscard]] std::string_view comment() const noexcept { return line_.tail(); }

@@ -11,7 +11,7 @@ namespace {
 
 TargetSet targets_of(const ListingText& listing) {
   const std::size_t lines = listing.lines_before_end_marker();
-  TargetCollection collection(SourceForm::kClassic);
+  TargetCollection collection;
   listing.for_each_line_from(0, [&collection, lines](std::size_t index, std::string_view line) {
     if (index == lines) return false;
     collection.take(line);
@@ -53,7 +53,7 @@ std::string ConvertedListing::row(std::size_t index) const {
   std::size_t row = rows_before(low);
   std::string text;
   listing_->for_each_line_from(low * kBlockLines, [&](std::size_t, std::string_view line) {
-    const ConvertedLine converted(line, targets_, SourceForm::kClassic);
+    const ConvertedLine converted(line, targets_);
     if (converted.has_label()) {
       if (row == index) {
         text = converted.label();

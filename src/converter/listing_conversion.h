@@ -55,16 +55,16 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
     source.finish(out);
     return;
   }
-  TargetCollection collection(form);
+  TargetCollection collection;
   read_lines([&collection](std::string_view line) {
     if (is_end_marker(line)) return false;
     collection.take(line);
     return true;
   });
   const TargetSet& targets = collection.targets();
-  read_lines([&targets, &out, form](std::string_view line) {
+  read_lines([&targets, &out](std::string_view line) {
     if (is_end_marker(line)) return false;
-    out.write_converted(ConvertedLine(line, targets, form));
+    out.write_converted(ConvertedLine(line, targets));
     return true;
   });
 }

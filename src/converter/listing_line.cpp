@@ -65,9 +65,7 @@ ListingLine::ListingLine(std::string_view line) noexcept
     : address_(columns(line, 6, 9)),
       opcode_(columns(line, 11, 12)),
       mnemonic_(columns(line, 24, 27)),
-      trailing_(columns(line, 41, 50)),
-      comment_(columns(line, 41, line.size())),
-      second_byte_(columns(line, 14, 15)) {
+      trailing_(columns(line, 41, 50)) {
   const std::string_view operand_columns = columns(line, 29, 39);
   std::size_t comma = std::string_view::npos;
 #if defined(__SSE2__)

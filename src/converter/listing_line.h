@@ -8,7 +8,7 @@ namespace talvex {
 
 // The fields of one listing line, read by fixed columns (counted from 1):
 //   6-9 address, 11-12 opcode, 14-15 second byte, 24-27 mnemonic, 29-39 operands,
-//   41-50 trailing text, 41 on comment.
+//   41-50 trailing text.
 // A column past the end of the line contributes nothing, so a short line gives short
 // fields and never an error. The views point into the line, or, for the operands, into
 // this object: copy the fields and the operand views dangle.
@@ -37,18 +37,12 @@ class ListingLine {
   [[nodiscard]] std::string_view second_operand() const noexcept { return second_; }
   // Columns 41-50 as they stand; only the high-page rules take it.
   [[nodiscard]] std::string_view trailing_text() const noexcept { return trailing_; }
-  // Columns 41 to the end of the line as they stand: the modern form's comment.
-  [[nodiscard]] std::string_view comment() const noexcept { return comment_; }
-  // Columns 14-15, where the listing prints an instruction's second byte.
-  [[nodiscard]] std::string_view second_byte() const noexcept { return second_byte_; }
 
  private:
   std::string_view address_;
   std::string_view opcode_;
   std::string_view mnemonic_;
   std::string_view trailing_;
-  std::string_view comment_;
-  std::string_view second_byte_;
   // Room for the operand columns stored as one vector of sixteen bytes, and for
   // kReadableFromOperand bytes after the start of any operand.
   std::array<char, kOperandColumns + kReadableFromOperand> operands_{};

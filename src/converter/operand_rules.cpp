@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "converter/byte_buffer.h"
-#include "converter/hex_digits.h"
 
 namespace talvex {
 
@@ -72,14 +71,6 @@ constexpr std::array kOpcodeRules = {
     OpcodeRule{"18", R::kBranchToFirst},
     OpcodeRule{"C3", R::kBranchToFirst},
     OpcodeRule{"CD", R::kBranchToFirst},
-    // LD (nn),SP / LD (FF00+C),A / LD A,(FF00+C) / ADD SP,e / LD HL,SP+e / JP HL / STOP
-    OpcodeRule{"08", R::kStoreStackPointer},
-    OpcodeRule{"E2", R::kHighPageStoreC},
-    OpcodeRule{"F2", R::kHighPageLoadC},
-    OpcodeRule{"E8", R::kAddToStackPointer},
-    OpcodeRule{"F8", R::kStackPointerPlus},
-    OpcodeRule{"E9", R::kJumpToHl},
-    OpcodeRule{"10", R::kStop},
 };
 
 constexpr std::size_t key_of(char high, char low) noexcept {
@@ -117,47 +108,14 @@ constexpr std::string_view characters(std::string_view operand, std::size_t firs
   return operand.substr(first - 1, last - first + 1);
 }
 
-// [FF00+40] gives [$40] (classic) or [$FF40] (modern): characters 7 and 8 are the low
-// byte of the address.
-constexpr Operand high_page(std::string_view operand, SourceForm form) noexcept {
-  return {{}, form == SourceForm::kClassic ? "[$" : "[$FF", characters(operand, 7, 8), "]"};
+// [FF00+40] gives [$40]: characters 7 and 8 are the low byte of the address.
+constexpr Operand high_page(std::string_view operand) noexcept {
+  return {{}, "[$", characters(operand, 7, 8), "]"};
 }
 
 // [C000] gives [$C000]: characters 2 to 5 are the address.
 constexpr Operand absolute(std::string_view operand) noexcept {
   return {{}, "[$", characters(operand, 2, 5), "]"};
-}
-
-// A hex number, alone or after the first sign of the operand, gets "$" before its
-// digits: "05" gives "$05", "-10" gives "-$10", "sp+05" gives "sp+$05". Anything else
-// stays as read.
-Operand signed_number(std::string_view operand) noexcept {
-  const std::size_t sign = operand.find_first_of("+-");
-  const std::size_t digits = sign == std::string_view::npos ? 0 : sign + 1;
-  if (!is_hex_number(operand.substr(digits))) return {{}, {}, operand, {}};
-  return {operand.substr(0, digits), "$", operand.substr(digits), {}};
-}
-
-// A hex number as the operand of "db" gets "$"; anything else stays as read.
-Operand data_byte(std::string_view operand) noexcept {
-  return {{}, is_hex_number(operand) ? "$" : "", operand, {}};
-}
-
-// A mnemonic field "db", "db " or "db  ": the debugger's word for a byte that is no
-// instruction.
-bool is_data_byte(std::string_view mnemonic) noexcept {
-  return mnemonic.size() >= 2 && mnemonic.substr(0, 2) == "db" &&
-         mnemonic.find_first_not_of(' ', 2) == std::string_view::npos;
-}
-
-// The modern form's comment: columns 41 on, without trailing blanks, after four blanks
-// and, unless it has one, a semicolon.
-void take_comment(std::string_view comment, std::string_view& prefix,
-                  std::string_view& tail) noexcept {
-  const std::size_t last = comment.find_last_not_of(' ');
-  if (last == std::string_view::npos) return;
-  tail = comment.substr(0, last + 1);
-  prefix = IntermediateLine::kCommentPrefix.substr(0, tail.front() == ';' ? 4 : 6);
 }
 
 }  // namespace
@@ -191,8 +149,7 @@ void IntermediateLine::add_operand(std::string_view piece) noexcept {
   head_size_ += piece.size();
 }
 
-IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) noexcept {
-  const bool modern = form == SourceForm::kModern;
+IntermediateLine intermediate_line(const ListingLine& fields) noexcept {
   std::string_view mnemonic = fields.mnemonic();
   Operand first{{}, {}, fields.first_operand(), {}};
   Operand second{{}, {}, fields.second_operand(), {}};
@@ -200,10 +157,6 @@ IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) n
 
   switch (operand_rule_for(fields.opcode())) {
     case OperandRule::kNone:
-      if (modern && is_data_byte(mnemonic)) {
-        first = data_byte(fields.first_operand());
-        second = data_byte(fields.second_operand());
-      }
       break;
     // The prefix goes on whatever the operand holds: an empty operand becomes a lone
     // "$", and one that has a "$" already gets a second. Kept on purpose: it is what the
@@ -215,14 +168,14 @@ IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) n
       first.prefix = "$";
       break;
     case OperandRule::kHighPageStore:
-      mnemonic = modern ? "ldh " : "ldio";
-      first = high_page(fields.first_operand(), form);
-      if (!modern) line.tail_ = fields.trailing_text();
+      mnemonic = "ldio";
+      first = high_page(fields.first_operand());
+      line.tail_ = fields.trailing_text();
       break;
     case OperandRule::kHighPageLoad:
-      mnemonic = modern ? "ldh " : "ldio";
-      second = high_page(fields.second_operand(), form);
-      if (!modern) line.tail_ = fields.trailing_text();
+      mnemonic = "ldio";
+      second = high_page(fields.second_operand());
+      line.tail_ = fields.trailing_text();
       break;
     case OperandRule::kAbsoluteStore:
       first = absolute(fields.first_operand());
@@ -233,49 +186,8 @@ IntermediateLine intermediate_line(const ListingLine& fields, SourceForm form) n
     case OperandRule::kBranchToSecond:
     case OperandRule::kBranchToFirst:
       break;  // the label pass names the target
-    case OperandRule::kStoreStackPointer:
-      if (modern) first = absolute(fields.first_operand());
-      break;
-    // Whatever the listing wrote for the operands: "(FF00+c)", "(c)", "(C)".
-    case OperandRule::kHighPageStoreC:
-      if (modern) {
-        mnemonic = "ldh ";
-        first = {{}, "[c]", {}, {}};
-        second = {{}, "a", {}, {}};
-      }
-      break;
-    case OperandRule::kHighPageLoadC:
-      if (modern) {
-        mnemonic = "ldh ";
-        first = {{}, "a", {}, {}};
-        second = {{}, "[c]", {}, {}};
-      }
-      break;
-    case OperandRule::kAddToStackPointer:
-    case OperandRule::kStackPointerPlus:
-      if (modern) second = signed_number(fields.second_operand());
-      break;
-    case OperandRule::kJumpToHl:
-      if (modern) {
-        mnemonic = "jp  ";
-        first = {{}, "hl", {}, {}};
-        second = {};
-      }
-      break;
-    case OperandRule::kStop:
-      // A bare "stop" assembles as 10 00, so any other second byte is written out.
-      if (modern) {
-        mnemonic = "stop";
-        const std::string_view byte = fields.second_byte();
-        const bool other_byte = byte.size() == 2 && is_hex_number(byte) && byte != "00";
-        first = other_byte ? Operand{{}, "$", {}, byte} : Operand{};
-        second = {};
-      }
-      break;
   }
-  if (modern) take_comment(fields.comment(), line.tail_prefix_, line.tail_);
-  if (!modern && !line.tail_.empty())
-    line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
+  if (!line.tail_.empty()) line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
 
   line.add(fields.address());
   line.add(' ');

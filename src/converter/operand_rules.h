@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "converter/listing_line.h"
-#include "converter/source_form.h"
 
 namespace talvex {
 
@@ -22,14 +21,6 @@ enum class OperandRule : unsigned char {
   kAbsoluteLoad,     // FA: ld a,[$nnnn]
   kBranchToSecond,   // conditional JR, JP, CALL: the second operand is a target
   kBranchToFirst,    // JR e, JP nn, CALL nn: the first operand is a target
-  // Opcodes that only the modern form rewrites; the classic form leaves them as read.
-  kStoreStackPointer,  // 08: ld [$nnnn],sp
-  kHighPageStoreC,     // E2: ldh [c],a
-  kHighPageLoadC,      // F2: ldh a,[c]
-  kAddToStackPointer,  // E8: add sp,$e
-  kStackPointerPlus,   // F8: ld hl,sp+$e
-  kJumpToHl,           // E9: jp hl
-  kStop,               // 10: stop, with its second byte when that is not 00
 };
 
 [[nodiscard]] OperandRule operand_rule_for(std::string_view opcode) noexcept;
@@ -40,25 +31,25 @@ enum class OperandRule : unsigned char {
 
 // One listing line with the rules of its opcode applied: the head (address field, a
 // blank, the mnemonic field and the operands) and what follows it (the trailing text
-// of a high-page load in the classic form, the comment in the modern form).
+// of a high-page load).
 class IntermediateLine {
  public:
-  // What stands before a comment: four blanks, and "; " when the comment needs one. Held
-  // in a block of eight bytes, so that it may be copied as one.
-  static constexpr std::string_view kCommentPrefix{"    ; \0", 8};
+  // What stands before the trailing text: four blanks. Held in a block of eight bytes,
+  // so that it may be copied as one.
+  static constexpr std::string_view kCommentPrefix{"    \0\0\0\0", 8};
 
   // The longest head: address and blank 5, mnemonic 4, blank and first operand 13,
   // comma and second operand 12, and one "L" that the label pass may insert.
   static constexpr std::size_t kLongestHead = 5 + 4 + 13 + 12 + 1;
 
   [[nodiscard]] std::string_view head() const noexcept { return {head_.data(), head_size_}; }
-  // "", four blanks, or four blanks and "; " when the comment needs a semicolon.
+  // "", or four blanks before the trailing text.
   [[nodiscard]] std::string_view tail_prefix() const noexcept { return tail_prefix_; }
   // Points into the listing line.
   [[nodiscard]] std::string_view tail() const noexcept { return tail_; }
 
  private:
-  friend IntermediateLine intermediate_line(const ListingLine&, SourceForm) noexcept;
+  friend IntermediateLine intermediate_line(const ListingLine&) noexcept;
   friend class ConvertedLine;
 
   void add(std::string_view piece) noexcept;
@@ -73,7 +64,6 @@ class IntermediateLine {
   std::string_view tail_;
 };
 
-[[nodiscard]] IntermediateLine intermediate_line(const ListingLine& fields,
-                                                 SourceForm form) noexcept;
+[[nodiscard]] IntermediateLine intermediate_line(const ListingLine& fields) noexcept;
 
 }  // namespace talvex

@@ -25,10 +25,6 @@ class TargetSet {
     return !others_.empty() && others_.contains(std::string(key));
   }
 
-  // The texts of exactly four hex digits, either case, in ascending order of the address
-  // they name (the upper-case spelling first where two name the same one).
-  [[nodiscard]] std::vector<std::string> four_digit_texts() const;
-
   // The address that four upper-case hex digits name, or -1 for any other text. Upper
   // case only: that is how a debugger prints, so those are the ones worth a fast path.
   [[nodiscard]] static int address_of(std::string_view key) noexcept {

@@ -165,7 +165,7 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
     // load leaves every list as it was.
     if (chosen) {
       auto loaded = std::make_unique<Loaded>();
-      talvex::TargetCollection targets(talvex::SourceForm::kClassic);
+      talvex::TargetCollection targets;
       loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()), &targets);
       try {
         loaded->source = talvex::ConvertedListing(loaded->listing, targets.targets());

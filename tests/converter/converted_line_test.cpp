@@ -17,17 +17,16 @@ struct Case {
   std::vector<std::string> output;  // the label line, if any, and the converted line
 };
 
-void expect_cases(const std::vector<std::string>& targets, const std::vector<Case>& cases,
-                  SourceForm form = SourceForm::kClassic) {
+void expect_cases(const std::vector<std::string>& targets, const std::vector<Case>& cases) {
   TargetSet set;
   for (const std::string& target : targets) set.add(target);
   for (const Case& c : cases) {
-    const ConvertedLine converted(c.listing_line, set, form);
+    const ConvertedLine converted(c.listing_line, set);
     std::vector<std::string> output;
     if (converted.has_label()) output.emplace_back(converted.label());
     output.push_back(converted.text());
     EXPECT_EQ(output, c.output) << '|' << c.listing_line << '|';
-    // Whatever the form, a label line is exactly what the address makes it.
+    // A label line is exactly what the address makes it.
     EXPECT_EQ(has_label_line(c.listing_line, set), converted.has_label());
   }
 }
@@ -65,17 +64,6 @@ TEST(ConvertedLine, JudgesLinesByPositionAndExactText) {
                    // A branch mnemonic needs all four of its characters.
                    {"     0150 18           jr", {" jr"}},
                });
-}
-
-TEST(ConvertedLine, ModernFormPutsTheLabelBeforeTheComment) {
-  expect_cases(
-      {"0153"},
-      {
-          {listing_line("0150", "C3", "jp", "0153", "; again"), {" jp   L0153    ; again"}},
-          {listing_line("0153", "E0", "ld", "(FF00+40),a", "lcd"),
-           {"L0153:", " ldh  [$FF40],a    ; lcd"}},
-      },
-      SourceForm::kModern);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(ConvertedListing, ShowsTheRowsOfTheClassicSourceInAnyOrder) {
     const std::string bytes = testing::random_listing(seed, 1000);
     ByteBuffer buffer = testing::buffer_of(bytes);
     // The targets collected in the scan that cuts the lines, as the window's Open does.
-    TargetCollection targets(SourceForm::kClassic);
+    TargetCollection targets;
     const ListingText listing(std::move(buffer), &targets);
     const ConvertedListing source(listing, targets.targets());
     EXPECT_EQ(ConvertedListing(listing).row_count(), source.row_count());
@@ -56,7 +56,7 @@ TEST(ConvertedListing, LabelsLinesWhoseAddressIsNoUpperCaseNumberByTheirText) {
                             testing::listing_line("0153", "C3", "jp", "0150") + "\n" +
                             testing::listing_line("abcd", "00", "nop", "") + "\n";
   ByteBuffer buffer = testing::buffer_of(bytes);
-  TargetCollection targets(SourceForm::kClassic);
+  TargetCollection targets;
   const ListingText listing(std::move(buffer), &targets);
   const ConvertedListing source(listing, targets.targets());
   testing::ReferenceLists expected;

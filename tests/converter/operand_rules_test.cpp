@@ -18,16 +18,16 @@ struct Case {
 };
 
 // The intermediate line as one text: the head and what follows it.
-std::string intermediate_text(const std::string& line, SourceForm form) {
+std::string intermediate_text(const std::string& line) {
   const ListingLine fields(line);
-  const IntermediateLine intermediate = intermediate_line(fields, form);
+  const IntermediateLine intermediate = intermediate_line(fields);
   return std::string(intermediate.head()) + std::string(intermediate.tail_prefix()) +
          std::string(intermediate.tail());
 }
 
-void expect_cases(const std::vector<Case>& cases, SourceForm form = SourceForm::kClassic) {
+void expect_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(intermediate_text(c.listing_line, form), c.intermediate)
+    EXPECT_EQ(intermediate_text(c.listing_line), c.intermediate)
         << '|' << c.listing_line << '|';
     const ListingLine fields(c.listing_line);
     std::vector<std::string> targets;
@@ -111,55 +111,6 @@ TEST(OperandRules, HandleTheOddLinesAsWritten) {
       {listing_line("0100", "F2", "ld", "a,(FF00+c)"), "0100 ld   a,[FF00+c]", {}},
       {"", " ", {}},
   });
-}
-
-TEST(OperandRules, ModernFormRewritesWhatTodaysAssemblerReadsOtherwise) {
-  expect_cases(
-      {
-          {listing_line("0158", "E0", "ld", "(FF00+40),a"), "0158 ldh  [$FF40],a", {}},
-          {listing_line("015A", "F0", "ld", "a,(FF00+44)"), "015A ldh  a,[$FF44]", {}},
-          {listing_line("0100", "E2", "ld", "(FF00+c),a"), "0100 ldh  [c],a", {}},
-          {listing_line("0100", "E2", "ld", "(c),a"), "0100 ldh  [c],a", {}},
-          {listing_line("0100", "F2", "ld", "a,(FF00+c)"), "0100 ldh  a,[c]", {}},
-          {listing_line("0100", "08", "ld", "(C000),sp"), "0100 ld   [$C000],sp", {}},
-          {listing_line("0100", "E8", "add", "sp,05"), "0100 add  sp,$05", {}},
-          {listing_line("0100", "E8", "add", "sp,-10"), "0100 add  sp,-$10", {}},
-          {listing_line("0100", "E8", "add", "sp,+7F"), "0100 add  sp,+$7F", {}},
-          {listing_line("0100", "E8", "add", "sp,$05"), "0100 add  sp,$05", {}},
-          {listing_line("0100", "F8", "ld", "hl,sp+05"), "0100 ld   hl,sp+$05", {}},
-          {listing_line("0100", "F8", "ld", "hl,sp-0A"), "0100 ld   hl,sp-$0A", {}},
-          {listing_line("0100", "F8", "ld", "hl,sp"), "0100 ld   hl,sp", {}},
-          {listing_line("0100", "E9", "jp", "(hl)"), "0100 jp   hl", {}},
-          {listing_line("0100", "E9", "jp", "hl"), "0100 jp   hl", {}},
-          {"     0100 10 00        stop", "0100 stop", {}},
-          {"     0100 10           stop", "0100 stop", {}},
-          {"     0100 10 01        stop", "0100 stop $01", {}},
-          {listing_line("0100", "D3", "db", "D3"), "0100 db   $D3", {}},
-          {listing_line("0100", "D3", "db", "xy"), "0100 db   xy", {}},
-          // The rules both forms share stay as they are.
-          {listing_line("0150", "21", "ld", "hl,C000"), "0150 ld   hl,$C000", {}},
-          {listing_line("015C", "EA", "ld", "(C000),a"), "015C ld   [$C000],a", {}},
-          {listing_line("0162", "20", "jr", "nz,0158"), "0162 jr   nz,0158", {"0158"}},
-          {"", " ", {}},
-      },
-      SourceForm::kModern);
-}
-
-TEST(OperandRules, ModernFormKeepsEveryCommentWithASemicolon) {
-  expect_cases(
-      {
-          {listing_line("0158", "E0", "ld", "(FF00+40),a", "; lcd off  "),
-           "0158 ldh  [$FF40],a    ; lcd off",
-           {}},
-          {listing_line("0100", "00", "nop", "", "loop start"), "0100 nop     ; loop start", {}},
-          // Beyond column 50 too, whole.
-          {listing_line("0100", "AF", "xor", "a", "; " + std::string(30, 'x')),
-           "0100 xor  a    ; " + std::string(30, 'x'),
-           {}},
-          // Blanks alone are no comment.
-          {listing_line("0100", "AF", "xor", "a", "      "), "0100 xor  a", {}},
-      },
-      SourceForm::kModern);
 }
 
 }  // namespace

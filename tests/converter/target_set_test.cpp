@@ -46,14 +46,5 @@ TEST(TargetSet, AgreesWithAPlainListOnRandomKeys) {
   }
 }
 
-TEST(TargetSet, ListsItsFourDigitTextsByAddress) {
-  TargetSet set;
-  for (const char* key : {"4000", "00ff", "00FF", "0153", "015", "x153", "FFFF", "abcd", "0000"}) {
-    set.add(key);
-  }
-  EXPECT_EQ(set.four_digit_texts(),
-            (std::vector<std::string>{"0000", "00FF", "00ff", "0153", "4000", "abcd", "FFFF"}));
-}
-
 }  // namespace
 }  // namespace talvex
