@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "converter/address_names.h"
+#include "converter/classic_line_writer.h"
+#include "converter/converted_line.h"
 #include "converter/converted_listing.h"
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -37,9 +39,10 @@ struct SourceBytes {
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     bytes.append(first).append(second).append(third).append("\r\n");
   }
-  void write_converted(const talvex::ConvertedLine& line) {
-    std::string block(line.most_bytes_written(), '\0');
-    block.resize(line.write_to(block.data()));
+  void write_converted(std::string_view listing_line, const talvex::TargetSet& targets) {
+    std::string block(talvex::kClassicLineRoom, '\0');
+    block.resize(talvex::write_classic_line(listing_line, targets, block.data()));
+    const talvex::ConvertedLine line(listing_line, targets);
     FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() +
                             "\r\n",
                "a converted line is written as it reads");

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "converter/address_facts.h"
-#include "converter/converted_line.h"
 #include "converter/end_marker.h"
 #include "converter/modern_source.h"
 #include "converter/source_form.h"
@@ -30,8 +29,9 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 //
 // `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
 // the first, until `visit` returns false; it is called twice. `out` takes what a
-// listing line becomes with `write_converted(converted_line)` and any other line with
-// `write_line(text)` or `write_line(first, second, third)`.
+// listing line becomes in the classic form with `write_converted(listing_line, targets)`
+// (write_classic_line writes it) and any other line with `write_line(text)` or
+// `write_line(first, second, third)`.
 template <class ReadLines, class Out>
 void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
                      const NamingOptions& naming = {}) {
@@ -64,7 +64,7 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
   const TargetSet& targets = collection.targets();
   read_lines([&targets, &out](std::string_view line) {
     if (is_end_marker(line)) return false;
-    out.write_converted(ConvertedLine(line, targets));
+    out.write_converted(line, targets);
     return true;
   });
 }

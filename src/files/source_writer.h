@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/converted_line.h"
+#include "converter/classic_line_writer.h"
+#include "converter/target_set.h"
 #include "files/native_file.h"
 
 namespace talvex {
@@ -38,18 +39,11 @@ class SourceWriter {
     buffer_[used_++] = '\n';
   }
 
-  // What a listing line becomes: its label line, if any, and its converted line.
-  void write_converted(const ConvertedLine& line) {
-    const std::size_t most = line.most_bytes_written();
-    if (most > buffer_.size() - used_) {
-      flush();
-      if (most > buffer_.size()) {  // a comment longer than the buffer
-        if (line.has_label()) write_line(line.label());
-        write_line(line.instruction(), line.comment_prefix(), line.comment());
-        return;
-      }
-    }
-    used_ += line.write_to(buffer_.data() + used_);
+  // What a listing line becomes in the classic form: its label line, if any, and its
+  // converted line.
+  void write_converted(std::string_view listing_line, const TargetSet& targets) {
+    if (kClassicLineRoom > buffer_.size() - used_) flush();
+    used_ += write_classic_line(listing_line, targets, buffer_.data() + used_);
   }
 
   // Hands every byte written so far to the system.

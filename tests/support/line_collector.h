@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "converter/converted_line.h"
+#include "converter/classic_line_writer.h"
+#include "converter/target_set.h"
 
 namespace talvex::testing {
 
@@ -15,9 +17,15 @@ struct LineCollector {
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     lines.push_back(std::string(first).append(second).append(third));
   }
-  void write_converted(const ConvertedLine& line) {
-    if (line.has_label()) lines.emplace_back(line.label());
-    lines.push_back(line.text());
+  void write_converted(std::string_view listing_line, const TargetSet& targets) {
+    std::array<char, kClassicLineRoom> room;
+    std::string_view written(room.data(), write_classic_line(listing_line, targets, room.data()));
+    // Each line ends in CR LF.
+    while (!written.empty()) {
+      const std::size_t end = written.find("\r\n");
+      lines.emplace_back(written.substr(0, end));
+      written.remove_prefix(end + 2);
+    }
   }
 };
 

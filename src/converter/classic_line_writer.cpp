@@ -1,0 +1,251 @@
+#include "converter/classic_line_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "converter/converted_line.h"
+#include "converter/operand_rules.h"
+
+namespace talvex {
+
+namespace {
+
+std::size_t write_in_general(std::string_view listing_line, const TargetSet& targets,
+                             char* out) noexcept {
+  return ConvertedLine(listing_line, targets).write_to(out);
+}
+
+#if defined(__SSE2__)
+
+// Columns are counted from 1, offsets from 0.
+constexpr std::size_t kAddressAt = 5;
+constexpr std::size_t kOpcodeAt = 10;
+constexpr std::size_t kMnemonicAt = 23;
+constexpr std::size_t kOperandsAt = 28;
+constexpr std::size_t kOperandColumns = 11;
+constexpr std::size_t kTrailingAt = 40;
+constexpr std::size_t kTrailingColumns = 10;
+// A line this long has its address and opcode fields whole and at least one character
+// of its mnemonic; one that ends in the mnemonic has no operands.
+constexpr std::size_t kShortestUsual = kMnemonicAt + 1;
+constexpr std::size_t kMnemonicEnd = kMnemonicAt + 4;
+
+constexpr unsigned kNoComma = 16;
+
+std::uint32_t load4(const char* at) noexcept {
+  std::uint32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+
+void store8(char* at, std::uint64_t value) noexcept { std::memcpy(at, &value, 8); }
+
+// Four characters as the word that load4 reads from them.
+constexpr std::uint32_t word(const char (&text)[5]) noexcept {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
+}
+
+__m128i load16(const char* at) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+void store16(char* at, __m128i bytes) noexcept {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
+}
+
+// The operand columns, 29-39, in lanes 0-10 and blanks in the other lanes and in those
+// past the line's end: blanks are dropped from the field, so a column that is missing
+// reads as one. Reads no byte outside the line.
+__m128i operand_columns(std::string_view line) noexcept {
+  const std::size_t size = line.size();
+  __m128i bytes;
+  if (size <= kOperandsAt) {
+    return _mm_set1_epi8(' ');
+  } else if (size >= kOperandsAt + 16) {
+    bytes = load16(line.data() + kOperandsAt);
+  } else {
+    // The line's last sixteen bytes, shifted by a store and a load so that column 29
+    // comes to lane 0, blanks following.
+    alignas(16) char room[32];
+    _mm_store_si128(reinterpret_cast<__m128i*>(room), load16(line.data() + size - 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(room + 16), _mm_set1_epi8(' '));
+    bytes = load16(room + (kOperandsAt + 16 - size));
+  }
+  const __m128i columns = _mm_set_epi8(0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
+}
+
+// The instruction of a usual line at `at`, from the blank before the mnemonic; gives
+// where it ends, or null for an operand field that only the general path writes as it
+// should (blanks between characters, a comma at either end, a field too short for its
+// rule).
+char* write_instruction(std::string_view line, OperandRule rule, char* at) noexcept {
+  if (line.size() < kMnemonicEnd) {
+    // The mnemonic cut short by the line's end ("ret", "nop"), and no operands: the
+    // line's last four bytes, shifted down to the mnemonic's part of them.
+    if (rule != OperandRule::kNone && rule != OperandRule::kBranchToSecond &&
+        rule != OperandRule::kBranchToFirst)
+      return nullptr;
+    const std::size_t part = line.size() - kMnemonicAt;
+    const std::uint32_t mnemonic = load4(line.data() + line.size() - 4) >> (8 * (4 - part));
+    store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
+    return at + 1 + part;
+  }
+  const __m128i columns = operand_columns(line);
+  const auto lanes_equal_to = [&columns](char c) {
+    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
+  };
+  const unsigned kept =
+      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & ((1U << kOperandColumns) - 1);
+  if ((kept & (kept + 1)) != 0) return nullptr;  // not one run from column 29
+  const auto length = static_cast<unsigned>(std::countr_one(kept));
+  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
+  const unsigned comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
+  // Parentheses become brackets.
+  __m128i taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
+  taken = _mm_add_epi8(taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
+  // The field and blanks after it, so that the second operand may be copied as a block.
+  alignas(16) char field[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(field), taken);
+  _mm_store_si128(reinterpret_cast<__m128i*>(field + 16), _mm_set1_epi8(' '));
+  const unsigned first_length = comma == kNoComma ? length : comma;
+  const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
+  const char* second = field + comma + 1;
+
+  const std::uint32_t mnemonic = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
+                                     ? word("ldio")
+                                     : load4(line.data() + kMnemonicAt);
+  store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
+  at += 5;
+
+  switch (rule) {
+    case OperandRule::kNone:
+    case OperandRule::kBranchToSecond:
+    case OperandRule::kBranchToFirst:
+      if (length == 0) break;
+      // A comma at either end drops the comma or the blank: the general path's.
+      if (comma == 0 || comma + 1 == length) return nullptr;
+      *at = ' ';
+      store16(at + 1, taken);
+      at += 1 + length;
+      break;
+    case OperandRule::kImmediateSecond:
+      if (comma == kNoComma || comma == 0) return nullptr;
+      *at = ' ';
+      store16(at + 1, taken);
+      at += 1 + comma + 1;
+      *at++ = '$';
+      store16(at, load16(second));
+      at += second_length;
+      break;
+    case OperandRule::kImmediateFirst:
+      at[0] = ' ';
+      at[1] = '$';
+      store16(at + 2, taken);
+      // A comma with nothing after it goes with the empty second operand.
+      at += 2 + (comma + 1 == length ? comma : length);
+      break;
+    case OperandRule::kHighPageStore:
+      if (first_length < 8) return nullptr;
+      std::memcpy(at, " [$", 3);
+      at[3] = field[6];
+      at[4] = field[7];
+      at[5] = ']';
+      at += 6;
+      if (second_length != 0) {
+        *at = ',';
+        store16(at + 1, load16(second));
+        at += 1 + second_length;
+      }
+      break;
+    case OperandRule::kHighPageLoad:
+      if (first_length == 0 || second_length < 8) return nullptr;
+      *at = ' ';
+      store16(at + 1, taken);
+      at += 1 + comma;
+      std::memcpy(at, ",[$", 3);
+      at[3] = second[6];
+      at[4] = second[7];
+      at[5] = ']';
+      at += 6;
+      break;
+    case OperandRule::kAbsoluteStore:
+      if (first_length < 5) return nullptr;
+      std::memcpy(at, " [$", 3);
+      std::memcpy(at + 3, field + 1, 4);
+      at[7] = ']';
+      at += 8;
+      if (second_length != 0) {
+        *at = ',';
+        store16(at + 1, load16(second));
+        at += 1 + second_length;
+      }
+      break;
+    case OperandRule::kAbsoluteLoad:
+      if (first_length == 0 || second_length < 5) return nullptr;
+      *at = ' ';
+      store16(at + 1, taken);
+      at += 1 + comma;
+      std::memcpy(at, ",[$", 3);
+      std::memcpy(at + 3, second + 1, 4);
+      at[7] = ']';
+      at += 8;
+      break;
+  }
+  return at;
+}
+
+#endif
+
+}  // namespace
+
+std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,
+                               char* out) noexcept {
+#if defined(__SSE2__)
+  if (listing_line.size() < kShortestUsual) return write_in_general(listing_line, targets, out);
+  const char* line = listing_line.data();
+  char* at = out;
+  if (targets.contains({line + kAddressAt, 4})) {
+    store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
+                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
+    at += 8;
+  }
+  const OperandRule rule = operand_rule_for({line + kOpcodeAt, 2});
+  char* const instruction = at;
+  at = write_instruction(listing_line, rule, at);
+  if (at == nullptr) return write_in_general(listing_line, targets, out);
+  if (rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad) {
+    if (listing_line.size() > kTrailingAt) {
+      const std::size_t trailing =
+          std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
+      std::memcpy(at, "    ", 4);
+      std::memcpy(at + 4, line + kTrailingAt, trailing);
+      at += 4 + trailing;
+    }
+  } else if (const std::uint32_t mnemonic = load4(instruction + 1);
+             mnemonic == word("jr  ") || mnemonic == word("jp  ") || mnemonic == word("call")) {
+    // A branch names the label of whatever its last four characters hold.
+    if (targets.contains({at - 4, 4})) {
+      const std::uint32_t target = load4(at - 4);
+      at[-4] = 'L';
+      std::memcpy(at - 3, &target, 4);
+      ++at;
+    }
+  }
+  at[0] = '\r';
+  at[1] = '\n';
+  return static_cast<std::size_t>(at + 2 - out);
+#else
+  return write_in_general(listing_line, targets, out);
+#endif
+}
+
+}  // namespace talvex
