@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -80,16 +81,103 @@ struct LineCut {
 
 namespace talvex {
 
+namespace line_cut_detail {
+
+// The bytes among the 64 of `text` from `at` that may end a line, a bit each: CR, LF and
+// NUL, and the other control bytes up to CR, which the caller tells apart (one test a
+// lane instead of three). Bytes past `size` are none.
+[[nodiscard]] inline std::uint64_t line_end_candidates(const char* text, std::size_t size,
+                                                       std::size_t at) noexcept {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  if (at + 64 <= size) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (unsigned i = 0; i < 4; ++i) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * i));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, cr), bytes);
+      bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} << (16 * i);
+    }
+    return bits;
+  }
+#endif
+  for (std::size_t i = at; i < size && i < at + 64; ++i) {
+    if (static_cast<unsigned char>(text[i]) <= '\r') bits |= std::uint64_t{1} << (i - at);
+  }
+  return bits;
+}
+
+}  // namespace line_cut_detail
+
+// Why cut_lines stopped, and how many bytes of its text the lines before took.
+struct LinesCut {
+  enum Stop : unsigned char {
+    kVisitorStopped,  // `visit` gave false
+    kEndOfText,       // no more lines: the bytes ended, or a NUL stands there
+    kNeedMore,        // the rest holds no whole line yet; read on and cut again from there
+  };
+  Stop stop;
+  std::size_t consumed = 0;
+};
+
+// Calls `visit(line)` for each line of `text` that cut_line would give, one after the
+// other, until it returns false. The same cut, for a whole block: every byte of a
+// listing passes here, twice, so its line ends are found 64 bytes at a time, and a line
+// costs a few bit operations.
+template <class Visit>
+LinesCut cut_lines(std::string_view text, bool more_may_follow, Visit&& visit) {
+  using line_cut_detail::line_end_candidates;
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t chunk = 0;  // where the 64 bytes that `ends` stands for begin
+  std::uint64_t ends = size != 0 ? line_end_candidates(data, size, 0) : 0;
+  // Where the first CR, LF or NUL at or after `from` stands, or `size`.
+  const auto next_end = [&](std::size_t from) {
+    for (;;) {
+      if (from >= size) return size;
+      if (from - chunk >= 64) {
+        chunk = from & ~std::size_t{63};
+        ends = line_end_candidates(data, size, chunk);
+      }
+      const std::uint64_t left = ends & (~std::uint64_t{0} << (from - chunk));
+      if (left == 0) {
+        from = chunk + 64;
+        continue;
+      }
+      const std::size_t at = chunk + static_cast<std::size_t>(std::countr_zero(left));
+      const char c = data[at];
+      if (c == '\n' || c == '\r' || c == '\0') return at;
+      from = at + 1;
+    }
+  };
+  std::size_t start = 0;
+  for (;;) {
+    if (start == size) return {more_may_follow ? LinesCut::kNeedMore : LinesCut::kEndOfText, start};
+    if (data[start] == '\0') return {LinesCut::kEndOfText, start};
+    const std::size_t end = next_end(start);
+    std::size_t next = end + 1;
+    if (end == size) {
+      if (more_may_follow) return {LinesCut::kNeedMore, start};
+      next = size;
+    } else if (data[end] == '\r') {
+      if (end + 1 < size) {
+        next += data[end + 1] == '\n' ? 1 : 0;
+      } else if (more_may_follow) {
+        return {LinesCut::kNeedMore, start};
+      }
+    } else if (data[end] == '\0') {
+      next = end;  // the NUL ends the text at the next line
+    }
+    if (!visit(text.substr(start, end - start))) return {LinesCut::kVisitorStopped, next};
+    start = next;
+  }
+}
+
 // Calls `visit(line)` for each line of `text`, a whole listing held in memory, until
 // it returns false.
 template <class Visit>
 void for_each_line(std::string_view text, Visit&& visit) {
-  for (;;) {
-    const LineCut cut = cut_line(text, false);
-    if (cut.kind != LineCut::kLine) return;
-    if (!visit(text.substr(0, cut.length))) return;
-    text.remove_prefix(cut.consumed);
-  }
+  cut_lines(text, false, visit);
 }
 
 }  // namespace talvex

@@ -23,16 +23,11 @@ class ListingReader {
   void for_each_line(Visit&& visit) {
     start_over();
     for (;;) {
-      const std::string_view rest(buffer_.data() + start_, filled_ - start_);
-      const LineCut cut = cut_line(rest, !at_end_);
-      if (cut.kind == LineCut::kLine) {
-        if (!visit(rest.substr(0, cut.length))) return;
-        start_ += cut.consumed;
-      } else if (cut.kind == LineCut::kEndOfText) {
-        return;
-      } else {
-        read_more();
-      }
+      const LinesCut cut =
+          cut_lines({buffer_.data() + start_, filled_ - start_}, !at_end_, visit);
+      if (cut.stop != LinesCut::kNeedMore) return;
+      start_ += cut.consumed;
+      read_more();
     }
   }
 
