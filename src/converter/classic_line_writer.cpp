@@ -61,6 +61,33 @@ void store16(char* at, __m128i bytes) noexcept {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
 }
 
+// The lanes of `bytes` moved down by `count` (0-15), zeros coming in: _mm_srli_si128
+// for a count known only when the line is read. In registers: a store and a load at
+// another offset would stall the processor's store forwarding, on every line.
+__m128i shift_down(__m128i bytes, unsigned count) noexcept {
+  const __m128i by_eight = _mm_set1_epi64x(-static_cast<long long>(count >> 3 & 1));
+  bytes = _mm_or_si128(_mm_and_si128(by_eight, _mm_srli_si128(bytes, 8)),
+                       _mm_andnot_si128(by_eight, bytes));
+  const int bits = static_cast<int>(count & 7) * 8;
+  return _mm_or_si128(_mm_srl_epi64(bytes, _mm_cvtsi32_si128(bits)),
+                      _mm_sll_epi64(_mm_srli_si128(bytes, 8), _mm_cvtsi32_si128(64 - bits)));
+}
+
+// Lanes `first` to `first + 3` of `bytes` as the word that load4 would read from them.
+std::uint32_t lanes_word(__m128i bytes, unsigned first) noexcept {
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(shift_down(bytes, first)));
+}
+
+// `lead` (" [$" or ",[$"), the first `count` characters of `digits` and "]": a high-page
+// or absolute address; gives where they end.
+char* write_address(char* at, const char (&lead)[4], std::uint32_t digits,
+                    unsigned count) noexcept {
+  std::memcpy(at, lead, 3);
+  std::memcpy(at + 3, &digits, 4);
+  at[3 + count] = ']';
+  return at + 4 + count;
+}
+
 // The operand columns, 29-39, in lanes 0-10 and blanks in the other lanes and in those
 // past the line's end: blanks are dropped from the field, so a column that is missing
 // reads as one. Reads no byte outside the line.
@@ -72,12 +99,12 @@ __m128i operand_columns(std::string_view line) noexcept {
   } else if (size >= kOperandsAt + 16) {
     bytes = load16(line.data() + kOperandsAt);
   } else {
-    // The line's last sixteen bytes, shifted by a store and a load so that column 29
-    // comes to lane 0, blanks following.
-    alignas(16) char room[32];
-    _mm_store_si128(reinterpret_cast<__m128i*>(room), load16(line.data() + size - 16));
-    _mm_store_si128(reinterpret_cast<__m128i*>(room + 16), _mm_set1_epi8(' '));
-    bytes = load16(room + (kOperandsAt + 16 - size));
+    // The line's last sixteen bytes, moved down so that column 29 comes to lane 0; the
+    // zeros that come in after the line's end are blanks (a line holds no NUL).
+    bytes = shift_down(load16(line.data() + size - 16),
+                       static_cast<unsigned>(kOperandsAt + 16 - size));
+    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                              _mm_set1_epi8(' ')));
   }
   const __m128i columns = _mm_set_epi8(0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
@@ -112,13 +139,10 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
   // Parentheses become brackets.
   __m128i taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
   taken = _mm_add_epi8(taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
-  // The field and blanks after it, so that the second operand may be copied as a block.
-  alignas(16) char field[32];
-  _mm_store_si128(reinterpret_cast<__m128i*>(field), taken);
-  _mm_store_si128(reinterpret_cast<__m128i*>(field + 16), _mm_set1_epi8(' '));
   const unsigned first_length = comma == kNoComma ? length : comma;
   const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
-  const char* second = field + comma + 1;
+  // The second operand from lane 0, for the rules that write it apart from the first.
+  const __m128i second = shift_down(taken, comma == kNoComma ? 0 : comma + 1);
 
   const std::uint32_t mnemonic = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
                                      ? word("ldio")
@@ -143,7 +167,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       store16(at + 1, taken);
       at += 1 + comma + 1;
       *at++ = '$';
-      store16(at, load16(second));
+      store16(at, second);
       at += second_length;
       break;
     case OperandRule::kImmediateFirst:
@@ -155,14 +179,10 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       break;
     case OperandRule::kHighPageStore:
       if (first_length < 8) return nullptr;
-      std::memcpy(at, " [$", 3);
-      at[3] = field[6];
-      at[4] = field[7];
-      at[5] = ']';
-      at += 6;
+      at = write_address(at, " [$", lanes_word(taken, 6), 2);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, load16(second));
+        store16(at + 1, second);
         at += 1 + second_length;
       }
       break;
@@ -171,21 +191,14 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      std::memcpy(at, ",[$", 3);
-      at[3] = second[6];
-      at[4] = second[7];
-      at[5] = ']';
-      at += 6;
+      at = write_address(at, ",[$", lanes_word(second, 6), 2);
       break;
     case OperandRule::kAbsoluteStore:
       if (first_length < 5) return nullptr;
-      std::memcpy(at, " [$", 3);
-      std::memcpy(at + 3, field + 1, 4);
-      at[7] = ']';
-      at += 8;
+      at = write_address(at, " [$", lanes_word(taken, 1), 4);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, load16(second));
+        store16(at + 1, second);
         at += 1 + second_length;
       }
       break;
@@ -194,10 +207,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      std::memcpy(at, ",[$", 3);
-      std::memcpy(at + 3, second + 1, 4);
-      at[7] = ']';
-      at += 8;
+      at = write_address(at, ",[$", lanes_word(second, 1), 4);
       break;
   }
   return at;
