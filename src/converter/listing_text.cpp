@@ -6,17 +6,13 @@
 namespace talvex {
 
 ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_(std::move(bytes)) {
-  const std::string_view all(bytes_.data(), bytes_.size());
-  text_size_ = all.find('\0');
-  if (text_size_ == std::string_view::npos) text_size_ = all.size();
   bool end_seen = false;
-  std::size_t at = 0;
-  for (;;) {
-    const LineCut cut = cut_line(text().substr(at), false);
-    if (cut.kind != LineCut::kLine) break;
-    if (line_count_ % kStride == 0) strided_starts_.push_back(at);
+  const char* const start = bytes_.data();
+  // The cut stops at the first NUL, so where it stops is where the text ends.
+  const LinesCut cut = cut_lines({start, bytes_.size()}, false, [&](std::string_view line) {
+    if (line_count_ % kStride == 0)
+      strided_starts_.push_back(static_cast<std::uint64_t>(line.data() - start));
     if (!end_seen) {
-      const std::string_view line = text().substr(at, cut.length);
       if (is_end_marker(line)) {
         end_seen = true;
         lines_before_end_ = line_count_;
@@ -25,8 +21,9 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
       }
     }
     ++line_count_;
-    at += cut.consumed;
-  }
+    return true;
+  });
+  text_size_ = cut.consumed;
   if (!end_seen) lines_before_end_ = line_count_;
 }
 

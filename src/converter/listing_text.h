@@ -56,12 +56,9 @@ namespace talvex {
 template <class Visit>
 void ListingText::for_each_line_from(std::size_t first, Visit&& visit) const {
   if (first >= line_count_) return;
-  std::string_view rest = text().substr(start_of(first));
-  for (std::size_t index = first; index < line_count_; ++index) {
-    const LineCut cut = cut_line(rest, false);
-    if (!visit(index, rest.substr(0, cut.length))) return;
-    rest.remove_prefix(cut.consumed);
-  }
+  std::size_t index = first;
+  for_each_line(text().substr(start_of(first)),
+                [&index, &visit](std::string_view line) { return visit(index++, line); });
 }
 
 }  // namespace talvex
