@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,17 +35,37 @@ inline constexpr std::array<std::int8_t, 256> kDigitValue = [] {
   return table;
 }();
 
-[[nodiscard]] inline int digit(std::string_view line, std::size_t at) noexcept {
-  return kDigitValue[static_cast<unsigned char>(line[at])];
+// The value of every two bytes that are two hex digits, indexed by the two bytes as
+// memcpy reads them into a 16-bit word; -1 for every other pair. Each line is read
+// twice, five pairs each time: one look-up a pair instead of two and a shift.
+inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
+  std::array<std::int16_t, 1 << 16> table{};
+  for (std::size_t pair = 0; pair < table.size(); ++pair) {
+    // Little-endian and big-endian words alike: the byte at the lower address is the
+    // high digit, whichever half of the word holds it.
+    std::uint16_t word = static_cast<std::uint16_t>(pair);
+    unsigned char bytes[2] = {static_cast<unsigned char>(word & 0xFF),
+                              static_cast<unsigned char>(word >> 8)};
+    if constexpr (std::endian::native == std::endian::big) std::swap(bytes[0], bytes[1]);
+    const int high = kDigitValue[bytes[0]];
+    const int low = kDigitValue[bytes[1]];
+    table[pair] = static_cast<std::int16_t>((high | low) < 0 ? -1 : high << 4 | low);
+  }
+  return table;
+}();
+
+// The value of the two hex digits at `at`, or -1.
+[[nodiscard]] inline int pair(std::string_view line, std::size_t at) noexcept {
+  std::uint16_t word;
+  std::memcpy(&word, line.data() + at, 2);
+  return kPairValue[word];
 }
 
 // The byte at `at` (0-based), ending at a blank or the line's end; -1 when there is none.
 [[nodiscard]] inline int byte_at(std::string_view line, std::size_t at) noexcept {
   if (line.size() < at + 2) return -1;
   if (line.size() > at + 2 && line[at + 2] != ' ') return -1;
-  const int high = digit(line, at);
-  const int low = digit(line, at + 1);
-  return (high | low) < 0 ? -1 : high << 4 | low;
+  return pair(line, at);
 }
 
 }  // namespace listed_bytes_detail
@@ -51,15 +74,13 @@ inline constexpr std::array<std::int8_t, 256> kDigitValue = [] {
 // other line.
 [[nodiscard]] inline bool read_listed_bytes(std::string_view line, ListedBytes& out) noexcept {
   using listed_bytes_detail::byte_at;
-  using listed_bytes_detail::digit;
+  using listed_bytes_detail::pair;
   if (line.size() < 12 || line[9] != ' ') return false;
-  const int a0 = digit(line, 5);
-  const int a1 = digit(line, 6);
-  const int a2 = digit(line, 7);
-  const int a3 = digit(line, 8);
+  const int high = pair(line, 5);
+  const int low = pair(line, 7);
   const int first = byte_at(line, 10);
-  if ((a0 | a1 | a2 | a3 | first) < 0) return false;
-  out.address = static_cast<std::uint16_t>(a0 << 12 | a1 << 8 | a2 << 4 | a3);
+  if ((high | low | first) < 0) return false;
+  out.address = static_cast<std::uint16_t>(high << 8 | low);
   out.bytes[0] = static_cast<std::uint8_t>(first);
   out.count = 1;
   if (line.size() > 13 && line[12] == ' ') {
