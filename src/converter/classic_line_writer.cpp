@@ -110,6 +110,32 @@ __m128i operand_columns(std::string_view line) noexcept {
   return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
 }
 
+// The operand field of a line whose operands stand together from column 29, with
+// parentheses taken as brackets; false for any other.
+struct OperandField {
+  __m128i taken;
+  unsigned length;
+  unsigned comma;  // kNoComma when there is none
+};
+
+bool read_operand_field(std::string_view line, OperandField& field) noexcept {
+  const __m128i columns = operand_columns(line);
+  const auto lanes_equal_to = [&columns](char c) {
+    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
+  };
+  const unsigned kept =
+      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & ((1U << kOperandColumns) - 1);
+  if ((kept & (kept + 1)) != 0) return false;  // not one run from column 29
+  field.length = static_cast<unsigned>(std::countr_one(kept));
+  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
+  field.comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
+  field.taken =
+      _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
+  field.taken =
+      _mm_add_epi8(field.taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
+  return true;
+}
+
 // The instruction of a usual line at `at`, from the blank before the mnemonic; gives
 // where it ends, or null for an operand field that only the general path writes as it
 // should (blanks between characters, a comma at either end, a field too short for its
@@ -126,19 +152,11 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
     store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
     return at + 1 + part;
   }
-  const __m128i columns = operand_columns(line);
-  const auto lanes_equal_to = [&columns](char c) {
-    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
-  };
-  const unsigned kept =
-      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & ((1U << kOperandColumns) - 1);
-  if ((kept & (kept + 1)) != 0) return nullptr;  // not one run from column 29
-  const auto length = static_cast<unsigned>(std::countr_one(kept));
-  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
-  const unsigned comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
-  // Parentheses become brackets.
-  __m128i taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
-  taken = _mm_add_epi8(taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
+  OperandField field;
+  if (!read_operand_field(line, field)) return nullptr;
+  const __m128i taken = field.taken;
+  const unsigned length = field.length;
+  const unsigned comma = field.comma;
   const unsigned first_length = comma == kNoComma ? length : comma;
   const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
   // The second operand from lane 0, for the rules that write it apart from the first.
@@ -216,6 +234,32 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
 #endif
 
 }  // namespace
+
+bool read_branch_target(std::string_view listing_line, OperandRule rule, TargetRoom& room,
+                        std::string_view& target) noexcept {
+#if defined(__SSE2__)
+  // Lines shorter than the usual shape, whose operand columns are all missing, have
+  // empty operands; the general path gives them.
+  OperandField field;
+  if (listing_line.size() < kShortestUsual || !read_operand_field(listing_line, field))
+    return false;
+  if (rule == OperandRule::kBranchToFirst) {
+    store16(room.data(), field.taken);
+    target = {room.data(), field.comma == kNoComma ? field.length : field.comma};
+  } else {
+    const bool has_second = field.comma != kNoComma;
+    store16(room.data(), shift_down(field.taken, has_second ? field.comma + 1 : 0));
+    target = {room.data(), has_second ? field.length - field.comma - 1 : 0};
+  }
+  return true;
+#else
+  (void)listing_line;
+  (void)rule;
+  (void)room;
+  (void)target;
+  return false;
+#endif
+}
 
 std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,
                                char* out) noexcept {

@@ -16,6 +16,8 @@ class TargetCollection {
   [[nodiscard]] const TargetSet& targets() const noexcept { return targets_; }
 
  private:
+  void add(std::string_view target);
+
   TargetSet targets_;
   // A target "end" ends the target list early: a look-up stops at it, so no target
   // after it is ever found. Kept on purpose: the list has always been read that way.
