@@ -160,7 +160,9 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
   const unsigned first_length = comma == kNoComma ? length : comma;
   const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
   // The second operand from lane 0, for the rules that write it apart from the first.
-  const __m128i second = shift_down(taken, comma == kNoComma ? 0 : comma + 1);
+  const auto second = [taken, comma] {
+    return shift_down(taken, comma == kNoComma ? 0 : comma + 1);
+  };
 
   const std::uint32_t mnemonic = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
                                      ? word("ldio")
@@ -185,7 +187,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       store16(at + 1, taken);
       at += 1 + comma + 1;
       *at++ = '$';
-      store16(at, second);
+      store16(at, second());
       at += second_length;
       break;
     case OperandRule::kImmediateFirst:
@@ -200,7 +202,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       at = write_address(at, " [$", lanes_word(taken, 6), 2);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, second);
+        store16(at + 1, second());
         at += 1 + second_length;
       }
       break;
@@ -209,14 +211,14 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second, 6), 2);
+      at = write_address(at, ",[$", lanes_word(second(), 6), 2);
       break;
     case OperandRule::kAbsoluteStore:
       if (first_length < 5) return nullptr;
       at = write_address(at, " [$", lanes_word(taken, 1), 4);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, second);
+        store16(at + 1, second());
         at += 1 + second_length;
       }
       break;
@@ -225,7 +227,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second, 1), 4);
+      at = write_address(at, ",[$", lanes_word(second(), 1), 4);
       break;
   }
   return at;
