@@ -24,6 +24,11 @@ class TargetSet {
     }
   }
 
+  // Whether the four upper-case digits of `address` are in the set.
+  [[nodiscard]] bool contains_address(std::uint16_t address) const noexcept {
+    return addresses_.test(address);
+  }
+
   [[nodiscard]] bool contains(std::string_view key) const noexcept {
     if (const int address = address_of(key); address >= 0) {
       return addresses_.test(static_cast<std::size_t>(address));
