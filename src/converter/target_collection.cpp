@@ -7,11 +7,7 @@
 
 namespace talvex {
 
-void TargetCollection::take(std::string_view listing_line) {
-  if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
-  // Most lines are no branch: their opcode alone says so, without reading the operands.
-  const OperandRule rule = operand_rule_for(listing_line.substr(10, 2));
-  if (rule != OperandRule::kBranchToSecond && rule != OperandRule::kBranchToFirst) return;
+void TargetCollection::take_branch(std::string_view listing_line, OperandRule rule) {
   TargetRoom room;
   if (std::string_view target; read_branch_target(listing_line, rule, room, target)) {
     add(target);
