@@ -63,7 +63,7 @@ class ConvertedLine {
 // opened, so inline for the usual line.
 [[nodiscard]] inline bool has_label_line(std::string_view listing_line,
                                          const TargetSet& targets) noexcept {
-  if (listing_line.size() >= 9) return targets.contains(listing_line.substr(5, 4));
+  if (listing_line.size() >= 9) return targets.contains({listing_line.data() + 5, 4});
   return short_line_has_label_line(listing_line, targets);
 }
 

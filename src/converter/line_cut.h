@@ -168,7 +168,7 @@ LinesCut cut_lines(std::string_view text, bool more_may_follow, Visit&& visit) {
     } else if (c != '\n') {
       continue;  // another control byte: part of the line
     }
-    if (!visit(text.substr(start, end - start))) return {LinesCut::kVisitorStopped, next};
+    if (!visit(std::string_view(data + start, end - start))) return {LinesCut::kVisitorStopped, next};
     start = next;
   }
 }

@@ -15,7 +15,7 @@ class TargetCollection {
   // are no branch, and their opcode alone says so: that test is inline.
   void take(std::string_view listing_line) {
     if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
-    const OperandRule rule = operand_rule_for(listing_line.substr(10, 2));
+    const OperandRule rule = operand_rule_for({listing_line.data() + 10, 2});
     if (rule == OperandRule::kBranchToSecond || rule == OperandRule::kBranchToFirst)
       take_branch(listing_line, rule);
   }
