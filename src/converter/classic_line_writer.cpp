@@ -101,10 +101,10 @@ __m128i operand_columns(std::string_view line) noexcept {
   } else {
     // The line's last sixteen bytes, moved down so that column 29 comes to lane 0; the
     // zeros that come in after the line's end are blanks (a line holds no NUL).
-    bytes = shift_down(load16(line.data() + size - 16),
-                       static_cast<unsigned>(kOperandsAt + 16 - size));
-    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                              _mm_set1_epi8(' ')));
+    bytes =
+        shift_down(load16(line.data() + size - 16), static_cast<unsigned>(kOperandsAt + 16 - size));
+    bytes = _mm_or_si128(
+        bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_set1_epi8(' ')));
   }
   const __m128i columns = _mm_set_epi8(0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
@@ -123,14 +123,13 @@ bool read_operand_field(std::string_view line, OperandField& field) noexcept {
   const auto lanes_equal_to = [&columns](char c) {
     return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
   };
-  const unsigned kept =
-      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & ((1U << kOperandColumns) - 1);
+  const unsigned kept = ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) &
+                        ((1U << kOperandColumns) - 1);
   if ((kept & (kept + 1)) != 0) return false;  // not one run from column 29
   field.length = static_cast<unsigned>(std::countr_one(kept));
   const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
   field.comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
-  field.taken =
-      _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
+  field.taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
   field.taken =
       _mm_add_epi8(field.taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
   return true;
@@ -164,9 +163,10 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
     return shift_down(taken, comma == kNoComma ? 0 : comma + 1);
   };
 
-  const std::uint32_t mnemonic = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
-                                     ? word("ldio")
-                                     : load4(line.data() + kMnemonicAt);
+  const std::uint32_t mnemonic =
+      rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
+          ? word("ldio")
+          : load4(line.data() + kMnemonicAt);
   store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
   at += 5;
 
@@ -271,7 +271,8 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   char* at = out;
   if (targets.contains({line + kAddressAt, 4})) {
     store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
-                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
+                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 |
+                   std::uint64_t{'\n'} << 56);
     at += 8;
   }
   const OperandRule rule = operand_rule_for({line + kOpcodeAt, 2});
@@ -280,8 +281,7 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   if (at == nullptr) return write_in_general(listing_line, targets, out);
   if (rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad) {
     if (listing_line.size() > kTrailingAt) {
-      const std::size_t trailing =
-          std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
+      const std::size_t trailing = std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
       std::memcpy(at, "    ", 4);
       std::memcpy(at + 4, line + kTrailingAt, trailing);
       at += 4 + trailing;

@@ -93,8 +93,7 @@ namespace line_cut_detail {
   if (at + 64 <= size) {
     const __m128i cr = _mm_set1_epi8('\r');
     for (unsigned i = 0; i < 4; ++i) {
-      const __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * i));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * i));
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, cr), bytes);
       bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} << (16 * i);
     }
@@ -168,7 +167,8 @@ LinesCut cut_lines(std::string_view text, bool more_may_follow, Visit&& visit) {
     } else if (c != '\n') {
       continue;  // another control byte: part of the line
     }
-    if (!visit(std::string_view(data + start, end - start))) return {LinesCut::kVisitorStopped, next};
+    if (!visit(std::string_view(data + start, end - start)))
+      return {LinesCut::kVisitorStopped, next};
     start = next;
   }
 }
