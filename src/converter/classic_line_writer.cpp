@@ -93,20 +93,18 @@ char* write_address(char* at, const char (&lead)[4], std::uint32_t digits,
 // reads as one. Reads no byte outside the line.
 __m128i operand_columns(std::string_view line) noexcept {
   const std::size_t size = line.size();
-  __m128i bytes;
-  if (size <= kOperandsAt) {
-    return _mm_set1_epi8(' ');
-  } else if (size >= kOperandsAt + 16) {
-    bytes = load16(line.data() + kOperandsAt);
-  } else {
-    // The line's last sixteen bytes, moved down so that column 29 comes to lane 0; the
-    // zeros that come in after the line's end are blanks (a line holds no NUL).
-    bytes =
-        shift_down(load16(line.data() + size - 16), static_cast<unsigned>(kOperandsAt + 16 - size));
-    bytes = _mm_or_si128(
-        bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_set1_epi8(' ')));
-  }
-  const __m128i columns = _mm_set_epi8(0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  if (size <= kOperandsAt) return _mm_set1_epi8(' ');
+  // The line's last sixteen bytes moved down so that column 29 comes to lane 0, when
+  // the line ends before column 44.
+  const __m128i bytes =
+      size >= kOperandsAt + 16
+          ? load16(line.data() + kOperandsAt)
+          : shift_down(load16(line.data() + size - 16),
+                       static_cast<unsigned>(kOperandsAt + 16 - size));
+  // The lanes of the columns that the line has, up to column 39.
+  const std::size_t present = std::min(size - kOperandsAt, kOperandColumns);
+  const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m128i columns = _mm_cmplt_epi8(lane, _mm_set1_epi8(static_cast<char>(present)));
   return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
 }
 

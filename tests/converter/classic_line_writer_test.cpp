@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/converted_line.h"
 #include "converter/listing_conversion.h"
 #include "support/line_collector.h"
 #include "support/reference_conversion.h"
@@ -94,6 +95,26 @@ TEST(ClassicLineWriter, WritesNoMoreThanItsRoomAndGivesTheBytesOfItsLines) {
     ASSERT_LE(size, kClassicLineRoom);
     EXPECT_EQ(room.substr(0, 8), "L0153:\r\n");
     EXPECT_EQ(room.substr(size - 2, 2), "\r\n") << line;
+  }
+}
+
+// Lines that no reader gives (they hold a NUL, a CR or an LF) but that a caller may
+// pass: the vector path still writes them as ConvertedLine does.
+TEST(ClassicLineWriter, AnyByteInTheColumnsIsWrittenAsConvertedLineWritesIt) {
+  TargetSet targets;
+  targets.add("0153");
+  for (const char byte : {'\0', '\r', '\n', '\t', '\x80'}) {
+    for (const std::size_t column : {6U, 11U, 24U, 29U, 31U, 39U, 41U}) {
+      for (const char* opcode : {"00", "21", "E0", "FA", "C3"}) {
+        std::string line = testing::listing_line("0153", opcode, "ld", "a,(FF00+44)", "; x");
+        line[column - 1] = byte;
+        std::string fast(kClassicLineRoom, '\0');
+        fast.resize(write_classic_line(line, targets, fast.data()));
+        std::string general(kClassicLineRoom, '\0');
+        general.resize(ConvertedLine(line, targets).write_to(general.data()));
+        EXPECT_EQ(fast, general) << "byte " << int{byte} << " in column " << column;
+      }
+    }
   }
 }
 
