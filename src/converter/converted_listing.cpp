@@ -1,6 +1,7 @@
 #include "converter/converted_listing.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "converter/converted_line.h"
 #include "converter/target_collection.h"
@@ -31,8 +32,8 @@ ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets
   labels_before_block_.reserve(lines / kBlockLines + 1);
   // From the addresses the listing kept: a look-up a line, no line cut again.
   const std::vector<std::uint16_t>& addresses = listing.line_addresses();
-  const std::vector<std::size_t>& others = listing.lines_with_other_addresses();
-  std::size_t next_other = 0;
+  const std::vector<std::uint64_t>& others = listing.lines_with_other_addresses();
+  static_assert(kBlockLines == 64, "a block's lines are one word of the listing's bits");
   std::uint64_t labels = 0;
   for (std::size_t block = 0; block < lines; block += kBlockLines) {
     labels_before_block_.push_back(labels);
@@ -41,8 +42,9 @@ ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets
       labels += targets_.contains_address(addresses[index]) ? 1 : 0;
     }
     // The lines among them whose address the numbers do not give: asked by their text.
-    for (; next_other < others.size() && others[next_other] < end; ++next_other) {
-      const std::size_t index = others[next_other];
+    for (std::uint64_t bits = others[block / 64]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = block + static_cast<std::size_t>(std::countr_zero(bits));
+      if (index >= end) break;
       labels -= targets_.contains_address(addresses[index]) ? 1 : 0;
       labels += has_label_line(listing.line(index), targets_) ? 1 : 0;
     }

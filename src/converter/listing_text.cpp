@@ -13,7 +13,8 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
     if (line_count_ % kStride == 0)
       strided_starts_.push_back(static_cast<std::uint64_t>(line.data() - start));
     const int address = line.size() >= 9 ? TargetSet::address_of(line.substr(5, 4)) : -1;
-    if (address < 0) lines_with_other_addresses_.push_back(line_count_);
+    if (line_count_ % 64 == 0) lines_with_other_addresses_.push_back(0);
+    lines_with_other_addresses_.back() |= std::uint64_t{address < 0 ? 1U : 0U} << (line_count_ % 64);
     line_addresses_.push_back(static_cast<std::uint16_t>(address < 0 ? 0 : address));
     if (!end_seen) {
       if (is_end_marker(line)) {

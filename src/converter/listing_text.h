@@ -32,12 +32,14 @@ class ListingText {
 
   // The address of each line, as a number, where its columns 6-9 are four upper-case hex
   // digits (0 elsewhere), so that whether a line gets a label line is known without
-  // cutting the text into lines again; and, in ascending order, the lines whose address
-  // is anything else, which must be asked by their text.
+  // cutting the text into lines again.
   [[nodiscard]] const std::vector<std::uint16_t>& line_addresses() const noexcept {
     return line_addresses_;
   }
-  [[nodiscard]] const std::vector<std::size_t>& lines_with_other_addresses() const noexcept {
+  // The lines whose address is anything else, which must be asked by their text: bit
+  // `index % 64` of word `index / 64` for the line at `index` (a bit a line, whatever
+  // the listing holds).
+  [[nodiscard]] const std::vector<std::uint64_t>& lines_with_other_addresses() const noexcept {
     return lines_with_other_addresses_;
   }
 
@@ -55,7 +57,7 @@ class ListingText {
   std::size_t text_size_ = 0;
   std::vector<std::uint64_t> strided_starts_;
   std::vector<std::uint16_t> line_addresses_;
-  std::vector<std::size_t> lines_with_other_addresses_;
+  std::vector<std::uint64_t> lines_with_other_addresses_;
   std::size_t line_count_ = 0;
   std::size_t lines_before_end_ = 0;
 };
