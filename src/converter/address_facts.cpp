@@ -32,22 +32,26 @@ AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
 void AddressFacts::take(std::string_view listing_line) {
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) return;
-  if (!continues_run(listed.address, run_start_, run_end_)) {
+  if (!run_end_.continued_by(listed.address)) {
     close_run();
     run_start_ = listed.address;
+    run_end_.start(listed.address);
   }
   // A line past the run's last address would wrap; its start is no new address.
   if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
-  run_end_ = std::uint32_t{listed.address} + listed.count;
-  if (const std::uint8_t head = bytes_in_region(listed); head < listed.count) {
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (run_end_.crossed_by(end)) {
     // The bytes past the region's end start a run of their own, with no line starting
     // at its first address; the line is written as bytes, so it branches nowhere.
-    run_end_ = std::uint32_t{listed.address} + head;
+    const std::uint32_t rest = run_end_.region_end;
+    run_end_.lines_end = rest;
     close_run();
-    run_start_ = std::uint32_t{listed.address} + head;
-    run_end_ = std::uint32_t{listed.address} + listed.count;
+    run_start_ = rest;
+    run_end_.start(static_cast<std::uint16_t>(rest));
+    run_end_.lines_end = end;
     return;
   }
+  run_end_.lines_end = end;
   const InstructionForm& form = instruction_form(listed.bytes[0]);
   if (form.length != listed.count) return;  // written as bytes: no branch
   if (form.operand == OperandBytes::kRelative) {
@@ -59,8 +63,8 @@ void AddressFacts::take(std::string_view listing_line) {
 }
 
 void AddressFacts::close_run() {
-  if (run_end_ == 0) return;
-  const std::uint32_t end = run_end_ < 0x10000 ? run_end_ : 0x10000;
+  if (run_end_.lines_end == 0) return;
+  const std::uint32_t end = run_end_.lines_end < 0x10000 ? run_end_.lines_end : 0x10000;
   auto& covers = *covers_;
   std::uint32_t taken = 0;
   for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
@@ -70,7 +74,7 @@ void AddressFacts::close_run() {
   for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
   run_lines_ = 0;
   run_copies_.push_back(static_cast<std::uint8_t>(copy));
-  run_end_ = 0;
+  run_end_.clear();
 }
 
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {

@@ -48,14 +48,26 @@ enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, k
   return static_cast<std::uint8_t>(end - listed.address);
 }
 
-// Whether an instruction line at `address` continues the run from `run_start` whose lines
-// so far end before `run_end` (0 when there is no run yet): a run stays in its region and
-// ends at $FFFF.
-[[nodiscard]] inline bool continues_run(std::uint16_t address, std::uint32_t run_start,
-                                        std::uint32_t run_end) noexcept {
-  return run_end != 0 && address == run_end &&
-         region_of(address) == region_of(static_cast<std::uint16_t>(run_start));
-}
+// Where the run being read ends, for both passes: a run is a sequence of instruction
+// lines each starting where the one before it ended, in one region, up to $FFFF. Its
+// region's end is kept, so that a line needs two comparisons to know that it continues
+// the run and one more to know that it stays in its region.
+struct RunEnd {
+  // Where its lines so far end, and the end of its region; 0 for both when no run is read.
+  std::uint32_t lines_end = 0;
+  std::uint32_t region_end = 0;
+
+  [[nodiscard]] bool continued_by(std::uint16_t address) const noexcept {
+    return address == lines_end && address < region_end;
+  }
+  // Whether a line of the run that ends at `end` runs past its region's end: no section
+  // can hold both parts. Bytes past $FFFF stay with the line, as no region follows it.
+  [[nodiscard]] bool crossed_by(std::uint32_t end) const noexcept {
+    return end > region_end && region_end != 0x10000;
+  }
+  void start(std::uint16_t address) noexcept { region_end = talvex::region_end(address); }
+  void clear() noexcept { lines_end = region_end = 0; }
+};
 
 // What the modern form knows after its first pass over a listing: the copy of each run
 // (a listing may show an address more than once: two banks dumped at $4000, a range
@@ -132,7 +144,7 @@ class AddressFacts {
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
   // The run being read: its first address, where it ends, and where its lines start.
   std::uint32_t run_start_ = 0;
-  std::uint32_t run_end_ = 0;
+  RunEnd run_end_;
   // A run covers at most every address once, so its line starts fit a fixed table.
   std::unique_ptr<std::array<std::uint16_t, std::size_t{1} << 16>> run_starts_;
   std::size_t run_lines_ = 0;

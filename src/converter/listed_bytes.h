@@ -2,11 +2,11 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
-#include <utility>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace talvex {
 
@@ -75,6 +75,23 @@ inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
 [[nodiscard]] inline bool read_listed_bytes(std::string_view line, ListedBytes& out) noexcept {
   using listed_bytes_detail::byte_at;
   using listed_bytes_detail::pair;
+  if (line.size() > 18) {
+    // Every column up to the third byte's is there (a line with its mnemonic always is):
+    // the three bytes are read at once and counted without a test of the line's size.
+    if (line[9] != ' ' || line[12] != ' ') return false;
+    const int high = pair(line, 5);
+    const int low = pair(line, 7);
+    const int first = pair(line, 10);
+    if ((high | low | first) < 0) return false;
+    const int second = line[15] == ' ' ? pair(line, 13) : -1;
+    const int third = line[18] == ' ' ? pair(line, 16) : -1;
+    out.address = static_cast<std::uint16_t>(high << 8 | low);
+    out.bytes[0] = static_cast<std::uint8_t>(first);
+    out.bytes[1] = static_cast<std::uint8_t>(second);
+    out.bytes[2] = static_cast<std::uint8_t>(third);
+    out.count = static_cast<std::uint8_t>(1 + (second >= 0) + ((second | third) >= 0));
+    return true;
+  }
   if (line.size() < 12 || line[9] != ' ') return false;
   const int high = pair(line, 5);
   const int low = pair(line, 7);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "converter/byte_buffer.h"
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
 
@@ -55,13 +56,13 @@ void ModernSource::convert(std::string_view listing_line) {
     converted_.comment = text;
     return;
   }
-  if (!continues_run(listed.address, run_start_, run_end_)) {
-    run_start_ = listed.address;
+  if (!run_end_.continued_by(listed.address)) {
+    run_end_.start(listed.address);
     open_run(listed.address, facts_.run_copy(run_++), converted_.before);
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
-  run_end_ = std::uint32_t{listed.address} + listed.count;
+  run_end_.lines_end = std::uint32_t{listed.address} + listed.count;
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
     AddressFacts::LabelRoom room;
     std::string& label = converted_.before.next_room();
@@ -73,7 +74,7 @@ void ModernSource::convert(std::string_view listing_line) {
     // The bytes up to the region's end end this run; the rest open the next region's.
     converted_.instruction = write_bytes(listed.bytes.data(), head, instruction_.data());
     const auto rest = static_cast<std::uint16_t>(listed.address + head);
-    run_start_ = rest;
+    run_end_.start(rest);
     open_run(rest, facts_.run_copy(run_++), converted_.after);
     converted_.after.add(
         write_bytes(listed.bytes.data() + head, listed.count - head, rest_.data()));
@@ -145,23 +146,79 @@ std::string_view ModernSource::write_bytes(const std::uint8_t* bytes, std::size_
   return {room, static_cast<std::size_t>(at - room)};
 }
 
+std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
+  ListedBytes listed;
+  if (!placed_ || listing_line.size() > kUsualLineLength ||
+      !read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
+    return 0;
+  }
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (run_end_.crossed_by(end)) return 0;
+  char* at = out;
+  AddressFacts::LabelRoom room;
+  if (facts_.is_labelled(listed.address, copy_)) {
+    const std::string_view label = facts_.label(listed.address, copy_, room);
+    if (label.size() > kLongestUsualName) return 0;
+    copy_short(at, label);
+    at += label.size();
+    std::memcpy(at, ":\r\n", 3);
+    at += 3;
+  }
+  const InstructionHead head = write_instruction_head(listed, copy_, at, room);
+  if (head.name.size() > kLongestUsualName) return 0;
+  at = head.end;
+  copy_short(at, head.name);
+  at += head.name.size();
+  std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
+  at += head.after.size();
+  if (listing_line.size() > 40) {
+    // The comment from column 41, as the modern form has always kept it.
+    const std::string_view comment = without_trailing_blanks(listing_line.substr(40));
+    if (!comment.empty()) {
+      at = write_piece(at, comment.front() == ';' ? "    " : "    ; ");
+      at = write_piece(at, comment);
+    }
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  run_end_.lines_end = end;
+  return static_cast<std::size_t>(at - out);
+}
+
 void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
+  AddressFacts::LabelRoom room;
+  const InstructionHead head = write_instruction_head(listed, copy, instruction_.data(), room);
+  if (head.name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
+    long_instruction_.assign(instruction_.data(), head.end).append(head.name).append(head.after);
+    converted_.instruction = long_instruction_;
+    return;
+  }
+  char* at = write_piece(head.end, head.name);
+  at = write_piece(at, head.after);
+  converted_.instruction = {instruction_.data(),
+                            static_cast<std::size_t>(at - instruction_.data())};
+}
+
+ModernSource::InstructionHead ModernSource::write_instruction_head(
+    const ListedBytes& listed, unsigned copy, char* at,
+    AddressFacts::LabelRoom& room) const noexcept {
+  // What follows bytes written out: nothing, with room to copy a block from.
+  static constexpr std::array<char, InstructionForm::kLongestText> kNothingAfter{};
   const InstructionForm* form = &instruction_form(listed.bytes[0]);
   if (form->operand == OperandBytes::kPrefix && listed.count == 2) {
     form = &prefixed_form(listed.bytes[1]);
   }
   if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
-    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
-    return;
+    const std::string_view bytes = write_bytes(listed.bytes.data(), listed.count, at);
+    return {at + bytes.size(), {}, {kNothingAfter.data(), 0}};
   }
   // The form's text is copied as one block of its fixed size; what follows overwrites
   // the bytes past its operand.
-  std::memcpy(instruction_.data(), form->text.data(), InstructionForm::kLongestText);
-  char* at = instruction_.data() + form->operand_at;
+  std::memcpy(at, form->text.data(), InstructionForm::kLongestText);
+  at += form->operand_at;
   const unsigned byte = listed.bytes[1];
   const unsigned word = listed.bytes[1] | unsigned{listed.bytes[2]} << 8;
   const int offset = static_cast<std::int8_t>(listed.bytes[1]);
-  AddressFacts::LabelRoom room;
   std::string_view name;
   switch (form->operand) {
     case OperandBytes::kNone:
@@ -207,16 +264,7 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
       }
       break;
   }
-  const std::string_view after = form->after();
-  if (name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
-    long_instruction_.assign(form->before()).append(name).append(after);
-    converted_.instruction = long_instruction_;
-    return;
-  }
-  at = write_piece(at, name);
-  at = write_piece(at, after);
-  converted_.instruction = {instruction_.data(),
-                            static_cast<std::size_t>(at - instruction_.data())};
+  return {at, name, form->after()};
 }
 
 }  // namespace talvex
