@@ -29,37 +29,19 @@ AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
       starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
       run_starts_(std::make_unique<std::array<std::uint16_t, std::size_t{1} << 16>>()) {}
 
-void AddressFacts::take(std::string_view listing_line) {
-  ListedBytes listed;
-  if (!read_listed_bytes(listing_line, listed)) return;
-  if (!run_end_.continued_by(listed.address)) {
-    close_run();
-    run_start_ = listed.address;
-    run_end_.start(listed.address);
-  }
-  // A line past the run's last address would wrap; its start is no new address.
-  if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
-  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
-  if (run_end_.crossed_by(end)) {
-    // The bytes past the region's end start a run of their own, with no line starting
-    // at its first address; the line is written as bytes, so it branches nowhere.
-    const std::uint32_t rest = run_end_.region_end;
-    run_end_.lines_end = rest;
-    close_run();
-    run_start_ = rest;
-    run_end_.start(static_cast<std::uint16_t>(rest));
-    run_end_.lines_end = end;
-    return;
-  }
+void AddressFacts::start_run(std::uint16_t address) {
+  close_run();
+  run_start_ = address;
+  run_end_.start(address);
+}
+
+void AddressFacts::split_run(std::uint32_t end) {
+  // The bytes past the region's end start a run of their own, with no line starting
+  // at its first address; the line is written as bytes, so it branches nowhere.
+  const std::uint32_t rest = run_end_.region_end;
+  run_end_.lines_end = rest;
+  start_run(static_cast<std::uint16_t>(rest));
   run_end_.lines_end = end;
-  const InstructionForm& form = instruction_form(listed.bytes[0]);
-  if (form.length != listed.count) return;  // written as bytes: no branch
-  if (form.operand == OperandBytes::kRelative) {
-    const auto offset = static_cast<std::int8_t>(listed.bytes[1]);
-    targets_.set(static_cast<std::uint16_t>(listed.address + 2 + offset));
-  } else if (form.operand == OperandBytes::kTarget) {
-    targets_.set(static_cast<std::uint16_t>(listed.bytes[1] | listed.bytes[2] << 8));
-  }
 }
 
 void AddressFacts::close_run() {
@@ -98,13 +80,14 @@ bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
 
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
                                      LabelRoom& room) const noexcept {
-  if (copy == 0 && uses_name(address)) return name_of(address);
+  if (const std::string_view name = given_label(address, copy); !name.empty()) return name;
   const char* end = write_made_label(room.data(), address, copy);
   return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
 std::string_view AddressFacts::memory(std::uint16_t address, LabelRoom& room) const noexcept {
-  return uses_name(address) ? name_of(address) : number(address, room);
+  const std::string_view name = given_memory_name(address);
+  return name.empty() ? number(address, room) : name;
 }
 
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,

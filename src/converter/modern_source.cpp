@@ -5,6 +5,7 @@
 #include "converter/byte_buffer.h"
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
+#include "converter/made_label.h"
 
 namespace talvex {
 
@@ -72,16 +73,16 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (head < listed.count) {
     // The bytes up to the region's end end this run; the rest open the next region's.
-    converted_.instruction = write_bytes(listed.bytes.data(), head, instruction_.data());
+    converted_.instruction = write_bytes(listed.bytes, head, instruction_.data());
     const auto rest = static_cast<std::uint16_t>(listed.address + head);
     run_end_.start(rest);
     open_run(rest, facts_.run_copy(run_++), converted_.after);
     converted_.after.add(
-        write_bytes(listed.bytes.data() + head, listed.count - head, rest_.data()));
+        write_bytes(listed.bytes >> (8 * head), listed.count - head, rest_.data()));
   } else if (placed_) {
     write_instruction(listed, copy);
   } else {
-    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
+    converted_.instruction = write_bytes(listed.bytes, listed.count, instruction_.data());
   }
   // The comment from column 41, as the modern form has always kept it.
   const std::string_view comment =
@@ -134,16 +135,98 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   lines.add(section);
 }
 
-std::string_view ModernSource::write_bytes(const std::uint8_t* bytes, std::size_t count,
-                                           char* room) {
+std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t count, char* room) {
   char* at = write_piece(room, " db   $");
-  at = write_byte(at, bytes[0]);
+  at = write_byte(at, bytes & 0xFF);
   for (std::size_t i = 1; i < count; ++i) {
     *at++ = ',';
     *at++ = '$';
-    at = write_byte(at, bytes[i]);
+    at = write_byte(at, bytes >> (8 * i) & 0xFF);
   }
   return {room, static_cast<std::size_t>(at - room)};
+}
+
+[[gnu::always_inline]] inline char* ModernSource::write_branch_label(
+    char* at, std::uint16_t target, unsigned copy, std::string_view& name) const noexcept {
+  const unsigned target_copy = facts_.branch_copy(target, copy);
+  name = facts_.given_label(target, target_copy);
+  return name.empty() ? write_made_label(at, target, target_copy) : at;
+}
+
+[[gnu::always_inline]] inline char* ModernSource::write_memory(
+    char* at, std::uint16_t address, std::string_view& name) const noexcept {
+  name = facts_.given_memory_name(address);
+  if (!name.empty()) return at;
+  *at++ = '$';
+  return write_hex(at, address, 4);
+}
+
+// Inline: the lines of the usual kind take it too.
+[[gnu::always_inline]] inline ModernSource::InstructionHead ModernSource::write_instruction_head(
+    const ListedBytes& listed, unsigned copy, char* at) const noexcept {
+  // What follows bytes written out: nothing, with room to copy a block from.
+  static constexpr std::array<char, InstructionForm::kLongestText> kNothingAfter{};
+  const InstructionForm* form = &instruction_form(listed.byte(0));
+  if (form->operand == OperandBytes::kPrefix && listed.count == 2) {
+    form = &prefixed_form(listed.byte(1));
+  }
+  if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
+    const std::string_view bytes = write_bytes(listed.bytes, listed.count, at);
+    return {at + bytes.size(), {}, {kNothingAfter.data(), 0}};
+  }
+  // The form's text is copied as one block of its fixed size; what follows overwrites
+  // the bytes past its operand.
+  std::memcpy(at, form->text.data(), InstructionForm::kLongestText);
+  at += form->operand_at;
+  const unsigned byte = listed.byte(1);
+  const unsigned word = listed.bytes >> 8;
+  const int offset = static_cast<std::int8_t>(listed.byte(1));
+  std::string_view name;
+  switch (form->operand) {
+    case OperandBytes::kNone:
+    case OperandBytes::kPrefix:
+    case OperandBytes::kMissing:
+      break;
+    case OperandBytes::kByte:
+      *at++ = '$';
+      at = write_byte(at, byte);
+      break;
+    case OperandBytes::kWord:
+      *at++ = '$';
+      at = write_byte(write_byte(at, word >> 8), word);
+      break;
+    case OperandBytes::kRelative:
+      at = write_branch_label(at, static_cast<std::uint16_t>(listed.address + 2 + offset), copy,
+                              name);
+      break;
+    case OperandBytes::kTarget:
+      at = write_branch_label(at, static_cast<std::uint16_t>(word), copy, name);
+      break;
+    case OperandBytes::kMemory:
+      at = write_memory(at, static_cast<std::uint16_t>(word), name);
+      break;
+    case OperandBytes::kHighMemory:
+      at = write_memory(at, static_cast<std::uint16_t>(0xFF00 | byte), name);
+      break;
+    case OperandBytes::kStackOffset:
+      *at++ = offset < 0 ? '-' : '+';
+      *at++ = '$';
+      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
+      break;
+    case OperandBytes::kSigned:
+      if (offset < 0) *at++ = '-';
+      *at++ = '$';
+      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
+      break;
+    case OperandBytes::kStopByte:
+      // A bare "stop" assembles as 10 00, so any other second byte is written out.
+      if (byte != 0) {
+        at = write_piece(at, " $");
+        at = write_byte(at, byte);
+      }
+      break;
+  }
+  return {at, name, form->after()};
 }
 
 std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
@@ -155,16 +238,19 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) return 0;
   char* at = out;
-  AddressFacts::LabelRoom room;
   if (facts_.is_labelled(listed.address, copy_)) {
-    const std::string_view label = facts_.label(listed.address, copy_, room);
-    if (label.size() > kLongestUsualName) return 0;
-    copy_short(at, label);
-    at += label.size();
+    const std::string_view label = facts_.given_label(listed.address, copy_);
+    if (label.empty()) {
+      at = write_made_label(at, listed.address, copy_);
+    } else {
+      if (label.size() > kLongestUsualName) return 0;
+      copy_short(at, label);
+      at += label.size();
+    }
     std::memcpy(at, ":\r\n", 3);
     at += 3;
   }
-  const InstructionHead head = write_instruction_head(listed, copy_, at, room);
+  const InstructionHead head = write_instruction_head(listed, copy_, at);
   if (head.name.size() > kLongestUsualName) return 0;
   at = head.end;
   copy_short(at, head.name);
@@ -186,8 +272,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
 }
 
 void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
-  AddressFacts::LabelRoom room;
-  const InstructionHead head = write_instruction_head(listed, copy, instruction_.data(), room);
+  const InstructionHead head = write_instruction_head(listed, copy, instruction_.data());
   if (head.name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
     long_instruction_.assign(instruction_.data(), head.end).append(head.name).append(head.after);
     converted_.instruction = long_instruction_;
@@ -197,74 +282,6 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
   at = write_piece(at, head.after);
   converted_.instruction = {instruction_.data(),
                             static_cast<std::size_t>(at - instruction_.data())};
-}
-
-ModernSource::InstructionHead ModernSource::write_instruction_head(
-    const ListedBytes& listed, unsigned copy, char* at,
-    AddressFacts::LabelRoom& room) const noexcept {
-  // What follows bytes written out: nothing, with room to copy a block from.
-  static constexpr std::array<char, InstructionForm::kLongestText> kNothingAfter{};
-  const InstructionForm* form = &instruction_form(listed.bytes[0]);
-  if (form->operand == OperandBytes::kPrefix && listed.count == 2) {
-    form = &prefixed_form(listed.bytes[1]);
-  }
-  if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
-    const std::string_view bytes = write_bytes(listed.bytes.data(), listed.count, at);
-    return {at + bytes.size(), {}, {kNothingAfter.data(), 0}};
-  }
-  // The form's text is copied as one block of its fixed size; what follows overwrites
-  // the bytes past its operand.
-  std::memcpy(at, form->text.data(), InstructionForm::kLongestText);
-  at += form->operand_at;
-  const unsigned byte = listed.bytes[1];
-  const unsigned word = listed.bytes[1] | unsigned{listed.bytes[2]} << 8;
-  const int offset = static_cast<std::int8_t>(listed.bytes[1]);
-  std::string_view name;
-  switch (form->operand) {
-    case OperandBytes::kNone:
-    case OperandBytes::kPrefix:
-    case OperandBytes::kMissing:
-      break;
-    case OperandBytes::kByte:
-      *at++ = '$';
-      at = write_byte(at, byte);
-      break;
-    case OperandBytes::kWord:
-      *at++ = '$';
-      at = write_byte(write_byte(at, word >> 8), word);
-      break;
-    case OperandBytes::kRelative:
-      name =
-          facts_.branch_label(static_cast<std::uint16_t>(listed.address + 2 + offset), copy, room);
-      break;
-    case OperandBytes::kTarget:
-      name = facts_.branch_label(static_cast<std::uint16_t>(word), copy, room);
-      break;
-    case OperandBytes::kMemory:
-      name = facts_.memory(static_cast<std::uint16_t>(word), room);
-      break;
-    case OperandBytes::kHighMemory:
-      name = facts_.memory(static_cast<std::uint16_t>(0xFF00 | byte), room);
-      break;
-    case OperandBytes::kStackOffset:
-      *at++ = offset < 0 ? '-' : '+';
-      *at++ = '$';
-      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
-      break;
-    case OperandBytes::kSigned:
-      if (offset < 0) *at++ = '-';
-      *at++ = '$';
-      at = write_byte(at, static_cast<unsigned>(offset < 0 ? -offset : offset));
-      break;
-    case OperandBytes::kStopByte:
-      // A bare "stop" assembles as 10 00, so any other second byte is written out.
-      if (byte != 0) {
-        at = write_piece(at, " $");
-        at = write_byte(at, byte);
-      }
-      break;
-  }
-  return {at, name, form->after()};
 }
 
 }  // namespace talvex

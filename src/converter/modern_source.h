@@ -81,8 +81,9 @@ class ModernSource {
   static constexpr std::size_t kUsualLineLength = 120;
   static constexpr std::size_t kLongestUsualName = 48;
 
-  // An instruction written up to its operand's name: where that ends, the name, and the
-  // text after it (a view into a form's text, with zero bytes after it to copy in blocks).
+  // An instruction written up to its operand's given name: where that ends, the name
+  // (empty where the operand is written as a made label or a number), and the text after
+  // it (a view into a form's text, with zero bytes after it to copy in blocks).
   struct InstructionHead {
     char* end;
     std::string_view name;
@@ -92,12 +93,18 @@ class ModernSource {
   void convert(std::string_view listing_line);
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   void write_instruction(const ListedBytes& listed, unsigned copy);
-  // Writes at `at` the instruction that `listed` holds, up to its operand's name, whose
-  // made label, if any, goes into `room`.
-  InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy, char* at,
-                                         AddressFacts::LabelRoom& room) const noexcept;
-  // " db   $XX,..." of `count` bytes, written in `room`.
-  static std::string_view write_bytes(const std::uint8_t* bytes, std::size_t count, char* room);
+  // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
+  InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
+                                         char* at) const noexcept;
+  // The label that a branch on a line of copy `copy` names for `target`, or the memory
+  // operand at `address`: written at `at` when it is made, given in `name` when it is a
+  // name. Give where what they write ends.
+  char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
+                           std::string_view& name) const noexcept;
+  char* write_memory(char* at, std::uint16_t address, std::string_view& name) const noexcept;
+  // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
+  // written in `room`.
+  static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
   // The run being written: where its lines so far end, its index and copy.
