@@ -100,6 +100,7 @@ class AddressFacts {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
   [[nodiscard]] unsigned bank() const noexcept { return bank_; }
+  [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
   [[nodiscard]] bool is_placed(std::uint16_t address, unsigned copy) const noexcept;

@@ -99,6 +99,12 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
   in_load_ = false;
+  made_labels_only_ = !facts_.has_names();
+  std::array<char, 16> made;
+  const char* made_end = write_made_label(made.data(), 0, copy);
+  suffix_size_ = static_cast<std::size_t>(made_end - made.data()) - 5;
+  std::memcpy(label_end_.data(), made.data() + 5, suffix_size_);
+  std::memcpy(label_end_.data() + suffix_size_, ":\r\n", 3);
   std::string& section = lines.next_room();
   section += "SECTION \"";
   section += placed_ ? "code_" : "bytes_";
@@ -181,6 +187,31 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned byte = listed.byte(1);
   const unsigned word = listed.bytes >> 8;
   const int offset = static_cast<std::int8_t>(listed.byte(1));
+  if (made_labels_only_ && form->operand <= OperandBytes::kHighMemory) {
+    // The operands of the usual kinds, as varied as a listing's instructions, are written
+    // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
+    // which the width of the kind is kept (none; "$XX" of a byte, whose two digits come
+    // first; five of the rest, and a label's suffix).
+    constexpr char kPrefix[] = {'$', '$', '$', 'L', 'L', '$', '$'};
+    constexpr std::uint8_t kWidth[] = {0, 3, 5, 5, 5, 5, 5};
+    // Which of the values below each kind writes: picked from a table, as a branch on
+    // the kind (or a jump through a table) would be mispredicted.
+    constexpr std::uint8_t kValue[] = {0, 1, 0, 2, 0, 0, 3};
+    const auto kind = static_cast<std::size_t>(form->operand);
+    const std::array<unsigned, 4> values = {
+        word, byte << 8, static_cast<std::uint16_t>(listed.address + 2 + offset), 0xFF00 | byte};
+    const unsigned value = values[kValue[kind]];
+    *at = kPrefix[kind];
+    write_hex(at + 1, value, 4);
+    // A branch names its target's label of its own copy where that copy has a line
+    // there, else copy 0's; other kinds look up address 0, and keep no suffix.
+    std::memcpy(at + 5, label_end_.data(), label_end_.size());
+    const bool branch = kind == static_cast<std::size_t>(OperandBytes::kRelative) ||
+                        kind == static_cast<std::size_t>(OperandBytes::kTarget);
+    const bool own_copy =
+        facts_.has_line(static_cast<std::uint16_t>(branch ? value : 0), copy) && branch;
+    return {at + kWidth[kind] + (own_copy ? suffix_size_ : 0), {}, form->after()};
+  }
   std::string_view name;
   switch (form->operand) {
     case OperandBytes::kNone:
@@ -238,7 +269,14 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) return 0;
   char* at = out;
-  if (facts_.is_labelled(listed.address, copy_)) {
+  if (made_labels_only_) {
+    // About one line in eight has a label line, unpredictably: it is written on every
+    // line and kept on those.
+    *at = 'L';
+    write_hex(at + 1, listed.address, 4);
+    std::memcpy(at + 5, label_end_.data(), label_end_.size());
+    at += facts_.is_target(listed.address) ? 5 + suffix_size_ + 3 : 0;
+  } else if (facts_.is_labelled(listed.address, copy_)) {
     const std::string_view label = facts_.given_label(listed.address, copy_);
     if (label.empty()) {
       at = write_made_label(at, listed.address, copy_);

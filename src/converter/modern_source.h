@@ -114,6 +114,12 @@ class ModernSource {
   Region region_ = Region::kNone;
   bool placed_ = false;
   bool in_load_ = false;
+  // Whether every label and memory operand is made from its address: no names are given.
+  bool made_labels_only_ = false;
+  // What follows the address in a label made for the run's copy: the copy's suffix, if
+  // any, of `suffix_size_` bytes, then ":" and CR LF.
+  std::array<char, 8> label_end_{};
+  std::size_t suffix_size_ = 0;
 
   Converted converted_;
   // The instruction is written here; one that holds a name too long for it, in the
