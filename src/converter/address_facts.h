@@ -194,7 +194,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const InstructionForm& form = instruction_form(listed.byte(0));
   const bool relative = form.operand == OperandBytes::kRelative;
   const bool branches =
-      form.length == listed.count && (relative || form.operand == OperandBytes::kTarget);
+      (form.length == listed.count) & (relative | (form.operand == OperandBytes::kTarget));
   const auto offset = static_cast<std::int8_t>(listed.byte(1));
   const auto target =
       static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);

@@ -206,11 +206,11 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
     // A branch names its target's label of its own copy where that copy has a line
     // there, else copy 0's; other kinds look up address 0, and keep no suffix.
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
-    const bool branch = kind == static_cast<std::size_t>(OperandBytes::kRelative) ||
-                        kind == static_cast<std::size_t>(OperandBytes::kTarget);
+    const bool branch = (kind == static_cast<std::size_t>(OperandBytes::kRelative)) |
+                        (kind == static_cast<std::size_t>(OperandBytes::kTarget));
     const bool own_copy =
-        facts_.has_line(static_cast<std::uint16_t>(branch ? value : 0), copy) && branch;
-    return {at + kWidth[kind] + (own_copy ? suffix_size_ : 0), {}, form->after()};
+        facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
+    return {at + kWidth[kind] + suffix_size_ * own_copy, {}, form->after()};
   }
   std::string_view name;
   switch (form->operand) {
@@ -275,7 +275,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
     *at = 'L';
     write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
-    at += facts_.is_target(listed.address) ? 5 + suffix_size_ + 3 : 0;
+    at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
   } else if (facts_.is_labelled(listed.address, copy_)) {
     const std::string_view label = facts_.given_label(listed.address, copy_);
     if (label.empty()) {
