@@ -93,21 +93,44 @@ char* write_address(char* at, const char (&lead)[4], std::uint32_t digits,
 // reads as one. Reads no byte outside the line.
 __m128i operand_columns(std::string_view line) noexcept {
   const std::size_t size = line.size();
-  __m128i bytes;
-  if (size <= kOperandsAt) {
-    return _mm_set1_epi8(' ');
-  } else if (size >= kOperandsAt + 16) {
-    bytes = load16(line.data() + kOperandsAt);
-  } else {
-    // The line's last sixteen bytes, moved down so that column 29 comes to lane 0; the
-    // zeros that come in after the line's end are blanks (a line holds no NUL).
-    bytes = shift_down(load16(line.data() + size - 16),
+  if (size <= kOperandsAt) return _mm_set1_epi8(' ');
+  // The line's last sixteen bytes moved down so that column 29 comes to lane 0, when
+  // the line ends before column 44.
+  const __m128i bytes =
+      size >= kOperandsAt + 16
+          ? load16(line.data() + kOperandsAt)
+          : shift_down(load16(line.data() + size - 16),
                        static_cast<unsigned>(kOperandsAt + 16 - size));
-    bytes = _mm_or_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                              _mm_set1_epi8(' ')));
-  }
-  const __m128i columns = _mm_set_epi8(0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  // The lanes of the columns that the line has, up to column 39.
+  const std::size_t present = std::min(size - kOperandsAt, kOperandColumns);
+  const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m128i columns = _mm_cmplt_epi8(lane, _mm_set1_epi8(static_cast<char>(present)));
   return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
+}
+
+// The operand field of a line whose operands stand together from column 29, with
+// parentheses taken as brackets; false for any other.
+struct OperandField {
+  __m128i taken;
+  unsigned length;
+  unsigned comma;  // kNoComma when there is none
+};
+
+bool read_operand_field(std::string_view line, OperandField& field) noexcept {
+  const __m128i columns = operand_columns(line);
+  const auto lanes_equal_to = [&columns](char c) {
+    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
+  };
+  const unsigned kept = ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) &
+                        ((1U << kOperandColumns) - 1);
+  if ((kept & (kept + 1)) != 0) return false;  // not one run from column 29
+  field.length = static_cast<unsigned>(std::countr_one(kept));
+  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
+  field.comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
+  field.taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
+  field.taken =
+      _mm_add_epi8(field.taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
+  return true;
 }
 
 // The instruction of a usual line at `at`, from the blank before the mnemonic; gives
@@ -126,27 +149,22 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
     store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
     return at + 1 + part;
   }
-  const __m128i columns = operand_columns(line);
-  const auto lanes_equal_to = [&columns](char c) {
-    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
-  };
-  const unsigned kept =
-      ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) & ((1U << kOperandColumns) - 1);
-  if ((kept & (kept + 1)) != 0) return nullptr;  // not one run from column 29
-  const auto length = static_cast<unsigned>(std::countr_one(kept));
-  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
-  const unsigned comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
-  // Parentheses become brackets.
-  __m128i taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
-  taken = _mm_add_epi8(taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
+  OperandField field;
+  if (!read_operand_field(line, field)) return nullptr;
+  const __m128i taken = field.taken;
+  const unsigned length = field.length;
+  const unsigned comma = field.comma;
   const unsigned first_length = comma == kNoComma ? length : comma;
   const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
   // The second operand from lane 0, for the rules that write it apart from the first.
-  const __m128i second = shift_down(taken, comma == kNoComma ? 0 : comma + 1);
+  const auto second = [taken, comma] {
+    return shift_down(taken, comma == kNoComma ? 0 : comma + 1);
+  };
 
-  const std::uint32_t mnemonic = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
-                                     ? word("ldio")
-                                     : load4(line.data() + kMnemonicAt);
+  const std::uint32_t mnemonic =
+      rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
+          ? word("ldio")
+          : load4(line.data() + kMnemonicAt);
   store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
   at += 5;
 
@@ -167,7 +185,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       store16(at + 1, taken);
       at += 1 + comma + 1;
       *at++ = '$';
-      store16(at, second);
+      store16(at, second());
       at += second_length;
       break;
     case OperandRule::kImmediateFirst:
@@ -182,7 +200,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       at = write_address(at, " [$", lanes_word(taken, 6), 2);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, second);
+        store16(at + 1, second());
         at += 1 + second_length;
       }
       break;
@@ -191,14 +209,14 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second, 6), 2);
+      at = write_address(at, ",[$", lanes_word(second(), 6), 2);
       break;
     case OperandRule::kAbsoluteStore:
       if (first_length < 5) return nullptr;
       at = write_address(at, " [$", lanes_word(taken, 1), 4);
       if (second_length != 0) {
         *at = ',';
-        store16(at + 1, second);
+        store16(at + 1, second());
         at += 1 + second_length;
       }
       break;
@@ -207,7 +225,7 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       *at = ' ';
       store16(at + 1, taken);
       at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second, 1), 4);
+      at = write_address(at, ",[$", lanes_word(second(), 1), 4);
       break;
   }
   return at;
@@ -217,6 +235,32 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
 
 }  // namespace
 
+bool read_branch_target(std::string_view listing_line, OperandRule rule, TargetRoom& room,
+                        std::string_view& target) noexcept {
+#if defined(__SSE2__)
+  // Lines shorter than the usual shape, whose operand columns are all missing, have
+  // empty operands; the general path gives them.
+  OperandField field;
+  if (listing_line.size() < kShortestUsual || !read_operand_field(listing_line, field))
+    return false;
+  if (rule == OperandRule::kBranchToFirst) {
+    store16(room.data(), field.taken);
+    target = {room.data(), field.comma == kNoComma ? field.length : field.comma};
+  } else {
+    const bool has_second = field.comma != kNoComma;
+    store16(room.data(), shift_down(field.taken, has_second ? field.comma + 1 : 0));
+    target = {room.data(), has_second ? field.length - field.comma - 1 : 0};
+  }
+  return true;
+#else
+  (void)listing_line;
+  (void)rule;
+  (void)room;
+  (void)target;
+  return false;
+#endif
+}
+
 std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,
                                char* out) noexcept {
 #if defined(__SSE2__)
@@ -225,7 +269,8 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   char* at = out;
   if (targets.contains({line + kAddressAt, 4})) {
     store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
-                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
+                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 |
+                   std::uint64_t{'\n'} << 56);
     at += 8;
   }
   const OperandRule rule = operand_rule_for({line + kOpcodeAt, 2});
@@ -234,8 +279,7 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   if (at == nullptr) return write_in_general(listing_line, targets, out);
   if (rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad) {
     if (listing_line.size() > kTrailingAt) {
-      const std::size_t trailing =
-          std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
+      const std::size_t trailing = std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
       std::memcpy(at, "    ", 4);
       std::memcpy(at + 4, line + kTrailingAt, trailing);
       at += 4 + trailing;

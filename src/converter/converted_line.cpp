@@ -83,10 +83,8 @@ std::string ConvertedLine::text() const {
   return text;
 }
 
-bool has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept {
-  // The address field of a line long enough to hold it whole; otherwise the short
-  // field and the blank that the intermediate line puts after it.
-  if (listing_line.size() >= 9) return targets.contains(listing_line.substr(5, kAddressLength));
+bool short_line_has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept {
+  // The short field and the blank that the intermediate line puts after it.
   std::array<char, kAddressLength> address{};
   const std::string_view field = listing_line.size() > 5 ? listing_line.substr(5) : "";
   std::memcpy(address.data(), field.data(), field.size());

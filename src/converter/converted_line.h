@@ -54,8 +54,17 @@ class ConvertedLine {
   std::size_t label_size_ = 0;
 };
 
+// For a line too short to hold the address field whole.
+[[nodiscard]] bool short_line_has_label_line(std::string_view listing_line,
+                                             const TargetSet& targets) noexcept;
+
 // The label a line address would get: whether a listing line's address is a collected
-// target, without converting the rest of it.
-[[nodiscard]] bool has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept;
+// target, without converting the rest of it. Asked of every line when a listing is
+// opened, so inline for the usual line.
+[[nodiscard]] inline bool has_label_line(std::string_view listing_line,
+                                         const TargetSet& targets) noexcept {
+  if (listing_line.size() >= 9) return targets.contains({listing_line.data() + 5, 4});
+  return short_line_has_label_line(listing_line, targets);
+}
 
 }  // namespace talvex

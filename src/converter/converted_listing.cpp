@@ -29,13 +29,24 @@ ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets
     : listing_(&listing), targets_(std::move(targets)) {
   const std::size_t lines = listing.lines_before_end_marker();
   labels_before_block_.reserve(lines / kBlockLines + 1);
+  // From the addresses the listing kept: a look-up a line, no line cut again.
+  const std::vector<std::uint16_t>& addresses = listing.line_addresses();
+  const std::vector<std::size_t>& others = listing.lines_with_other_addresses();
+  std::size_t next_other = 0;
   std::uint64_t labels = 0;
-  listing.for_each_line_from(0, [&](std::size_t index, std::string_view line) {
-    if (index == lines) return false;
-    if (index % kBlockLines == 0) labels_before_block_.push_back(labels);
-    labels += has_label_line(line, targets_) ? 1 : 0;
-    return true;
-  });
+  for (std::size_t block = 0; block < lines; block += kBlockLines) {
+    labels_before_block_.push_back(labels);
+    const std::size_t end = std::min(block + kBlockLines, lines);
+    for (std::size_t index = block; index < end; ++index) {
+      labels += targets_.contains_address(addresses[index]) ? 1 : 0;
+    }
+    // The lines among them whose address the numbers do not give: asked by their text.
+    for (; next_other < others.size() && others[next_other] < end; ++next_other) {
+      const std::size_t index = others[next_other];
+      labels -= targets_.contains_address(addresses[index]) ? 1 : 0;
+      labels += has_label_line(listing.line(index), targets_) ? 1 : 0;
+    }
+  }
   row_count_ = lines + labels;
 }
 

@@ -93,8 +93,7 @@ namespace line_cut_detail {
   if (at + 64 <= size) {
     const __m128i cr = _mm_set1_epi8('\r');
     for (unsigned i = 0; i < 4; ++i) {
-      const __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * i));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * i));
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, cr), bytes);
       bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} << (16 * i);
     }
@@ -129,46 +128,47 @@ LinesCut cut_lines(std::string_view text, bool more_may_follow, Visit&& visit) {
   using line_cut_detail::line_end_candidates;
   const char* const data = text.data();
   const std::size_t size = text.size();
-  std::size_t chunk = 0;  // where the 64 bytes that `ends` stands for begin
-  std::uint64_t ends = size != 0 ? line_end_candidates(data, size, 0) : 0;
-  // Where the first CR, LF or NUL at or after `from` stands, or `size`.
-  const auto next_end = [&](std::size_t from) {
-    for (;;) {
-      if (from >= size) return size;
-      if (from - chunk >= 64) {
-        chunk = from & ~std::size_t{63};
-        ends = line_end_candidates(data, size, chunk);
-      }
-      const std::uint64_t left = ends & (~std::uint64_t{0} << (from - chunk));
-      if (left == 0) {
-        from = chunk + 64;
-        continue;
-      }
-      const std::size_t at = chunk + static_cast<std::size_t>(std::countr_zero(left));
-      const char c = data[at];
-      if (c == '\n' || c == '\r' || c == '\0') return at;
-      from = at + 1;
-    }
-  };
   std::size_t start = 0;
+  // The candidates not yet taken among the 64 bytes from `chunk`: each is taken once,
+  // lowest first, so a line costs a count of trailing zeros and a few tests.
+  std::size_t chunk = 0;
+  std::uint64_t ends = line_end_candidates(data, size, 0);
   for (;;) {
-    if (start == size) return {more_may_follow ? LinesCut::kNeedMore : LinesCut::kEndOfText, start};
-    if (data[start] == '\0') return {LinesCut::kEndOfText, start};
-    const std::size_t end = next_end(start);
+    while (ends == 0) {
+      chunk += 64;
+      if (chunk >= size) {
+        // The rest holds no line end: a last line, or one the next bytes may go on.
+        if (more_may_follow) return {LinesCut::kNeedMore, start};
+        if (start < size && !visit(text.substr(start))) return {LinesCut::kVisitorStopped, size};
+        return {LinesCut::kEndOfText, size};
+      }
+      ends = line_end_candidates(data, size, chunk);
+      // Without the LF of a CR LF whose CR ended the chunk before.
+      if (start > chunk) ends &= ends - 1;
+    }
+    const std::size_t end = chunk + static_cast<std::size_t>(std::countr_zero(ends));
+    ends &= ends - 1;
+    const char c = data[end];
     std::size_t next = end + 1;
-    if (end == size) {
-      if (more_may_follow) return {LinesCut::kNeedMore, start};
-      next = size;
-    } else if (data[end] == '\r') {
+    if (c == '\r') {
       if (end + 1 < size) {
-        next += data[end + 1] == '\n' ? 1 : 0;
+        if (data[end + 1] == '\n') {
+          ++next;
+          if (end + 1 - chunk < 64) ends &= ends - 1;  // the LF, this chunk's next candidate
+        }
       } else if (more_may_follow) {
         return {LinesCut::kNeedMore, start};
       }
-    } else if (data[end] == '\0') {
-      next = end;  // the NUL ends the text at the next line
+    } else if (c == '\0') {
+      // A NUL ends the text, after the line it ends, if any.
+      if (end != start && !visit(text.substr(start, end - start)))
+        return {LinesCut::kVisitorStopped, end};
+      return {LinesCut::kEndOfText, end};
+    } else if (c != '\n') {
+      continue;  // another control byte: part of the line
     }
-    if (!visit(text.substr(start, end - start))) return {LinesCut::kVisitorStopped, next};
+    if (!visit(std::string_view(data + start, end - start)))
+      return {LinesCut::kVisitorStopped, next};
     start = next;
   }
 }

@@ -47,16 +47,21 @@ inline constexpr std::array<std::int8_t, 256> kDigitValue = [] {
 // twice, five pairs each time: one look-up a pair instead of two and a shift.
 inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
   std::array<std::int16_t, 1 << 16> table{};
-  for (std::size_t pair = 0; pair < table.size(); ++pair) {
-    // Little-endian and big-endian words alike: the byte at the lower address is the
-    // high digit, whichever half of the word holds it.
-    std::uint16_t word = static_cast<std::uint16_t>(pair);
-    unsigned char bytes[2] = {static_cast<unsigned char>(word & 0xFF),
-                              static_cast<unsigned char>(word >> 8)};
-    if constexpr (std::endian::native == std::endian::big) std::swap(bytes[0], bytes[1]);
-    const int high = kDigitValue[bytes[0]];
-    const int low = kDigitValue[bytes[1]];
-    table[pair] = static_cast<std::int16_t>((high | low) < 0 ? -1 : high << 4 | low);
+  table.fill(-1);
+  // Only the pairs of digits, so that compilers with a low limit on the steps of a
+  // constant evaluation build it too.
+  constexpr std::string_view kDigits = "0123456789ABCDEFabcdef";
+  for (const char high : kDigits) {
+    for (const char low : kDigits) {
+      // The byte at the lower address is the high digit, whichever half of the word
+      // holds it.
+      const auto first = static_cast<unsigned char>(high);
+      const auto second = static_cast<unsigned char>(low);
+      const std::size_t word = std::endian::native == std::endian::big
+                                   ? std::size_t{first} << 8 | second
+                                   : std::size_t{second} << 8 | first;
+      table[word] = static_cast<std::int16_t>(kDigitValue[first] << 4 | kDigitValue[second]);
+    }
   }
   return table;
 }();

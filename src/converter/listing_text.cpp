@@ -12,6 +12,9 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
   const LinesCut cut = cut_lines({start, bytes_.size()}, false, [&](std::string_view line) {
     if (line_count_ % kStride == 0)
       strided_starts_.push_back(static_cast<std::uint64_t>(line.data() - start));
+    const int address = line.size() >= 9 ? TargetSet::address_of(line.substr(5, 4)) : -1;
+    if (address < 0) lines_with_other_addresses_.push_back(line_count_);
+    line_addresses_.push_back(static_cast<std::uint16_t>(address < 0 ? 0 : address));
     if (!end_seen) {
       if (is_end_marker(line)) {
         end_seen = true;

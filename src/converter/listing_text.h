@@ -30,6 +30,17 @@ class ListingText {
   // when there is none): the lines that a conversion reads.
   [[nodiscard]] std::size_t lines_before_end_marker() const noexcept { return lines_before_end_; }
 
+  // The address of each line, as a number, where its columns 6-9 are four upper-case hex
+  // digits (0 elsewhere), so that whether a line gets a label line is known without
+  // cutting the text into lines again; and, in ascending order, the lines whose address
+  // is anything else, which must be asked by their text.
+  [[nodiscard]] const std::vector<std::uint16_t>& line_addresses() const noexcept {
+    return line_addresses_;
+  }
+  [[nodiscard]] const std::vector<std::size_t>& lines_with_other_addresses() const noexcept {
+    return lines_with_other_addresses_;
+  }
+
   // Calls `visit(index, line)` for lines from `first` on, until it returns false.
   template <class Visit>
   void for_each_line_from(std::size_t first, Visit&& visit) const;
@@ -43,6 +54,8 @@ class ListingText {
   ByteBuffer bytes_;
   std::size_t text_size_ = 0;
   std::vector<std::uint64_t> strided_starts_;
+  std::vector<std::uint16_t> line_addresses_;
+  std::vector<std::size_t> lines_with_other_addresses_;
   std::size_t line_count_ = 0;
   std::size_t lines_before_end_ = 0;
 };

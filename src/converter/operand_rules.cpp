@@ -73,19 +73,18 @@ constexpr std::array kOpcodeRules = {
     OpcodeRule{"CD", R::kBranchToFirst},
 };
 
-constexpr std::size_t key_of(char high, char low) noexcept {
-  return static_cast<std::size_t>(static_cast<unsigned char>(high)) << 8 |
-         static_cast<unsigned char>(low);
-}
+}  // namespace
 
 // Every two-character opcode field maps straight to its rule: one load per line.
-constexpr auto kRuleByKey = [] {
+const std::array<OperandRule, 1 << 16> kOperandRuleByKey = [] {
   std::array<OperandRule, 1 << 16> table{};
   for (const OpcodeRule& entry : kOpcodeRules) {
-    table[key_of(entry.opcode[0], entry.opcode[1])] = entry.rule;
+    table[operand_rule_key(entry.opcode[0], entry.opcode[1])] = entry.rule;
   }
   return table;
 }();
+
+namespace {
 
 // One operand as it is written out: a lead and a text taken from the operand field,
 // with a prefix between them and a suffix after. Views only, so rewriting an operand
@@ -119,11 +118,6 @@ constexpr Operand absolute(std::string_view operand) noexcept {
 }
 
 }  // namespace
-
-OperandRule operand_rule_for(std::string_view opcode) noexcept {
-  if (opcode.size() != 2) return OperandRule::kNone;
-  return kRuleByKey[key_of(opcode[0], opcode[1])];
-}
 
 std::optional<std::string_view> branch_target(const ListingLine& fields) noexcept {
   switch (operand_rule_for(fields.opcode())) {

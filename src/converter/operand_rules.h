@@ -23,7 +23,19 @@ enum class OperandRule : unsigned char {
   kBranchToFirst,    // JR e, JP nn, CALL nn: the first operand is a target
 };
 
-[[nodiscard]] OperandRule operand_rule_for(std::string_view opcode) noexcept;
+// The rule of each opcode field of two characters, indexed by operand_rule_key: every
+// line looks its rule up, in both passes, so the look-up is one load, inline.
+extern const std::array<OperandRule, 1 << 16> kOperandRuleByKey;
+
+[[nodiscard]] constexpr std::size_t operand_rule_key(char high, char low) noexcept {
+  return static_cast<std::size_t>(static_cast<unsigned char>(high)) << 8 |
+         static_cast<unsigned char>(low);
+}
+
+[[nodiscard]] inline OperandRule operand_rule_for(std::string_view opcode) noexcept {
+  if (opcode.size() != 2) return OperandRule::kNone;
+  return kOperandRuleByKey[operand_rule_key(opcode[0], opcode[1])];
+}
 
 // The branch target a listing line adds to the target list, if its opcode is a jump,
 // relative jump or call: the operand as read, even when empty. Points into `fields`.

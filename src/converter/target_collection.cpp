@@ -1,24 +1,28 @@
 #include "converter/target_collection.h"
 
+#include "converter/classic_line_writer.h"
 #include "converter/end_marker.h"
 #include "converter/listing_line.h"
 #include "converter/operand_rules.h"
 
 namespace talvex {
 
-void TargetCollection::take(std::string_view listing_line) {
-  if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
-  // Most lines are no branch: their opcode alone says so, without reading the operands.
-  const OperandRule rule = operand_rule_for(listing_line.substr(10, 2));
-  if (rule != OperandRule::kBranchToSecond && rule != OperandRule::kBranchToFirst) return;
-  const ListingLine fields(listing_line);
-  const std::optional<std::string_view> target = branch_target(fields);
-  if (!target) return;
-  if (is_end_marker(*target)) {
+void TargetCollection::take_branch(std::string_view listing_line, OperandRule rule) {
+  TargetRoom room;
+  if (std::string_view target; read_branch_target(listing_line, rule, room, target)) {
+    add(target);
+  } else {
+    const ListingLine fields(listing_line);
+    add(*branch_target(fields));
+  }
+}
+
+void TargetCollection::add(std::string_view target) {
+  if (is_end_marker(target)) {
     closed_ = true;
     return;
   }
-  targets_.add(*target);
+  targets_.add(target);
 }
 
 }  // namespace talvex

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "converter/operand_rules.h"
 #include "converter/target_set.h"
 
 namespace talvex {
@@ -10,12 +11,21 @@ namespace talvex {
 // marker.
 class TargetCollection {
  public:
-  // Takes the next listing line; the caller stops at the first end marker.
-  void take(std::string_view listing_line);
+  // Takes the next listing line; the caller stops at the first end marker. Most lines
+  // are no branch, and their opcode alone says so: that test is inline.
+  void take(std::string_view listing_line) {
+    if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
+    const OperandRule rule = operand_rule_for({listing_line.data() + 10, 2});
+    if (rule == OperandRule::kBranchToSecond || rule == OperandRule::kBranchToFirst)
+      take_branch(listing_line, rule);
+  }
 
   [[nodiscard]] const TargetSet& targets() const noexcept { return targets_; }
 
  private:
+  void take_branch(std::string_view listing_line, OperandRule rule);
+  void add(std::string_view target);
+
   TargetSet targets_;
   // A target "end" ends the target list early: a look-up stops at it, so no target
   // after it is ever found. Kept on purpose: the list has always been read that way.

@@ -16,7 +16,18 @@ namespace talvex {
 // text to an exact set. Texts are compared exactly: "00ff" and "00FF" are different.
 class TargetSet {
  public:
-  void add(std::string_view key);
+  void add(std::string_view key) {
+    if (const int address = address_of(key); address >= 0) {
+      addresses_.set(static_cast<std::size_t>(address));
+    } else {
+      add_other(key);
+    }
+  }
+
+  // Whether the four upper-case digits of `address` are in the set.
+  [[nodiscard]] bool contains_address(std::uint16_t address) const noexcept {
+    return addresses_.test(address);
+  }
 
   [[nodiscard]] bool contains(std::string_view key) const noexcept {
     if (const int address = address_of(key); address >= 0) {
@@ -39,6 +50,8 @@ class TargetSet {
   }
 
  private:
+  void add_other(std::string_view key);
+
   // The value of each upper-case hex digit; -1 for every other byte. Two look-ups a line
   // pass here, so a table rather than comparisons.
   static constexpr std::array<std::int8_t, 256> kDigitValue = [] {

@@ -77,7 +77,11 @@ ByteBuffer read_listing_text(NativeFile fd) {
       if (got == 0) break;
       const std::string_view read(text.data() + filled, static_cast<std::size_t>(got));
       filled += static_cast<std::size_t>(got);
-      if (read.find('\0') != std::string_view::npos) break;  // the text has ended
+      // A NUL ends the text, so reading can stop there: what matters for a device that
+      // never ends. The bytes of a regular file up to its size are read anyway, and the
+      // cut into lines stops at a NUL among them, so they are not scanned twice.
+      const bool within_size = regular && filled <= static_cast<std::size_t>(info.st_size);
+      if (!within_size && read.find('\0') != std::string_view::npos) break;
     }
   } catch (const std::bad_alloc&) {
     throw Error("Unable to insert a line");

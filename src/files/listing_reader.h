@@ -23,8 +23,7 @@ class ListingReader {
   void for_each_line(Visit&& visit) {
     start_over();
     for (;;) {
-      const LinesCut cut =
-          cut_lines({buffer_.data() + start_, filled_ - start_}, !at_end_, visit);
+      const LinesCut cut = cut_lines({buffer_.data() + start_, filled_ - start_}, !at_end_, visit);
       if (cut.stop != LinesCut::kNeedMore) return;
       start_ += cut.consumed;
       read_more();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/converted_line.h"
 #include "converter/listing_conversion.h"
 #include "support/line_collector.h"
 #include "support/reference_conversion.h"
@@ -23,12 +24,12 @@ Lines every_shape_of_line() {
   const Lines opcodes = {"00", "21", "36", "FE", "C7", "E0", "F0", "EA",
                          "FA", "C3", "20", "CD", "18", "e0", "08", "E9"};
   const Lines mnemonics = {"ld", "jp", "call", "jr"};
-  const Lines operands = {"",          "a",         "a,b",         ",a",       "a,",
+  const Lines operands = {"",          "a",           "a,b",         ",a",       "a,",
                           "(FF00+40)", "(FF00+40),a", "a,(FF00+40)", "(C000),a", "a,(C000)",
-                          "hl,C000",   "nz,0153",   "0153",        "a, b",     "(FF00+4),a",
-                          "a,(C0",     "12345678901", "a,,b",       "sp+05"};
+                          "hl,C000",   "nz,0153",     "0153",        "a, b",     "(FF00+4),a",
+                          "a,(C0",     "12345678901", "a,,b",        "sp+05"};
   const Lines comments = {"", " ", "; lcd off", "; longer than the ten columns"};
-  const std::vector<std::size_t> cuts = {20, 24, 25, 26, 27, 28, 29, 31, 35,
+  const std::vector<std::size_t> cuts = {20, 24, 25, 26, 27, 28, 29, 31,  35,
                                          39, 40, 41, 44, 45, 50, 51, 1000};
   Lines lines;
   std::size_t n = 0;
@@ -38,7 +39,8 @@ Lines every_shape_of_line() {
         for (const std::string& comment : comments) {
           // Every other line stands at a branch target.
           const std::string address = n++ % 2 == 0 ? "0153" : "0200";
-          const std::string line = testing::listing_line(address, opcode, mnemonic, operand, comment);
+          const std::string line =
+              testing::listing_line(address, opcode, mnemonic, operand, comment);
           for (const std::size_t cut : cuts) {
             if (cut <= line.size()) lines.push_back(line.substr(0, cut));
           }
@@ -93,6 +95,26 @@ TEST(ClassicLineWriter, WritesNoMoreThanItsRoomAndGivesTheBytesOfItsLines) {
     ASSERT_LE(size, kClassicLineRoom);
     EXPECT_EQ(room.substr(0, 8), "L0153:\r\n");
     EXPECT_EQ(room.substr(size - 2, 2), "\r\n") << line;
+  }
+}
+
+// Lines that no reader gives (they hold a NUL, a CR or an LF) but that a caller may
+// pass: the vector path still writes them as ConvertedLine does.
+TEST(ClassicLineWriter, AnyByteInTheColumnsIsWrittenAsConvertedLineWritesIt) {
+  TargetSet targets;
+  targets.add("0153");
+  for (const char byte : {'\0', '\r', '\n', '\t', '\x80'}) {
+    for (const std::size_t column : {6U, 11U, 24U, 29U, 31U, 39U, 41U}) {
+      for (const char* opcode : {"00", "21", "E0", "FA", "C3"}) {
+        std::string line = testing::listing_line("0153", opcode, "ld", "a,(FF00+44)", "; x");
+        line[column - 1] = byte;
+        std::string fast(kClassicLineRoom, '\0');
+        fast.resize(write_classic_line(line, targets, fast.data()));
+        std::string general(kClassicLineRoom, '\0');
+        general.resize(ConvertedLine(line, targets).write_to(general.data()));
+        EXPECT_EQ(fast, general) << "byte " << int{byte} << " in column " << column;
+      }
+    }
   }
 }
 
