@@ -85,11 +85,6 @@ std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
   return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
-std::string_view AddressFacts::memory(std::uint16_t address, LabelRoom& room) const noexcept {
-  const std::string_view name = given_memory_name(address);
-  return name.empty() ? number(address, room) : name;
-}
-
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,
                                      unsigned copy) const {
   LabelRoom room;

@@ -132,14 +132,6 @@ class AddressFacts {
   // The label of copy `copy` of `address`: its name, or one made in `room`.
   [[nodiscard]] std::string_view label(std::uint16_t address, unsigned copy,
                                        LabelRoom& room) const noexcept;
-  // The label that a branch on a line of copy `copy` names for `target`.
-  [[nodiscard]] std::string_view branch_label(std::uint16_t target, unsigned copy,
-                                              LabelRoom& room) const noexcept {
-    return label(target, branch_copy(target, copy), room);
-  }
-  // What a memory operand at `address` is written as: its name, when that name is
-  // defined, or "$" and four digits made in `room`.
-  [[nodiscard]] std::string_view memory(std::uint16_t address, LabelRoom& room) const noexcept;
 
   // The DEF lines that end the source, in ascending order of address and copy.
   template <class Visit>

@@ -209,11 +209,11 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
     // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
     // which the width of the kind is kept (none; "$XX" of a byte, whose two digits come
     // first; five of the rest, and a label's suffix).
-    constexpr char kPrefix[] = {'$', '$', '$', 'L', 'L', '$', '$'};
-    constexpr std::uint8_t kWidth[] = {0, 3, 5, 5, 5, 5, 5};
+    static constexpr char kPrefix[] = {'$', '$', '$', 'L', 'L', '$', '$'};
+    static constexpr std::uint8_t kWidth[] = {0, 3, 5, 5, 5, 5, 5};
     // Which of the values below each kind writes: picked from a table, as a branch on
     // the kind (or a jump through a table) would be mispredicted.
-    constexpr std::uint8_t kValue[] = {0, 1, 0, 2, 0, 0, 3};
+    static constexpr std::uint8_t kValue[] = {0, 1, 0, 2, 0, 0, 3};
     const auto kind = static_cast<std::size_t>(form->operand);
     const std::array<unsigned, 4> values = {
         word, byte << 8, static_cast<std::uint16_t>(listed.address + 2 + offset), 0xFF00 | byte};
