@@ -94,13 +94,13 @@ char* write_address(char* at, const char (&lead)[4], std::uint32_t digits,
 __m128i operand_columns(std::string_view line) noexcept {
   const std::size_t size = line.size();
   if (size <= kOperandsAt) return _mm_set1_epi8(' ');
-  // The line's last sixteen bytes moved down so that column 29 comes to lane 0, when
-  // the line ends before column 44.
-  const __m128i bytes =
-      size >= kOperandsAt + 16
-          ? load16(line.data() + kOperandsAt)
-          : shift_down(load16(line.data() + size - 16),
-                       static_cast<unsigned>(kOperandsAt + 16 - size));
+  // Column 29 and the fifteen after it in lanes 0-15: the line's bytes up to column 44,
+  // moved down so that column 29 comes to lane 0 when the line ends before that.
+  // (The last sixteen bytes up to column 44, moved down by what is missing of them: no
+  // branch on the line's length.)
+  const std::size_t through = std::min(size, kOperandsAt + 16);
+  const __m128i bytes = shift_down(load16(line.data() + through - 16),
+                                   static_cast<unsigned>(kOperandsAt + 16 - through));
   // The lanes of the columns that the line has, up to column 39.
   const std::size_t present = std::min(size - kOperandsAt, kOperandColumns);
   const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
@@ -126,75 +126,68 @@ bool read_operand_field(std::string_view line, OperandField& field) noexcept {
   if ((kept & (kept + 1)) != 0) return false;  // not one run from column 29
   field.length = static_cast<unsigned>(std::countr_one(kept));
   const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
-  field.comma = commas != 0 ? static_cast<unsigned>(std::countr_zero(commas)) : kNoComma;
+  // kNoComma when there is none, without a branch.
+  field.comma = static_cast<unsigned>(std::countr_zero(commas | 1U << kNoComma));
   field.taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
   field.taken =
       _mm_add_epi8(field.taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
   return true;
 }
 
-// The instruction of a usual line at `at`, from the blank before the mnemonic; gives
-// where it ends, or null for an operand field that only the general path writes as it
-// should (blanks between characters, a comma at either end, a field too short for its
-// rule).
-char* write_instruction(std::string_view line, OperandRule rule, char* at) noexcept {
-  if (line.size() < kMnemonicEnd) {
-    // The mnemonic cut short by the line's end ("ret", "nop"), and no operands: the
-    // line's last four bytes, shifted down to the mnemonic's part of them.
-    if (rule != OperandRule::kNone && rule != OperandRule::kBranchToSecond &&
-        rule != OperandRule::kBranchToFirst)
-      return nullptr;
-    const std::size_t part = line.size() - kMnemonicAt;
-    const std::uint32_t mnemonic = load4(line.data() + line.size() - 4) >> (8 * (4 - part));
-    store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
-    return at + 1 + part;
-  }
-  OperandField field;
-  if (!read_operand_field(line, field)) return nullptr;
+// The operands of the rules that keep the field's characters as they stand, with a "$"
+// before the first or the second operand or none: the same stores for each, with
+// lengths that the rule picks, so that a listing's mix of rules costs no jump on the
+// rule. Gives where they end, or null for a field that the general path writes
+// otherwise.
+char* write_plain_operands(OperandRule rule, const OperandField& field, char* at) noexcept {
+  const unsigned length = field.length;
+  const unsigned comma = field.comma;
+  const bool first_dollar = rule == OperandRule::kImmediateFirst;
+  const bool second_dollar = rule == OperandRule::kImmediateSecond;
+  const bool plain = !first_dollar && !second_dollar;
+  const bool has_comma = comma != kNoComma;
+  // A comma at either end of the field drops the comma or the blank, and a "$" before a
+  // second operand that is missing writes ",$": the general path's.
+  // (Bitwise, not short-circuit: each test a branch would be one that a listing's mix
+  // of lines mispredicts.)
+  const bool comma_at_an_end = has_comma & ((comma == 0) | (comma + 1 == length));
+  if ((plain & (length != 0) & comma_at_an_end) | (second_dollar & (!has_comma | (comma == 0))))
+    return nullptr;
+  // The part of the field before the second "$", or the whole field; a first operand's
+  // "$" goes with an empty second operand, whose comma is then dropped.
+  const unsigned drop_comma = 0U - static_cast<unsigned>(first_dollar & (comma + 1 == length));
+  const unsigned up_to_second = 0U - static_cast<unsigned>(second_dollar);
+  unsigned head = (length & ~drop_comma) | (comma & drop_comma);
+  head = (head & ~up_to_second) | ((comma + 1) & up_to_second);
+  at[0] = ' ';
+  at[1] = '$';
+  store16(at + 1 + static_cast<unsigned>(first_dollar), field.taken);
+  char* end = at + 1 + static_cast<unsigned>(first_dollar) + head;
+  end[0] = '$';
+  store16(end + 1, shift_down(field.taken, (comma + 1) & up_to_second & 15));
+  end += (length - comma) & up_to_second;
+  // An empty field of a rule that adds nothing: not even the blank.
+  return plain & (length == 0) ? at : end;
+}
+
+// The instruction of a line whose rule rewrites an address in its operands: the high
+// page's "[$40]" with "ldio", an absolute "[$C000]"; from the blank before the mnemonic.
+char* write_address_instruction(std::string_view line, OperandRule rule,
+                                const OperandField& field, char* at) noexcept {
   const __m128i taken = field.taken;
   const unsigned length = field.length;
   const unsigned comma = field.comma;
   const unsigned first_length = comma == kNoComma ? length : comma;
   const unsigned second_length = comma == kNoComma ? 0 : length - comma - 1;
-  // The second operand from lane 0, for the rules that write it apart from the first.
+  // The second operand from lane 0.
   const auto second = [taken, comma] {
     return shift_down(taken, comma == kNoComma ? 0 : comma + 1);
   };
-
-  const std::uint32_t mnemonic =
-      rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad
-          ? word("ldio")
-          : load4(line.data() + kMnemonicAt);
+  const bool high_page = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad;
+  const std::uint32_t mnemonic = high_page ? word("ldio") : load4(line.data() + kMnemonicAt);
   store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
   at += 5;
-
   switch (rule) {
-    case OperandRule::kNone:
-    case OperandRule::kBranchToSecond:
-    case OperandRule::kBranchToFirst:
-      if (length == 0) break;
-      // A comma at either end drops the comma or the blank: the general path's.
-      if (comma == 0 || comma + 1 == length) return nullptr;
-      *at = ' ';
-      store16(at + 1, taken);
-      at += 1 + length;
-      break;
-    case OperandRule::kImmediateSecond:
-      if (comma == kNoComma || comma == 0) return nullptr;
-      *at = ' ';
-      store16(at + 1, taken);
-      at += 1 + comma + 1;
-      *at++ = '$';
-      store16(at, second());
-      at += second_length;
-      break;
-    case OperandRule::kImmediateFirst:
-      at[0] = ' ';
-      at[1] = '$';
-      store16(at + 2, taken);
-      // A comma with nothing after it goes with the empty second operand.
-      at += 2 + (comma + 1 == length ? comma : length);
-      break;
     case OperandRule::kHighPageStore:
       if (first_length < 8) return nullptr;
       at = write_address(at, " [$", lanes_word(taken, 6), 2);
@@ -227,8 +220,35 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
       at += 1 + comma;
       at = write_address(at, ",[$", lanes_word(second(), 1), 4);
       break;
+    default:
+      return nullptr;
   }
   return at;
+}
+
+// The instruction of a usual line at `at`, from the blank before the mnemonic; gives
+// where it ends, or null for an operand field that only the general path writes as it
+// should (blanks between characters, a comma at either end, a field too short for its
+// rule).
+char* write_instruction(std::string_view line, OperandRule rule, char* at) noexcept {
+  if (line.size() < kMnemonicEnd) {
+    // The mnemonic cut short by the line's end ("ret", "nop"), and no operands: the
+    // line's last four bytes, shifted down to the mnemonic's part of them.
+    if (rule != OperandRule::kNone && rule != OperandRule::kBranchToSecond &&
+        rule != OperandRule::kBranchToFirst)
+      return nullptr;
+    const std::size_t part = line.size() - kMnemonicAt;
+    const std::uint32_t mnemonic = load4(line.data() + line.size() - 4) >> (8 * (4 - part));
+    store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
+    return at + 1 + part;
+  }
+  OperandField field;
+  if (!read_operand_field(line, field)) return nullptr;
+  if (static_cast<unsigned>(rule) - static_cast<unsigned>(OperandRule::kHighPageStore) <=
+      static_cast<unsigned>(OperandRule::kAbsoluteLoad) - static_cast<unsigned>(OperandRule::kHighPageStore))
+    return write_address_instruction(line, rule, field, at);
+  store8(at, std::uint64_t{' '} | std::uint64_t{load4(line.data() + kMnemonicAt)} << 8);
+  return write_plain_operands(rule, field, at + 5);
 }
 
 #endif
