@@ -48,6 +48,14 @@ struct SourceBytes {
                "a converted line is written as it reads");
     bytes += block;
   }
+  template <class Write>
+  std::size_t write_in_place(std::size_t room, Write&& write) {
+    std::string block(room, '\0');
+    const std::size_t written = write(block.data());
+    FUZZ_CHECK(written <= room, "lines written in place keep to their room");
+    bytes.append(block, 0, written);
+    return written;
+  }
 };
 
 // The lines and the source read from a pipe, where the size is not known beforehand.

@@ -29,38 +29,24 @@ AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
       starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
       run_starts_(std::make_unique<std::array<std::uint16_t, std::size_t{1} << 16>>()) {}
 
-void AddressFacts::take(std::string_view listing_line) {
-  ListedBytes listed;
-  if (!read_listed_bytes(listing_line, listed)) return;
-  if (!continues_run(listed.address, run_start_, run_end_)) {
-    close_run();
-    run_start_ = listed.address;
-  }
-  // A line past the run's last address would wrap; its start is no new address.
-  if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
-  run_end_ = std::uint32_t{listed.address} + listed.count;
-  if (const std::uint8_t head = bytes_in_region(listed); head < listed.count) {
-    // The bytes past the region's end start a run of their own, with no line starting
-    // at its first address; the line is written as bytes, so it branches nowhere.
-    run_end_ = std::uint32_t{listed.address} + head;
-    close_run();
-    run_start_ = std::uint32_t{listed.address} + head;
-    run_end_ = std::uint32_t{listed.address} + listed.count;
-    return;
-  }
-  const InstructionForm& form = instruction_form(listed.bytes[0]);
-  if (form.length != listed.count) return;  // written as bytes: no branch
-  if (form.operand == OperandBytes::kRelative) {
-    const auto offset = static_cast<std::int8_t>(listed.bytes[1]);
-    targets_.set(static_cast<std::uint16_t>(listed.address + 2 + offset));
-  } else if (form.operand == OperandBytes::kTarget) {
-    targets_.set(static_cast<std::uint16_t>(listed.bytes[1] | listed.bytes[2] << 8));
-  }
+void AddressFacts::start_run(std::uint16_t address) {
+  close_run();
+  run_start_ = address;
+  run_end_.start(address);
+}
+
+void AddressFacts::split_run(std::uint32_t end) {
+  // The bytes past the region's end start a run of their own, with no line starting
+  // at its first address; the line is written as bytes, so it branches nowhere.
+  const std::uint32_t rest = run_end_.region_end;
+  run_end_.lines_end = rest;
+  start_run(static_cast<std::uint16_t>(rest));
+  run_end_.lines_end = end;
 }
 
 void AddressFacts::close_run() {
-  if (run_end_ == 0) return;
-  const std::uint32_t end = run_end_ < 0x10000 ? run_end_ : 0x10000;
+  if (run_end_.lines_end == 0) return;
+  const std::uint32_t end = run_end_.lines_end < 0x10000 ? run_end_.lines_end : 0x10000;
   auto& covers = *covers_;
   std::uint32_t taken = 0;
   for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
@@ -70,7 +56,7 @@ void AddressFacts::close_run() {
   for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
   run_lines_ = 0;
   run_copies_.push_back(static_cast<std::uint8_t>(copy));
-  run_end_ = 0;
+  run_end_.clear();
 }
 
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {
@@ -94,13 +80,9 @@ bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
 
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
                                      LabelRoom& room) const noexcept {
-  if (copy == 0 && uses_name(address)) return name_of(address);
+  if (const std::string_view name = given_label(address, copy); !name.empty()) return name;
   const char* end = write_made_label(room.data(), address, copy);
   return {room.data(), static_cast<std::size_t>(end - room.data())};
-}
-
-std::string_view AddressFacts::memory(std::uint16_t address, LabelRoom& room) const noexcept {
-  return uses_name(address) ? name_of(address) : number(address, room);
 }
 
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "converter/address_names.h"
+#include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
 
 namespace talvex {
@@ -48,14 +48,26 @@ enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, k
   return static_cast<std::uint8_t>(end - listed.address);
 }
 
-// Whether an instruction line at `address` continues the run from `run_start` whose lines
-// so far end before `run_end` (0 when there is no run yet): a run stays in its region and
-// ends at $FFFF.
-[[nodiscard]] inline bool continues_run(std::uint16_t address, std::uint32_t run_start,
-                                        std::uint32_t run_end) noexcept {
-  return run_end != 0 && address == run_end &&
-         region_of(address) == region_of(static_cast<std::uint16_t>(run_start));
-}
+// Where the run being read ends, for both passes: a run is a sequence of instruction
+// lines each starting where the one before it ended, in one region, up to $FFFF. Its
+// region's end is kept, so that a line needs two comparisons to know that it continues
+// the run and one more to know that it stays in its region.
+struct RunEnd {
+  // Where its lines so far end, and the end of its region; 0 for both when no run is read.
+  std::uint32_t lines_end = 0;
+  std::uint32_t region_end = 0;
+
+  [[nodiscard]] bool continued_by(std::uint16_t address) const noexcept {
+    return address == lines_end && address < region_end;
+  }
+  // Whether a line of the run that ends at `end` runs past its region's end: no section
+  // can hold both parts. Bytes past $FFFF stay with the line, as no region follows it.
+  [[nodiscard]] bool crossed_by(std::uint32_t end) const noexcept {
+    return end > region_end && region_end != 0x10000;
+  }
+  void start(std::uint16_t address) noexcept { region_end = talvex::region_end(address); }
+  void clear() noexcept { lines_end = region_end = 0; }
+};
 
 // What the modern form knows after its first pass over a listing: the copy of each run
 // (a listing may show an address more than once: two banks dumped at $4000, a range
@@ -70,7 +82,8 @@ class AddressFacts {
   // ROM bank of the first copy of code at $4000-$7FFF.
   AddressFacts(const AddressNames* names, unsigned bank);
 
-  // Takes the next listing line of the first pass.
+  // Takes the next listing line of the first pass. Inline: every line of a listing
+  // passes through here.
   void take(std::string_view listing_line);
   // Ends the first pass.
   void finish() { close_run(); }
@@ -84,9 +97,10 @@ class AddressFacts {
   }
   [[nodiscard]] static unsigned copy_bit(unsigned copy) noexcept { return copy < 31 ? copy : 31; }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
-    return targets_.test(address);
+    return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
   [[nodiscard]] unsigned bank() const noexcept { return bank_; }
+  [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
   [[nodiscard]] bool is_placed(std::uint16_t address, unsigned copy) const noexcept;
@@ -99,17 +113,25 @@ class AddressFacts {
   // Room for a label made of an address: "L", four digits, "_" and a copy.
   using LabelRoom = std::array<char, 16>;
 
+  // The name that copy `copy` of `address` is called by; empty when its label is made
+  // from the address (write_made_label).
+  [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
+    return names_ != nullptr && copy == 0 && uses_name(address) ? name_of(address)
+                                                                : std::string_view{};
+  }
+  // The copy whose label a branch on a line of copy `copy` names for `target`.
+  [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
+    return has_line(target, copy) ? copy : 0;
+  }
+  // The name that a memory operand at `address` is written as; empty when it is written
+  // as a number.
+  [[nodiscard]] std::string_view given_memory_name(std::uint16_t address) const noexcept {
+    return names_ != nullptr && uses_name(address) ? name_of(address) : std::string_view{};
+  }
+
   // The label of copy `copy` of `address`: its name, or one made in `room`.
   [[nodiscard]] std::string_view label(std::uint16_t address, unsigned copy,
                                        LabelRoom& room) const noexcept;
-  // The label that a branch on a line of copy `copy` names for `target`.
-  [[nodiscard]] std::string_view branch_label(std::uint16_t target, unsigned copy,
-                                              LabelRoom& room) const noexcept {
-    return label(target, has_line(target, copy) ? copy : 0, room);
-  }
-  // What a memory operand at `address` is written as: its name, when that name is
-  // defined, or "$" and four digits made in `room`.
-  [[nodiscard]] std::string_view memory(std::uint16_t address, LabelRoom& room) const noexcept;
 
   // The DEF lines that end the source, in ascending order of address and copy.
   template <class Visit>
@@ -122,6 +144,11 @@ class AddressFacts {
   // Whether copy 0 of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
   void close_run();
+  // Closes the run being read, if any, and starts one at `address`.
+  void start_run(std::uint16_t address);
+  // Ends the run being read at its region's end, where the line read last runs past it,
+  // and starts a run of the rest of the line's bytes, up to `end`.
+  void split_run(std::uint32_t end);
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
@@ -132,13 +159,39 @@ class AddressFacts {
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
   // The run being read: its first address, where it ends, and where its lines start.
   std::uint32_t run_start_ = 0;
-  std::uint32_t run_end_ = 0;
+  RunEnd run_end_;
   // A run covers at most every address once, so its line starts fit a fixed table.
   std::unique_ptr<std::array<std::uint16_t, std::size_t{1} << 16>> run_starts_;
   std::size_t run_lines_ = 0;
   std::vector<std::uint8_t> run_copies_;
-  std::bitset<std::size_t{1} << 16> targets_;
+  // One bit an address: whether a branch reaches it.
+  std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
 };
+
+inline void AddressFacts::take(std::string_view listing_line) {
+  ListedBytes listed;
+  if (!read_listed_bytes(listing_line, listed)) return;
+  if (!run_end_.continued_by(listed.address)) start_run(listed.address);
+  // A line past the run's last address would wrap; its start is no new address.
+  if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (run_end_.crossed_by(end)) {
+    split_run(end);
+    return;
+  }
+  run_end_.lines_end = end;
+  // About one line in six branches, unpredictably: the target's bit is or-ed in on every
+  // line, as 0 where the line does not branch (or is written as bytes, having too few
+  // or too many of them), with no branch of its own.
+  const InstructionForm& form = instruction_form(listed.byte(0));
+  const bool relative = form.operand == OperandBytes::kRelative;
+  const bool branches =
+      (form.length == listed.count) & (relative | (form.operand == OperandBytes::kTarget));
+  const auto offset = static_cast<std::int8_t>(listed.byte(1));
+  const auto target =
+      static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);
+  targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
+}
 
 template <class Visit>
 void AddressFacts::for_each_definition(Visit&& visit) const {

@@ -24,10 +24,12 @@ enum class OperandBytes : std::uint8_t {
 };
 
 // One instruction of the processor as the modern form writes it: `text` with the operand
-// written at `operand_at`, and the number of bytes it has.
+// written at `operand_at`, and the number of bytes it has. Past its longest text, `text`
+// holds as many zero bytes, so that a block of kLongestText bytes can be copied from
+// anywhere in the text.
 struct InstructionForm {
   static constexpr std::size_t kLongestText = 16;
-  std::array<char, kLongestText> text{};
+  std::array<char, 2 * kLongestText> text{};
   std::uint8_t size = 0;
   std::uint8_t operand_at = 0;
   std::uint8_t length = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace talvex {
 
@@ -13,10 +14,17 @@ namespace talvex {
 // four hex digits in 6-9, a blank in 10, a byte in 11-12 and, while present, bytes in
 // 14-15 and 17-18; each byte ends at a blank or at the line's end. Hex digits of either
 // case. These columns are the truth of a listing: the bytes the processor runs.
+// The bytes are kept in one integer, the first in its lowest 8 bits, so that they stay
+// in a register: a line's bytes are read often, and never by their address.
 struct ListedBytes {
   std::uint16_t address = 0;
   std::uint8_t count = 0;
-  std::array<std::uint8_t, 3> bytes{};
+  std::uint32_t bytes = 0;
+
+  // The byte at `index` (from 0), or 0 past the last.
+  [[nodiscard]] constexpr std::uint8_t byte(unsigned index) const noexcept {
+    return static_cast<std::uint8_t>(bytes >> (8 * index));
+  }
 };
 
 namespace listed_bytes_detail {
@@ -79,21 +87,42 @@ inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
 [[nodiscard]] inline bool read_listed_bytes(std::string_view line, ListedBytes& out) noexcept {
   using listed_bytes_detail::byte_at;
   using listed_bytes_detail::pair;
+  if (line.size() > 18) {
+    // Every column up to the third byte's is there (a line with its mnemonic always is):
+    // the three bytes are read at once and counted without a test of the line's size.
+    if (line[9] != ' ' || line[12] != ' ') return false;
+    const int high = pair(line, 5);
+    const int low = pair(line, 7);
+    const int first = pair(line, 10);
+    if ((high | low | first) < 0) return false;
+    // Whether a line has a second and a third byte is as varied as its instructions,
+    // so it is worked out with masks, not branches that would be mispredicted.
+    const int second = pair(line, 13) | -static_cast<int>(line[15] != ' ');
+    const int third = pair(line, 16) | -static_cast<int>(line[18] != ' ');
+    const auto has_second = static_cast<std::uint32_t>(~(second >> 31));
+    const auto has_third = static_cast<std::uint32_t>(~((second | third) >> 31));
+    out.address = static_cast<std::uint16_t>(high << 8 | low);
+    out.count = static_cast<std::uint8_t>(1 + (has_second & 1) + (has_third & 1));
+    out.bytes = static_cast<std::uint32_t>(first) |
+                (static_cast<std::uint32_t>(second) << 8 & has_second) |
+                (static_cast<std::uint32_t>(third) << 16 & has_third);
+    return true;
+  }
   if (line.size() < 12 || line[9] != ' ') return false;
   const int high = pair(line, 5);
   const int low = pair(line, 7);
   const int first = byte_at(line, 10);
   if ((high | low | first) < 0) return false;
   out.address = static_cast<std::uint16_t>(high << 8 | low);
-  out.bytes[0] = static_cast<std::uint8_t>(first);
+  out.bytes = static_cast<std::uint32_t>(first);
   out.count = 1;
   if (line.size() > 13 && line[12] == ' ') {
     if (const int second = byte_at(line, 13); second >= 0) {
-      out.bytes[1] = static_cast<std::uint8_t>(second);
+      out.bytes |= static_cast<std::uint32_t>(second) << 8;
       out.count = 2;
       if (line.size() > 16 && line[15] == ' ') {
         if (const int third = byte_at(line, 16); third >= 0) {
-          out.bytes[2] = static_cast<std::uint8_t>(third);
+          out.bytes |= static_cast<std::uint32_t>(third) << 16;
           out.count = 3;
         }
       }

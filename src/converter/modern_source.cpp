@@ -2,14 +2,33 @@
 
 #include <cstring>
 
+#include "converter/byte_buffer.h"
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
+#include "converter/made_label.h"
 
 namespace talvex {
 
 namespace {
 
 char* write_byte(char* at, unsigned value) noexcept { return write_hex(at, value, 2); }
+
+// The two upper-case hex digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> kDigitPairs = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 15]};
+  }
+  return pairs;
+}();
+
+// The four digits of `value` at `at`, a pair a look-up: every usual line writes them
+// twice, label line or not.
+void write_four_digits(char* at, unsigned value) noexcept {
+  std::memcpy(at, kDigitPairs[value >> 8 & 0xFF].data(), 2);
+  std::memcpy(at + 2, kDigitPairs[value & 0xFF].data(), 2);
+}
 
 char* write_piece(char* at, std::string_view piece) noexcept {
   // An empty piece may be a view of nothing, whose null pointer memcpy must not get.
@@ -55,13 +74,13 @@ void ModernSource::convert(std::string_view listing_line) {
     converted_.comment = text;
     return;
   }
-  if (!continues_run(listed.address, run_start_, run_end_)) {
-    run_start_ = listed.address;
+  if (!run_end_.continued_by(listed.address)) {
+    run_end_.start(listed.address);
     open_run(listed.address, facts_.run_copy(run_++), converted_.before);
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
-  run_end_ = std::uint32_t{listed.address} + listed.count;
+  run_end_.lines_end = std::uint32_t{listed.address} + listed.count;
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
     AddressFacts::LabelRoom room;
     std::string& label = converted_.before.next_room();
@@ -71,16 +90,16 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (head < listed.count) {
     // The bytes up to the region's end end this run; the rest open the next region's.
-    converted_.instruction = write_bytes(listed.bytes.data(), head, instruction_.data());
+    converted_.instruction = write_bytes(listed.bytes, head, instruction_.data());
     const auto rest = static_cast<std::uint16_t>(listed.address + head);
-    run_start_ = rest;
+    run_end_.start(rest);
     open_run(rest, facts_.run_copy(run_++), converted_.after);
     converted_.after.add(
-        write_bytes(listed.bytes.data() + head, listed.count - head, rest_.data()));
+        write_bytes(listed.bytes >> (8 * head), listed.count - head, rest_.data()));
   } else if (placed_) {
     write_instruction(listed, copy);
   } else {
-    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
+    converted_.instruction = write_bytes(listed.bytes, listed.count, instruction_.data());
   }
   // The comment from column 41, as the modern form has always kept it.
   const std::string_view comment =
@@ -97,6 +116,12 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
   in_load_ = false;
+  made_labels_only_ = !facts_.has_names();
+  std::array<char, 16> made;
+  const char* made_end = write_made_label(made.data(), 0, copy);
+  suffix_size_ = static_cast<std::size_t>(made_end - made.data()) - 5;
+  std::memcpy(label_end_.data(), made.data() + 5, suffix_size_);
+  std::memcpy(label_end_.data() + suffix_size_, ":\r\n", 3);
   std::string& section = lines.next_room();
   section += "SECTION \"";
   section += placed_ ? "code_" : "bytes_";
@@ -133,35 +158,77 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   lines.add(section);
 }
 
-std::string_view ModernSource::write_bytes(const std::uint8_t* bytes, std::size_t count,
-                                           char* room) {
+std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t count, char* room) {
   char* at = write_piece(room, " db   $");
-  at = write_byte(at, bytes[0]);
+  at = write_byte(at, bytes & 0xFF);
   for (std::size_t i = 1; i < count; ++i) {
     *at++ = ',';
     *at++ = '$';
-    at = write_byte(at, bytes[i]);
+    at = write_byte(at, bytes >> (8 * i) & 0xFF);
   }
   return {room, static_cast<std::size_t>(at - room)};
 }
 
-void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
-  const InstructionForm* form = &instruction_form(listed.bytes[0]);
+[[gnu::always_inline]] inline char* ModernSource::write_branch_label(
+    char* at, std::uint16_t target, unsigned copy, std::string_view& name) const noexcept {
+  const unsigned target_copy = facts_.branch_copy(target, copy);
+  name = facts_.given_label(target, target_copy);
+  return name.empty() ? write_made_label(at, target, target_copy) : at;
+}
+
+[[gnu::always_inline]] inline char* ModernSource::write_memory(
+    char* at, std::uint16_t address, std::string_view& name) const noexcept {
+  name = facts_.given_memory_name(address);
+  if (!name.empty()) return at;
+  *at++ = '$';
+  return write_hex(at, address, 4);
+}
+
+// Inline: the lines of the usual kind take it too.
+[[gnu::always_inline]] inline ModernSource::InstructionHead ModernSource::write_instruction_head(
+    const ListedBytes& listed, unsigned copy, char* at) const noexcept {
+  // What follows bytes written out: nothing, with room to copy a block from.
+  static constexpr std::array<char, InstructionForm::kLongestText> kNothingAfter{};
+  const InstructionForm* form = &instruction_form(listed.byte(0));
   if (form->operand == OperandBytes::kPrefix && listed.count == 2) {
-    form = &prefixed_form(listed.bytes[1]);
+    form = &prefixed_form(listed.byte(1));
   }
   if (form->length != listed.count || form->operand == OperandBytes::kPrefix) {
-    converted_.instruction = write_bytes(listed.bytes.data(), listed.count, instruction_.data());
-    return;
+    const std::string_view bytes = write_bytes(listed.bytes, listed.count, at);
+    return {at + bytes.size(), {}, {kNothingAfter.data(), 0}};
   }
   // The form's text is copied as one block of its fixed size; what follows overwrites
   // the bytes past its operand.
-  std::memcpy(instruction_.data(), form->text.data(), InstructionForm::kLongestText);
-  char* at = instruction_.data() + form->operand_at;
-  const unsigned byte = listed.bytes[1];
-  const unsigned word = listed.bytes[1] | unsigned{listed.bytes[2]} << 8;
-  const int offset = static_cast<std::int8_t>(listed.bytes[1]);
-  AddressFacts::LabelRoom room;
+  std::memcpy(at, form->text.data(), InstructionForm::kLongestText);
+  at += form->operand_at;
+  const unsigned byte = listed.byte(1);
+  const unsigned word = listed.bytes >> 8;
+  const int offset = static_cast<std::int8_t>(listed.byte(1));
+  if (made_labels_only_ && form->operand <= OperandBytes::kHighMemory) {
+    // The operands of the usual kinds, as varied as a listing's instructions, are written
+    // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
+    // which the width of the kind is kept (none; "$XX" of a byte, whose two digits come
+    // first; five of the rest, and a label's suffix).
+    static constexpr char kPrefix[] = {'$', '$', '$', 'L', 'L', '$', '$'};
+    static constexpr std::uint8_t kWidth[] = {0, 3, 5, 5, 5, 5, 5};
+    // Which of the values below each kind writes: picked from a table, as a branch on
+    // the kind (or a jump through a table) would be mispredicted.
+    static constexpr std::uint8_t kValue[] = {0, 1, 0, 2, 0, 0, 3};
+    const auto kind = static_cast<std::size_t>(form->operand);
+    const std::array<unsigned, 4> values = {
+        word, byte << 8, static_cast<std::uint16_t>(listed.address + 2 + offset), 0xFF00 | byte};
+    const unsigned value = values[kValue[kind]];
+    *at = kPrefix[kind];
+    write_four_digits(at + 1, value);
+    // A branch names its target's label of its own copy where that copy has a line
+    // there, else copy 0's; other kinds look up address 0, and keep no suffix.
+    std::memcpy(at + 5, label_end_.data(), label_end_.size());
+    const bool branch = (kind == static_cast<std::size_t>(OperandBytes::kRelative)) |
+                        (kind == static_cast<std::size_t>(OperandBytes::kTarget));
+    const bool own_copy =
+        facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
+    return {at + kWidth[kind] + suffix_size_ * own_copy, {}, form->after()};
+  }
   std::string_view name;
   switch (form->operand) {
     case OperandBytes::kNone:
@@ -177,17 +244,17 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
       at = write_byte(write_byte(at, word >> 8), word);
       break;
     case OperandBytes::kRelative:
-      name =
-          facts_.branch_label(static_cast<std::uint16_t>(listed.address + 2 + offset), copy, room);
+      at = write_branch_label(at, static_cast<std::uint16_t>(listed.address + 2 + offset), copy,
+                              name);
       break;
     case OperandBytes::kTarget:
-      name = facts_.branch_label(static_cast<std::uint16_t>(word), copy, room);
+      at = write_branch_label(at, static_cast<std::uint16_t>(word), copy, name);
       break;
     case OperandBytes::kMemory:
-      name = facts_.memory(static_cast<std::uint16_t>(word), room);
+      at = write_memory(at, static_cast<std::uint16_t>(word), name);
       break;
     case OperandBytes::kHighMemory:
-      name = facts_.memory(static_cast<std::uint16_t>(0xFF00 | byte), room);
+      at = write_memory(at, static_cast<std::uint16_t>(0xFF00 | byte), name);
       break;
     case OperandBytes::kStackOffset:
       *at++ = offset < 0 ? '-' : '+';
@@ -207,14 +274,67 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
       }
       break;
   }
-  const std::string_view after = form->after();
-  if (name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
-    long_instruction_.assign(form->before()).append(name).append(after);
+  return {at, name, form->after()};
+}
+
+std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
+  ListedBytes listed;
+  if (!placed_ || listing_line.size() > kUsualLineLength ||
+      !read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
+    return 0;
+  }
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (run_end_.crossed_by(end)) return 0;
+  char* at = out;
+  if (made_labels_only_) {
+    // About one line in eight has a label line, unpredictably: it is written on every
+    // line and kept on those.
+    *at = 'L';
+    write_four_digits(at + 1, listed.address);
+    std::memcpy(at + 5, label_end_.data(), label_end_.size());
+    at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
+  } else if (facts_.is_labelled(listed.address, copy_)) {
+    const std::string_view label = facts_.given_label(listed.address, copy_);
+    if (label.empty()) {
+      at = write_made_label(at, listed.address, copy_);
+    } else {
+      if (label.size() > kLongestUsualName) return 0;
+      copy_short(at, label);
+      at += label.size();
+    }
+    std::memcpy(at, ":\r\n", 3);
+    at += 3;
+  }
+  const InstructionHead head = write_instruction_head(listed, copy_, at);
+  if (head.name.size() > kLongestUsualName) return 0;
+  at = head.end;
+  copy_short(at, head.name);
+  at += head.name.size();
+  std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
+  at += head.after.size();
+  if (listing_line.size() > 40) {
+    // The comment from column 41, as the modern form has always kept it.
+    const std::string_view comment = without_trailing_blanks(listing_line.substr(40));
+    if (!comment.empty()) {
+      at = write_piece(at, comment.front() == ';' ? "    " : "    ; ");
+      at = write_piece(at, comment);
+    }
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  run_end_.lines_end = end;
+  return static_cast<std::size_t>(at - out);
+}
+
+void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
+  const InstructionHead head = write_instruction_head(listed, copy, instruction_.data());
+  if (head.name.size() > kInstructionRoom - InstructionForm::kLongestText * 2) {
+    long_instruction_.assign(instruction_.data(), head.end).append(head.name).append(head.after);
     converted_.instruction = long_instruction_;
     return;
   }
-  at = write_piece(at, name);
-  at = write_piece(at, after);
+  char* at = write_piece(head.end, head.name);
+  at = write_piece(at, head.after);
   converted_.instruction = {instruction_.data(),
                             static_cast<std::size_t>(at - instruction_.data())};
 }

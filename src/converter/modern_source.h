@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,13 @@
 
 namespace talvex {
 
+// An output that lets the modern form write a line straight into its buffer (as
+// SourceWriter::write_in_place does); any other takes every line through write_line.
+template <class Out>
+concept WritesInPlace = requires(Out& out, std::size_t (*write)(char*)) {
+  { out.write_in_place(std::size_t{}, write) } -> std::same_as<std::size_t>;
+};
+
 // The second pass of the modern form: what each listing line becomes, written from its
 // bytes, with the lines that open a section before the first line of each run. A run is
 // a sequence of instruction lines each starting where the one before it ended, in one
@@ -22,9 +30,22 @@ class ModernSource {
 
   // What `listing_line` becomes, given to `out` with `write_line(first, second, third)`
   // (a line in three pieces): the lines that open a section and a label line, if any,
-  // then the converted line.
+  // then the converted line. An instruction line of the usual kind is written in place
+  // instead, where `out` allows it.
   template <class Out>
   void write(std::string_view listing_line, Out& out);
+
+  // Room that write_usual_line needs at `out`: its lines and the blocks of fixed size
+  // that it copies past their end.
+  static constexpr std::size_t kUsualLineRoom = 256;
+
+  // Writes what `listing_line` becomes, each line followed by CR LF, at `out` when it is
+  // of the usual kind: an instruction line that continues the run in its region, of a
+  // placed section, at most kUsualLineLength bytes long and with names of at most
+  // kLongestUsualName bytes. Gives how many bytes belong to its lines, or 0 for a line
+  // of any other kind, which then is to be given to write_line; bytes up to
+  // kUsualLineRoom may have been written at `out` either way.
+  std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
   // The lines after the last listing line: the end of a LOAD block, the DEF lines.
   template <class Out>
@@ -57,21 +78,48 @@ class ModernSource {
     Lines after;
   };
 
+  static constexpr std::size_t kUsualLineLength = 120;
+  static constexpr std::size_t kLongestUsualName = 48;
+
+  // An instruction written up to its operand's given name: where that ends, the name
+  // (empty where the operand is written as a made label or a number), and the text after
+  // it (a view into a form's text, with zero bytes after it to copy in blocks).
+  struct InstructionHead {
+    char* end;
+    std::string_view name;
+    std::string_view after;
+  };
+
   void convert(std::string_view listing_line);
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   void write_instruction(const ListedBytes& listed, unsigned copy);
-  // " db   $XX,..." of `count` bytes, written in `room`.
-  static std::string_view write_bytes(const std::uint8_t* bytes, std::size_t count, char* room);
+  // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
+  InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
+                                         char* at) const noexcept;
+  // The label that a branch on a line of copy `copy` names for `target`, or the memory
+  // operand at `address`: written at `at` when it is made, given in `name` when it is a
+  // name. Give where what they write ends.
+  char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
+                           std::string_view& name) const noexcept;
+  char* write_memory(char* at, std::uint16_t address, std::string_view& name) const noexcept;
+  // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
+  // written in `room`.
+  static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
-  // The run being written: where its lines so far end (0: none yet), its index and copy.
-  std::uint32_t run_start_ = 0;
-  std::uint32_t run_end_ = 0;
+  // The run being written: where its lines so far end, its index and copy.
+  RunEnd run_end_;
   std::size_t run_ = 0;
   unsigned copy_ = 0;
   Region region_ = Region::kNone;
   bool placed_ = false;
   bool in_load_ = false;
+  // Whether every label and memory operand is made from its address: no names are given.
+  bool made_labels_only_ = false;
+  // What follows the address in a label made for the run's copy: the copy's suffix, if
+  // any, of `suffix_size_` bytes, then ":" and CR LF.
+  std::array<char, 8> label_end_{};
+  std::size_t suffix_size_ = 0;
 
   Converted converted_;
   // The instruction is written here; one that holds a name too long for it, in the
@@ -85,6 +133,12 @@ class ModernSource {
 
 template <class Out>
 void ModernSource::write(std::string_view listing_line, Out& out) {
+  if constexpr (WritesInPlace<Out>) {
+    const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
+      return write_usual_line(listing_line, at);
+    });
+    if (written != 0) return;
+  }
   convert(listing_line);
   for (std::size_t i = 0; i < converted_.before.count; ++i) {
     out.write_line(converted_.before.text[i]);

@@ -46,6 +46,17 @@ class SourceWriter {
     used_ += write_classic_line(listing_line, targets, buffer_.data() + used_);
   }
 
+  // Lets `write(at)` write whole lines, each with its CR LF, straight into the buffer:
+  // up to `room` bytes at `at`, of which it gives how many belong to its lines. Gives
+  // the same.
+  template <class Write>
+  std::size_t write_in_place(std::size_t room, Write&& write) {
+    if (room > buffer_.size() - used_) flush();
+    const std::size_t written = write(buffer_.data() + used_);
+    used_ += written;
+    return written;
+  }
+
   // Hands every byte written so far to the system.
   void flush();
 

@@ -19,8 +19,19 @@ struct LineCollector {
   }
   void write_converted(std::string_view listing_line, const TargetSet& targets) {
     std::array<char, kClassicLineRoom> room;
-    std::string_view written(room.data(), write_classic_line(listing_line, targets, room.data()));
-    // Each line ends in CR LF.
+    add_written({room.data(), write_classic_line(listing_line, targets, room.data())});
+  }
+  template <class Write>
+  std::size_t write_in_place(std::size_t room, Write&& write) {
+    std::string block(room, '\0');
+    const std::size_t written = write(block.data());
+    add_written(std::string_view(block).substr(0, written));
+    return written;
+  }
+
+ private:
+  // Lines written as bytes, each ending in CR LF.
+  void add_written(std::string_view written) {
     while (!written.empty()) {
       const std::size_t end = written.find("\r\n");
       lines.emplace_back(written.substr(0, end));
