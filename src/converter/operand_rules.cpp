@@ -76,7 +76,7 @@ constexpr std::array kOpcodeRules = {
 }  // namespace
 
 // Every two-character opcode field maps straight to its rule: one load per line.
-const std::array<OperandRule, 1 << 16> kOperandRuleByKey = [] {
+constexpr std::array<OperandRule, 1 << 16> kOperandRuleByKey = [] {
   std::array<OperandRule, 1 << 16> table{};
   for (const OpcodeRule& entry : kOpcodeRules) {
     table[operand_rule_key(entry.opcode[0], entry.opcode[1])] = entry.rule;
