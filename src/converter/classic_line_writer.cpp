@@ -287,12 +287,11 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   if (listing_line.size() < kShortestUsual) return write_in_general(listing_line, targets, out);
   const char* line = listing_line.data();
   char* at = out;
-  if (targets.contains({line + kAddressAt, 4})) {
-    store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
-                   std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 |
-                   std::uint64_t{'\n'} << 56);
-    at += 8;
-  }
+  // The label line is written on every line and kept only where the address is a
+  // target: a branch on it would be mispredicted wherever targets fall at random.
+  store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
+                 std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
+  at += targets.contains({line + kAddressAt, 4}) ? 8 : 0;
   const OperandRule rule = operand_rule_for({line + kOpcodeAt, 2});
   char* const instruction = at;
   at = write_instruction(listing_line, rule, at);
