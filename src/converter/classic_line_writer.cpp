@@ -167,7 +167,7 @@ char* write_plain_operands(OperandRule rule, const OperandField& field, char* at
   store16(end + 1, shift_down(field.taken, (comma + 1) & up_to_second & 15));
   end += (length - comma) & up_to_second;
   // An empty field of a rule that adds nothing: not even the blank.
-  return plain & (length == 0) ? at : end;
+  return (plain & (length == 0)) ? at : end;
 }
 
 // The instruction of a line whose rule rewrites an address in its operands: the high
