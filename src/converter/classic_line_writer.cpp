@@ -16,6 +16,8 @@ namespace talvex {
 
 namespace {
 
+static_assert(kClassicLineRoom >= ConvertedLine::kMostBytesWritten);
+
 std::size_t write_in_general(std::string_view listing_line, const TargetSet& targets,
                              char* out) noexcept {
   return ConvertedLine(listing_line, targets).write_to(out);
@@ -172,8 +174,8 @@ char* write_plain_operands(OperandRule rule, const OperandField& field, char* at
 
 // The instruction of a line whose rule rewrites an address in its operands: the high
 // page's "[$40]" with "ldio", an absolute "[$C000]"; from the blank before the mnemonic.
-char* write_address_instruction(std::string_view line, OperandRule rule,
-                                const OperandField& field, char* at) noexcept {
+char* write_address_instruction(std::string_view line, OperandRule rule, const OperandField& field,
+                                char* at) noexcept {
   const __m128i taken = field.taken;
   const unsigned length = field.length;
   const unsigned comma = field.comma;
@@ -187,41 +189,24 @@ char* write_address_instruction(std::string_view line, OperandRule rule,
   const std::uint32_t mnemonic = high_page ? word("ldio") : load4(line.data() + kMnemonicAt);
   store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
   at += 5;
-  switch (rule) {
-    case OperandRule::kHighPageStore:
-      if (first_length < 8) return nullptr;
-      at = write_address(at, " [$", lanes_word(taken, 6), 2);
-      if (second_length != 0) {
-        *at = ',';
-        store16(at + 1, second());
-        at += 1 + second_length;
-      }
-      break;
-    case OperandRule::kHighPageLoad:
-      if (first_length == 0 || second_length < 8) return nullptr;
-      *at = ' ';
-      store16(at + 1, taken);
-      at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second(), 6), 2);
-      break;
-    case OperandRule::kAbsoluteStore:
-      if (first_length < 5) return nullptr;
-      at = write_address(at, " [$", lanes_word(taken, 1), 4);
-      if (second_length != 0) {
-        *at = ',';
-        store16(at + 1, second());
-        at += 1 + second_length;
-      }
-      break;
-    case OperandRule::kAbsoluteLoad:
-      if (first_length == 0 || second_length < 5) return nullptr;
-      *at = ' ';
-      store16(at + 1, taken);
-      at += 1 + comma;
-      at = write_address(at, ",[$", lanes_word(second(), 1), 4);
-      break;
-    default:
-      return nullptr;
+  // Where the digits stand in the operand, and how many: "[FF00+40]" gives "40",
+  // "[C000]" gives "C000". An operand too short for them is the general path's.
+  const unsigned digits_at = high_page ? 6 : 1;
+  const unsigned digits = high_page ? 2 : 4;
+  if (rule == OperandRule::kHighPageStore || rule == OperandRule::kAbsoluteStore) {
+    if (first_length < digits_at + digits) return nullptr;
+    at = write_address(at, " [$", lanes_word(taken, digits_at), digits);
+    if (second_length != 0) {
+      *at = ',';
+      store16(at + 1, second());
+      at += 1 + second_length;
+    }
+  } else {
+    if (first_length == 0 || second_length < digits_at + digits) return nullptr;
+    *at = ' ';
+    store16(at + 1, taken);
+    at += 1 + comma;
+    at = write_address(at, ",[$", lanes_word(second(), digits_at), digits);
   }
   return at;
 }
@@ -245,7 +230,8 @@ char* write_instruction(std::string_view line, OperandRule rule, char* at) noexc
   OperandField field;
   if (!read_operand_field(line, field)) return nullptr;
   if (static_cast<unsigned>(rule) - static_cast<unsigned>(OperandRule::kHighPageStore) <=
-      static_cast<unsigned>(OperandRule::kAbsoluteLoad) - static_cast<unsigned>(OperandRule::kHighPageStore))
+      static_cast<unsigned>(OperandRule::kAbsoluteLoad) -
+          static_cast<unsigned>(OperandRule::kHighPageStore))
     return write_address_instruction(line, rule, field, at);
   store8(at, std::uint64_t{' '} | std::uint64_t{load4(line.data() + kMnemonicAt)} << 8);
   return write_plain_operands(rule, field, at + 5);

@@ -33,16 +33,12 @@ class ConvertedLine {
   [[nodiscard]] std::string text() const;
 
   // Writes the label line, if any, and the converted line, each followed by CR LF, to
-  // `out`, which must have room for most_bytes_written() bytes; gives how many bytes
+  // `out`, which must have room for kMostBytesWritten bytes; gives how many bytes
   // belong to the lines. Pieces are copied in blocks of fixed size, so bytes past the
   // lines' end may be written too: the source is written line after line, and every
   // line of it goes through here, so a call to memcpy per piece would cost more than the
   // rest of the copy.
   std::size_t write_to(char* out) const noexcept;
-  [[nodiscard]] std::size_t most_bytes_written() const noexcept {
-    return kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock +
-           comment().size() + 2;
-  }
 
  private:
   static constexpr std::size_t kLabelBlock = 8;
@@ -52,6 +48,12 @@ class ConvertedLine {
   std::string_view instruction_;
   std::array<char, kLabelBlock> label_{};
   std::size_t label_size_ = 0;
+
+ public:
+  // The most bytes write_to writes for any line: the label line's block and CR LF, the
+  // longest head, the trailing text's prefix block and its ten columns, CR LF.
+  static constexpr std::size_t kMostBytesWritten =
+      kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock + 10 + 2;
 };
 
 // For a line too short to hold the address field whole.
