@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace talvex {
@@ -19,10 +22,30 @@ namespace talvex {
   return true;
 }
 
+namespace hex_digits_detail {
+
+inline constexpr std::string_view kDigits = "0123456789ABCDEF";
+
+// The two upper-case hex digits of every byte: the modern form writes four digits on
+// nearly every line, a pair a look-up.
+inline constexpr std::array<std::array<char, 2>, 256> kDigitPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 15]};
+  }
+  return pairs;
+}();
+
+}  // namespace hex_digits_detail
+
 // Writes the `digits` last hex digits of `value`, upper case, at `at`; gives where they end.
 inline char* write_hex(char* at, unsigned value, int digits) noexcept {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *at++ = kDigits[value >> shift & 15];
+  using hex_digits_detail::kDigitPairs;
+  if (digits % 2 != 0) *at++ = hex_digits_detail::kDigits[value >> (4 * (digits - 1)) & 15];
+  for (int shift = 8 * (digits / 2 - 1); shift >= 0; shift -= 8) {
+    std::memcpy(at, kDigitPairs[value >> shift & 0xFF].data(), 2);
+    at += 2;
+  }
   return at;
 }
 

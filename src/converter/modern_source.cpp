@@ -13,23 +13,6 @@ namespace {
 
 char* write_byte(char* at, unsigned value) noexcept { return write_hex(at, value, 2); }
 
-// The two upper-case hex digits of every byte.
-constexpr std::array<std::array<char, 2>, 256> kDigitPairs = [] {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
-    pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 15]};
-  }
-  return pairs;
-}();
-
-// The four digits of `value` at `at`, a pair a look-up: every usual line writes them
-// twice, label line or not.
-void write_four_digits(char* at, unsigned value) noexcept {
-  std::memcpy(at, kDigitPairs[value >> 8 & 0xFF].data(), 2);
-  std::memcpy(at + 2, kDigitPairs[value & 0xFF].data(), 2);
-}
-
 char* write_piece(char* at, std::string_view piece) noexcept {
   // An empty piece may be a view of nothing, whose null pointer memcpy must not get.
   if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
@@ -219,7 +202,7 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
         word, byte << 8, static_cast<std::uint16_t>(listed.address + 2 + offset), 0xFF00 | byte};
     const unsigned value = values[kValue[kind]];
     *at = kPrefix[kind];
-    write_four_digits(at + 1, value);
+    write_hex(at + 1, value, 4);
     // A branch names its target's label of its own copy where that copy has a line
     // there, else copy 0's; other kinds look up address 0, and keep no suffix.
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
@@ -290,7 +273,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
     // About one line in eight has a label line, unpredictably: it is written on every
     // line and kept on those.
     *at = 'L';
-    write_four_digits(at + 1, listed.address);
+    write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
     at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
   } else if (facts_.is_labelled(listed.address, copy_)) {
