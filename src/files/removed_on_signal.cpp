@@ -1,13 +1,17 @@
 #include "files/removed_on_signal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "files/system_calls.h"
 
 namespace talvex {
 
@@ -15,8 +19,8 @@ namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 
-// What the handler reads. Written before the handler is installed and left alone while it
-// is, so it needs no allocation nor lock when a signal comes.
+// What the handler reads. The name is written while the signals are held and left alone
+// once armed, so the handler needs no allocation nor lock when a signal comes.
 std::atomic<bool> taken{false};
 volatile std::sig_atomic_t armed = 0;
 int removed_folder = AT_FDCWD;
@@ -33,12 +37,10 @@ extern "C" void remove_and_end(int signal) {
 
 }  // namespace
 
-RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name) noexcept {
-  if (name.size() >= removed_name.size() || taken.exchange(true)) return;
+RemovedOnSignal::RemovedOnSignal() noexcept {
+  if (taken.exchange(true)) return;
   guarding_ = true;
-  removed_folder = folder;
-  std::memcpy(removed_name.data(), name.c_str(), name.size() + 1);
-  armed = 1;
+  armed = 0;
 
   struct sigaction action {};
   action.sa_handler = remove_and_end;
@@ -51,6 +53,26 @@ RemovedOnSignal::RemovedOnSignal(int folder, const std::string& name) noexcept {
                    before[i].sa_handler != SIG_IGN &&
                    ::sigaction(kSignals[i], &action, nullptr) == 0;
   }
+}
+
+int RemovedOnSignal::create(int folder, const std::string& name) noexcept {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : kSignals) sigaddset(&held, signal);
+  sigset_t was;
+  const bool holding = ::pthread_sigmask(SIG_BLOCK, &held, &was) == 0;
+  const int fd =
+      system_calls.openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int error = errno;
+  if (fd >= 0 && guarding_ && name.size() < removed_name.size()) {
+    removed_folder = folder;
+    std::memcpy(removed_name.data(), name.c_str(), name.size() + 1);
+    armed = 1;
+  }
+  // A signal that came meanwhile is handled here, with the file guarded.
+  if (holding) ::pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  errno = error;
+  return fd;
 }
 
 RemovedOnSignal::~RemovedOnSignal() {

@@ -4,17 +4,26 @@
 
 namespace talvex {
 
-// While one lives, a TERM, INT or HUP signal removes the file `name` (relative to the
-// folder descriptor `folder`, or AT_FDCWD) and then ends the program as that signal does
-// by default: a half-written temporary file must not outlive a program killed while it
-// writes. A signal the program ignores stays ignored. One file at a time in a process:
-// one made while another lives guards nothing, as does a name longer than PATH_MAX.
+// While one lives, a TERM, INT or HUP signal removes the file it made (see create) and
+// then ends the program as that signal does by default: a half-written temporary file
+// must not outlive a program killed while it writes. A signal the program ignores stays
+// ignored. One at a time in a process: one made while another lives guards nothing, nor
+// does a name longer than PATH_MAX.
 class RemovedOnSignal {
  public:
-  RemovedOnSignal(int folder, const std::string& name) noexcept;
+  // Installs the handler, before any file is made; it removes nothing yet.
+  RemovedOnSignal() noexcept;
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
   ~RemovedOnSignal();  // the signals' actions are as they were before
+
+  // Creates the new file `name` (relative to the folder descriptor `folder`, or
+  // AT_FDCWD) for writing, as open(O_CREAT | O_EXCL) does, and guards it from then on.
+  // The signals are held in this thread until it is guarded, so that one sent the moment
+  // the file appears is handled only once it removes the file (test
+  // RemovedOnSignalTest.ASignalSentAsTheFileIsMadeRemovesIt). Gives the descriptor, or -1
+  // with errno set, and then guards nothing.
+  [[nodiscard]] int create(int folder, const std::string& name) noexcept;
 
   [[nodiscard]] bool guarding() const noexcept { return guarding_; }
 

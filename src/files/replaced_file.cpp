@@ -96,11 +96,12 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader pipe_reader)
     if (open_replacement(name, nullptr)) return;
     // Where no temporary file can be made, creating the target fails the same way. Should
     // it work all the same, the new file is written in place and goes again on failure.
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    auto guard = std::make_unique<RemovedOnSignal>();
+    fd_ = guard->create(AT_FDCWD, name);
     if (fd_ < 0) throw io_error_from_errno(errno, FileStep::kCreate);
     regular_file_ = true;
     remove_name_ = name;
-    removed_on_signal_ = std::make_unique<RemovedOnSignal>(AT_FDCWD, remove_name_);
+    removed_on_signal_ = std::move(guard);
     return;
   }
 
@@ -141,11 +142,14 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
   if (at < 0) at = ::open(folder_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (at < 0) return false;
 
+  // The handler is installed before the file is made: a signal in between must not
+  // leave it behind (test RemovedOnSignalTest.ASignalSentAsTheFileIsMadeRemovesIt).
+  auto guard = std::make_unique<RemovedOnSignal>();
   std::string temporary;
   int fd = -1;
   for (int i = 0; fd < 0 && i < kMostNames; ++i) {
     temporary = temporary_name(name);
-    fd = ::openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = guard->create(at, temporary);
     if (fd < 0 && errno != EEXIST) break;
   }
   bool made = fd >= 0;
@@ -172,7 +176,7 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
   target_name_ = name;
   remove_at_ = at;
   remove_name_ = temporary;
-  removed_on_signal_ = std::make_unique<RemovedOnSignal>(at, remove_name_);
+  removed_on_signal_ = std::move(guard);
   return true;
 }
 
