@@ -23,11 +23,13 @@ std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) no
 }  // namespace
 
 AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
-    : names_(names != nullptr && !names->empty() ? names : nullptr),
-      bank_(bank),
-      covers_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
-      starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
-      run_starts_(std::make_unique<std::array<std::uint16_t, std::size_t{1} << 16>>()) {}
+    : names_(names != nullptr && !names->empty() ? names : nullptr), bank_(bank) {
+  if (names_ == nullptr) return;
+  names_->for_each_address([this](std::uint16_t address) {
+    named_[address >> 6] |= std::uint64_t{1} << (address & 63);
+    marked_words_[address >> 12] |= std::uint64_t{1} << (address >> 6 & 63);
+  });
+}
 
 void AddressFacts::start_run(std::uint16_t address) {
   close_run();
@@ -47,14 +49,15 @@ void AddressFacts::split_run(std::uint32_t end) {
 void AddressFacts::close_run() {
   if (run_end_.lines_end == 0) return;
   const std::uint32_t end = run_end_.lines_end < 0x10000 ? run_end_.lines_end : 0x10000;
-  auto& covers = *covers_;
   std::uint32_t taken = 0;
-  for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
+  for (std::uint32_t a = run_start_; a < end; ++a) {
+    taken |= covers_.get(static_cast<std::uint16_t>(a));
+  }
   const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
   const std::uint32_t bit = 1U << copy;
-  for (std::uint32_t a = run_start_; a < end; ++a) covers[a] |= bit;
-  for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
-  run_lines_ = 0;
+  for (std::uint32_t a = run_start_; a < end; ++a) covers_.at(static_cast<std::uint16_t>(a)) |= bit;
+  for (const std::uint16_t line : run_starts_) starts_.at(line) |= bit;
+  run_starts_.clear();
   run_copies_.push_back(static_cast<std::uint8_t>(copy));
   run_end_.clear();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/address_names.h"
+#include "converter/address_pages.h"
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
 
@@ -73,9 +74,9 @@ struct RunEnd {
 // (a listing may show an address more than once: two banks dumped at $4000, a range
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
-// from the names given, what each copy of it is called. Fixed tables of all 65,536
-// addresses, and one byte a run. This is the one place that names an address. Copies
-// from the 32nd on share the 32nd's entry.
+// from the names given, what each copy of it is called. Tables of the addresses that the
+// listing touches (AddressPages), one bit an address for targets and names, and one byte
+// a run. Copies from the 32nd on share the 32nd's entry.
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `bank` is the
@@ -93,7 +94,7 @@ class AddressFacts {
 
   // Whether a line of copy `copy` starts at `address`.
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
-    return ((*starts_)[address] >> copy_bit(copy) & 1U) != 0;
+    return (starts_.get(address) >> copy_bit(copy) & 1U) != 0;
   }
   [[nodiscard]] static unsigned copy_bit(unsigned copy) noexcept { return copy < 31 ? copy : 31; }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
@@ -149,23 +150,30 @@ class AddressFacts {
   // Ends the run being read at its region's end, where the line read last runs past it,
   // and starts a run of the rest of the line's bytes, up to `end`.
   void split_run(std::uint32_t end);
+  // The DEF lines of `address`, a target or a named address, in the order of its copies.
+  template <class Visit>
+  void visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const;
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
   const AddressNames* names_;
   unsigned bank_;
   // For each address, the copies whose runs cover it and those whose lines start there.
-  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> covers_;
-  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
-  // The run being read: its first address, where it ends, and where its lines start.
+  AddressPages<std::uint32_t> covers_;
+  AddressPages<std::uint32_t> starts_;
+  // The run being read: its first address, where it ends, and where its lines start (a
+  // run covers each address at most once, so at most 65,536 of them).
   std::uint32_t run_start_ = 0;
   RunEnd run_end_;
-  // A run covers at most every address once, so its line starts fit a fixed table.
-  std::unique_ptr<std::array<std::uint16_t, std::size_t{1} << 16>> run_starts_;
-  std::size_t run_lines_ = 0;
+  std::vector<std::uint16_t> run_starts_;
   std::vector<std::uint8_t> run_copies_;
-  // One bit an address: whether a branch reaches it.
-  std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
+  // One bit an address: whether a branch reaches it; whether it has a name.
+  static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
+  std::array<std::uint64_t, kWords> targets_{};
+  std::array<std::uint64_t, kWords> named_{};
+  // One bit a word of those two: whether it may have a bit set, so that the DEF lines
+  // are found without a walk over every address.
+  std::array<std::uint64_t, kWords / 64> marked_words_{};
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -173,7 +181,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   if (!read_listed_bytes(listing_line, listed)) return;
   if (!run_end_.continued_by(listed.address)) start_run(listed.address);
   // A line past the run's last address would wrap; its start is no new address.
-  if (run_lines_ < run_starts_->size()) (*run_starts_)[run_lines_++] = listed.address;
+  if (run_starts_.size() < (std::size_t{1} << 16)) run_starts_.push_back(listed.address);
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) {
     split_run(end);
@@ -191,32 +199,45 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const auto target =
       static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
+  marked_words_[target >> 12] |= std::uint64_t{branches} << (target >> 6 & 63);
 }
 
 template <class Visit>
 void AddressFacts::for_each_definition(Visit&& visit) const {
   std::string line;
-  for (std::size_t a = 0; a < (std::size_t{1} << 16); ++a) {
-    const auto address = static_cast<std::uint16_t>(a);
-    const std::uint32_t starts = (*starts_)[address];
-    // Copy 0's label is what a branch names where its own copy has no line, and what a
-    // memory operand names: where no line of copy 0 carries it, a DEF must, even when
-    // lines of later copies start here.
-    if ((starts & 1U) == 0 &&
-        (is_target(address) || (!name_of(address).empty() && uses_name(address)))) {
-      line.clear();
-      append_definition(line, address, 0);
-      visit(std::string_view(line));
+  // Every address that gets a DEF line is a target or has a name: those alone are
+  // visited, in ascending order.
+  for (std::size_t group = 0; group < marked_words_.size(); ++group) {
+    for (std::uint64_t words = marked_words_[group]; words != 0; words &= words - 1) {
+      const std::size_t word = group * 64 + static_cast<std::size_t>(std::countr_zero(words));
+      for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
+        const auto address =
+            static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        visit_definitions(address, line, visit);
+      }
     }
-    if (starts == 0) continue;
-    if (!is_target(address) && name_of(address).empty()) continue;
-    for (unsigned copy = 0; copy < 32; ++copy) {
-      if ((starts >> copy & 1U) == 0) continue;
-      if (is_placed(address, copy) || !is_labelled(address, copy)) continue;
-      line.clear();
-      append_definition(line, address, copy);
-      visit(std::string_view(line));
-    }
+  }
+}
+
+template <class Visit>
+void AddressFacts::visit_definitions(std::uint16_t address, std::string& line,
+                                     Visit& visit) const {
+  const std::uint32_t starts = starts_.get(address);
+  // Copy 0's label is what a branch names where its own copy has no line, and what a
+  // memory operand names: where no line of copy 0 carries it, a DEF must, even when
+  // lines of later copies start here.
+  if ((starts & 1U) == 0 &&
+      (is_target(address) || (!name_of(address).empty() && uses_name(address)))) {
+    line.clear();
+    append_definition(line, address, 0);
+    visit(std::string_view(line));
+  }
+  for (unsigned copy = 0; copy < 32; ++copy) {
+    if ((starts >> copy & 1U) == 0) continue;
+    if (is_placed(address, copy) || !is_labelled(address, copy)) continue;
+    line.clear();
+    append_definition(line, address, copy);
+    visit(std::string_view(line));
   }
 }
 

@@ -31,6 +31,12 @@ class AddressNames {
 
   [[nodiscard]] bool empty() const noexcept { return names_.empty(); }
 
+  // Gives each address that has a name to `visit`, in no order.
+  template <class Visit>
+  void for_each_address(Visit&& visit) const {
+    for (const auto& named : names_) visit(named.first);
+  }
+
  private:
   std::unordered_map<std::uint16_t, std::string> names_;
   std::unordered_set<std::string> taken_;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace talvex {
+
+// A value for each of the 65,536 addresses, all zero at first, kept in pages of 256
+// addresses that are made when a value in them is first set. A conversion thus clears
+// only the pages its listing touches, not a table of every address: a short listing
+// costs little. Every page not yet made reads as page 0, which stays all zero, so a read
+// is two loads and no branch.
+template <class Value>
+class AddressPages {
+ public:
+  AddressPages() : pages_(1) {}
+
+  [[nodiscard]] Value get(std::uint16_t address) const noexcept {
+    return pages_[page_of_[address >> 8]][address & 0xFF];
+  }
+  // The value of `address`, to be changed: its page is made here if it is not yet.
+  [[nodiscard]] Value& at(std::uint16_t address) {
+    std::uint16_t& page = page_of_[address >> 8];
+    if (page == 0) {
+      page = static_cast<std::uint16_t>(pages_.size());
+      pages_.emplace_back();
+    }
+    return pages_[page][address & 0xFF];
+  }
+
+ private:
+  using Page = std::array<Value, 256>;
+  // Value-initialised: a page is all zero when it is made.
+  std::vector<Page> pages_;
+  std::array<std::uint16_t, 256> page_of_{};
+};
+
+}  // namespace talvex
