@@ -89,6 +89,8 @@ bool is_reserved_word(std::string_view word) noexcept {
 
 }  // namespace
 
+std::span<const std::string_view> reserved_words() noexcept { return kReservedWords; }
+
 bool is_symbol_name(std::string_view name) noexcept {
   if (name.empty() || !starts_name(name.front())) return false;
   const std::size_t dot = name.find('.');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace talvex {
@@ -11,5 +12,9 @@ namespace talvex {
 // assembler's own predeclared symbols. A name with a dot is local to the label before
 // it and can only be a label.
 [[nodiscard]] bool is_symbol_name(std::string_view name) noexcept;
+
+// The reserved words that is_symbol_name refuses, in capitals, sorted: for a test to ask
+// the assembler about each.
+[[nodiscard]] std::span<const std::string_view> reserved_words() noexcept;
 
 }  // namespace talvex

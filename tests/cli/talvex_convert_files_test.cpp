@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+
+#include "support/child_process.h"
+#endif
 
 namespace talvex {
 namespace {
@@ -44,17 +49,6 @@ std::string message_of(const ProgramResult& result) {
   std::string text = result.standard_error;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
-}
-
-// Whether `name`, a read-only file, refuses writes here: not so for root on POSIX
-// systems. Windows refuses them to everybody.
-bool read_only_files_refuse_writes(const std::string& name) {
-#if defined(_WIN32)
-  (void)name;
-  return true;
-#else
-  return !std::ofstream(path_of(name), std::ios::app);
-#endif
 }
 
 struct Example {
@@ -113,7 +107,8 @@ TEST_F(TalvexConvertFilesTest, ConvertsEveryExampleByteForByteInBothFormsEveryWa
 }
 
 // An output that cannot be written, the message it gives, and whether it is a
-// read-only file (which root may write on POSIX systems).
+// read-only file (which root may write on POSIX systems: as root, the program runs as
+// the user nobody, to whom the folder and a copy of the program are given).
 struct UnwritableOutput {
   std::string name;
   std::string output;  // within the folder
@@ -135,13 +130,24 @@ TEST_P(UnwritableOutputTest, KeepsItsBytesAndNoOtherFileStays) {
   folder_.write("read-only.asm", "old bytes");
   std::filesystem::permissions(path_of(folder_.file("read-only.asm")),
                                std::filesystem::perms::owner_read);
-  if (c.read_only && !read_only_files_refuse_writes(folder_.file("read-only.asm"))) {
-    GTEST_SKIP() << "read-only files take writes here (root)";
+  std::vector<std::string> command = {kConvert};
+#if !defined(_WIN32)
+  if (c.read_only && ::geteuid() == 0) {
+    // Where the build tree lies nobody may not reach: the program is copied beside.
+    const std::string convert = folder_.file("talvex-convert");
+    std::filesystem::copy_file(kConvert, convert);
+    ASSERT_TRUE(testing::give_to_nobody(folder_.path().string()));
+    const std::string nobody = testing::kNobodyId;
+    command = {"/usr/bin/setpriv", "--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
+               convert};
   }
+#endif
   const Contents before = folder_.contents();
   for (const std::string dialect : {"classic", "modern"}) {
-    const ProgramResult result = run_program(
-        {kConvert, folder_.file("in.lst"), "--dialect", dialect, "-o", folder_.file(c.output)});
+    std::vector<std::string> arguments = command;
+    arguments.insert(arguments.end(), {folder_.file("in.lst"), "--dialect", dialect, "-o",
+                                       folder_.file(c.output)});
+    const ProgramResult result = run_program(arguments);
     EXPECT_EQ(result.exit_status, 1) << dialect;
     EXPECT_EQ(message_of(result), c.message) << dialect;
     EXPECT_EQ(folder_.contents(), before) << dialect;

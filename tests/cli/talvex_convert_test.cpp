@@ -8,10 +8,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "files/symbol_file.h"
 #include "support/reference_conversion.h"
 #include "support/run_program.h"
 #include "support/sample_listings.h"
@@ -147,19 +148,39 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
   }
 }
 
+// The names of the symbol file `file_name` that apply to `bank`, in the file's order, read
+// plainly (its names are all labels that RGBDS takes): bank 0 below $4000, bank `bank`
+// at $4000-$7FFF, any bank elsewhere.
+std::vector<std::pair<unsigned, std::string>> offered_names(const std::string& file_name,
+                                                            unsigned bank) {
+  std::vector<std::pair<unsigned, std::string>> names;
+  std::istringstream lines(testing::read_file(file_name));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == ';') continue;
+    const auto line_bank = static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16));
+    const auto address = static_cast<unsigned>(std::stoul(line.substr(3, 4), nullptr, 16));
+    const bool applies = address < 0x4000   ? line_bank == 0
+                         : address < 0x8000 ? line_bank == bank
+                                            : true;
+    if (applies) names.emplace_back(address, line.substr(8));
+  }
+  return names;
+}
+
 TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) {
   const std::string symbols =
       folder_.write("game.sym",
                     "00:0150 Start\n00:0152 Start.loop\n01:4000 BankOne\n01:4001 BankOne.x\n"
-                    "02:4000 BankTwo\n00:C000 wBuffer\n00:FF40 rLCDC\n00:FF80 hRun\n; end\n");
+                    "02:4000 BankTwo\n00:C000 wBuffer\n00:FF40 rLCDC\n00:FF80 hRun\n"
+                    "00:0152 Loop\n00:C100 wBuffer\n; end\n");
   struct Case {
     std::string bank;
     std::string shown;  // what this bank's output must hold, so the bank took effect
   };
   for (const Case& c : {Case{"1", "BankOne:"}, Case{"2", "BankTwo:"}, Case{"510", "_2\", ROM0"}}) {
     const auto bank = static_cast<unsigned>(std::stoul(c.bank));
-    const SymbolFile file = read_symbol_file(symbols, bank);
-    const testing::ReferenceNaming naming{&file.names, bank};
+    const testing::ReferenceNaming naming{offered_names(symbols, bank), bank};
     std::string all;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
       const std::string bytes = testing::random_byte_listing(seed, 400);

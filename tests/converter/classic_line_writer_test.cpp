@@ -80,6 +80,40 @@ TEST(ClassicLineWriter, EveryShapeOfLineIsWrittenAsThePlainImplementationWritesI
   }
 }
 
+// Which operand a branch's opcode names as its target: the first of 18, C3 and CD, the
+// second of the conditional ones, and none where that operand is missing. Each branch is
+// the only one that names the line at 0153, so a target taken from the wrong operand
+// shows as a label line there, or as one missing.
+TEST(ClassicLineWriter, ABranchTargetsTheOperandItsOpcodeNames) {
+  struct Case {
+    const char* opcode;
+    const char* mnemonic;
+    const char* operands;
+    bool labelled;  // whether 0153 gets its label line
+  };
+  for (const Case& c : {Case{"20", "jr", "0153", false}, Case{"20", "jr", "nz,0153", true},
+                        Case{"38", "jr", "0153,c", false}, Case{"CA", "jp", "0153", false},
+                        Case{"CA", "jp", "z,0153", true}, Case{"DC", "call", "0153", false},
+                        Case{"18", "jr", "0153", true}, Case{"18", "jr", "0153,nz", true},
+                        Case{"18", "jr", "nz,0153", false}, Case{"C3", "jp", "0153", true},
+                        Case{"CD", "call", "c,0153", false}, Case{"21", "ld", "0153", false}}) {
+    const Lines listing = {testing::listing_line("0150", c.opcode, c.mnemonic, c.operands),
+                           testing::listing_line("0153", "00", "nop", "")};
+    testing::ReferenceLists expected;
+    expected.source = listing;
+    testing::reference_run(expected);
+    testing::LineCollector out;
+    convert_listing(
+        [&](auto&& visit) {
+          for (const std::string& line : listing) visit(line);
+        },
+        SourceForm::kClassic, out);
+    const std::string shown = listing[0];
+    EXPECT_EQ(out.lines, expected.output) << shown;
+    EXPECT_EQ(out.lines.size() == 3 && out.lines[1] == "L0153:", c.labelled) << shown;
+  }
+}
+
 TEST(ClassicLineWriter, WritesNoMoreThanItsRoomAndGivesTheBytesOfItsLines) {
   TargetSet targets;
   targets.add("0153");

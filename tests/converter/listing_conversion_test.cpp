@@ -115,21 +115,19 @@ TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
 // Names of the kind a symbol file gives, at addresses where the byte listings have
 // lines, branch targets and memory operands: plain and dotted, in ROM0, ROMX, RAM, HRAM
 // and the I/O page.
+// Offered in this order; a few are refused or replaced, so that the plain implementation's
+// own choice of names is compared too.
+const std::vector<std::pair<unsigned, std::string>> kSampleNames = {
+    {0x0150, "Start"},      {0x0152, "Start.loop"}, {0x3FFA, "Rom0End"},
+    {0x3FFC, "L3FFC"},      {0x3FFC, "Rom0Late"},   {0x4000, "BankCode"},
+    {0x4001, "BankCode.x"}, {0x4001, "BankNext"},   {0xC000, "wBuffer"},
+    {0xC100, "wBuffer"},    {0xC101, "L0150"},      {0xD001, "wSecond.x"},
+    {0xFF40, "rLCDC"},      {0xFF80, "hRun"},       {0xFFFD, "hTop"}};
+
 AddressNames sample_names() {
   AddressNames names;
-  for (const auto& [address, name] :
-       std::vector<std::pair<std::uint16_t, std::string>>{{0x0150, "Start"},
-                                                          {0x0152, "Start.loop"},
-                                                          {0x3FFA, "Rom0End"},
-                                                          {0x3FFC, "L3FFC"},
-                                                          {0x4000, "BankCode"},
-                                                          {0x4001, "BankCode.x"},
-                                                          {0xC000, "wBuffer"},
-                                                          {0xD001, "wSecond.x"},
-                                                          {0xFF40, "rLCDC"},
-                                                          {0xFF80, "hRun"},
-                                                          {0xFFFD, "hTop"}}) {
-    EXPECT_TRUE(names.add(address, name)) << name;
+  for (const auto& [address, name] : kSampleNames) {
+    names.add(static_cast<std::uint16_t>(address), name);
   }
   return names;
 }
@@ -148,7 +146,9 @@ TEST_P(ModernByteListing, AgreesWithThePlainImplementationAndReachesEveryKindOfS
   const AddressNames names = sample_names();
   const NamingCase& c = GetParam();
   const NamingOptions naming{c.with_names ? &names : nullptr, c.bank};
-  const testing::ReferenceNaming reference_naming{naming.names, naming.bank};
+  testing::ReferenceNaming reference_naming;
+  if (c.with_names) reference_naming.names = kSampleNames;
+  reference_naming.bank = c.bank;
   std::string all;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const Lines listing = testing::reference_split(testing::random_byte_listing(seed, 300));

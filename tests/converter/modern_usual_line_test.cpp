@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/hex_digits.h"
@@ -67,8 +68,9 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The comments of the lines in turn: none, with and without ";", blanks only, and ones
-// that bring the line to either side of the length up to which lines are written in place.
+// The comments of the lines in turn: none, with and without ";", blanks only, one column
+// alone, and ones that bring the line to either side of the length up to which lines are
+// written in place.
 constexpr std::size_t kCommentKinds = 8;
 std::string comment_for(std::size_t kind, std::size_t line_size) {
   switch (kind % kCommentKinds) {
@@ -87,6 +89,8 @@ std::string comment_for(std::size_t kind, std::size_t line_size) {
       comment.append(size - 42 - (line_size > 40 ? line_size - 40 : 0), 'c');
       return comment;
     }
+    case 7:
+      return kind % (2 * kCommentKinds) == 7 ? "x" : ";";
     default:
       return "";
   }
@@ -158,15 +162,15 @@ Lines every_shape_of_listing() {
 // Names of every length around the longest a line written in place takes, dotted and
 // not, for addresses that lines start at, that branches reach and that memory operands
 // name.
-AddressNames names_of_every_length() {
-  AddressNames names;
+std::vector<std::pair<unsigned, std::string>> names_of_every_length() {
+  std::vector<std::pair<unsigned, std::string>> names;
   const std::vector<std::size_t> lengths = {4, 16, 47, 48, 49, 80};
   std::size_t n = 0;
   for (unsigned address = 0; address < 0x10000; address += 0x13) {
     const std::size_t length = lengths[n % lengths.size()];
     std::string name = (n % 5 == 4 ? "Scope.n" : "n") + hex(address, 4);
     name.resize(length < name.size() ? name.size() : length, 'x');
-    names.add(static_cast<std::uint16_t>(address), name);
+    names.emplace_back(address, name);
     ++n;
   }
   return names;
@@ -181,14 +185,19 @@ class ModernUsualLineTest : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(ModernUsualLineTest, EveryShapeOfLineIsWrittenInPlaceAsThePlainPathsWriteIt) {
   const Lines listing = every_shape_of_listing();
-  const AddressNames names = names_of_every_length();
+  testing::ReferenceNaming naming;
+  if (GetParam().named) naming.names = names_of_every_length();
+  AddressNames names;
+  for (const auto& [address, name] : naming.names) {
+    names.add(static_cast<std::uint16_t>(address), name);
+  }
   const AddressNames* given = GetParam().named ? &names : nullptr;
 
   InPlaceCollector in_place;
   convert(listing, in_place, given);
   PlainCollector plain;
   convert(listing, plain, given);
-  const Lines expected = testing::reference_modern_lines(listing, {given, 1});
+  const Lines expected = testing::reference_modern_lines(listing, naming);
 
   // Most lines take the path in place, and some do not.
   ASSERT_GT(in_place.in_place, listing.size() / 2);

@@ -230,6 +230,36 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
   }
 }
 
+// A name as long as a name part may be (255 bytes) still gets a temporary file beside it,
+// whose name keeps to that limit: written in place instead, a write that fails midway
+// would destroy the old bytes.
+TEST_F(ReplacedFileTest, ATargetOfTheLongestNameKeepsItsBytesWhenAWriteFails) {
+  for (const std::size_t length : {std::size_t{200}, std::size_t{254}, std::size_t{255}}) {
+    const testing::TempFolder folder;
+    const std::string name = folder.write(std::string(length, 'n'), kOld);
+    const std::string big(64 << 10, 'x');
+    EXPECT_EQ(testing::verdict_of_child([&]() -> std::string {
+                if (!testing::limit_file_size(4096)) return "no file size limit";
+                try {
+                  ReplacedFile file(name);
+                  write_all(file.fd(), big);
+                  file.commit();
+                  return "written past the limit";
+                } catch (const std::exception&) {
+                  return "";
+                }
+              }),
+              "")
+        << length;
+    EXPECT_EQ(folder.contents(), (Contents{{std::string(length, 'n'), kOld}})) << length;
+    // Without the limit it is replaced: the new bytes in a new file.
+    const ino_t inode = status_of(name).st_ino;
+    EXPECT_EQ(save(name, kNew), "") << length;
+    EXPECT_NE(status_of(name).st_ino, inode) << length << ": replaced, not written in place";
+    EXPECT_EQ(folder.contents(), (Contents{{std::string(length, 'n'), kNew}})) << length;
+  }
+}
+
 TEST_F(ReplacedFileTest, ACommitThatCannotRenameLeavesNoTemporaryFile) {
   const std::string name = folder_.write("out.asm", kOld);
   {

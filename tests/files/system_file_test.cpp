@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +15,12 @@
 #include "files/replaced_file.h"
 #include "support/temp_folder.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+
+#include "support/child_process.h"
+#endif
+
 namespace talvex {
 namespace {
 
@@ -23,22 +28,6 @@ using Contents = std::map<std::string, std::string>;
 
 std::filesystem::path path_of(const std::string& utf8) {
   return std::u8string(utf8.begin(), utf8.end());
-}
-
-// Whether this system refuses a write to a read-only file: not so for root on POSIX
-// systems. Windows refuses it to everybody.
-bool read_only_files_refuse_writes(const testing::TempFolder& folder) {
-#if defined(_WIN32)
-  (void)folder;
-  return true;
-#else
-  const std::string probe = folder.write("probe", "");
-  std::filesystem::permissions(path_of(probe), std::filesystem::perms::owner_read);
-  const bool refused = !std::ofstream(path_of(probe), std::ios::app);
-  std::filesystem::permissions(path_of(probe), std::filesystem::perms::owner_all);
-  std::filesystem::remove(path_of(probe));
-  return refused;
-#endif
 }
 
 class SystemFileTest : public ::testing::Test {
@@ -77,7 +66,8 @@ TEST_F(SystemFileTest, AFileNeverCommittedLeavesTheTargetAsItWas) {
 }
 
 // A target that cannot be written, the message it gives, and whether it is a
-// read-only file (which root may write on POSIX systems).
+// read-only file (which root may write on POSIX systems: as root, the write is tried by
+// a child process that is the user nobody, to whom the folder is given).
 struct UnwritableTarget {
   std::string name;
   std::string target;  // within the folder
@@ -94,22 +84,35 @@ class UnwritableTargetTest : public ::testing::TestWithParam<UnwritableTarget> {
 
 TEST_P(UnwritableTargetTest, KeepsItsBytesAndGetsTheSameMessage) {
   const UnwritableTarget& c = GetParam();
-  if (c.read_only && !read_only_files_refuse_writes(folder_)) {
-    GTEST_SKIP() << "read-only files take writes here (root)";
-  }
   std::filesystem::create_directory(folder_.path() / "folder");
   folder_.write("read-only.asm", "old bytes");
   std::filesystem::permissions(path_of(folder_.file("read-only.asm")),
                                std::filesystem::perms::owner_read);
   const Contents before = folder_.contents();
-  try {
-    ReplacedFile file(folder_.file(c.target));
-    write_all(file.fd(), "new bytes");
-    file.commit();
-    ADD_FAILURE() << "written";
-  } catch (const IoError& error) {
-    EXPECT_EQ(std::string(error.what()), c.message);
+  // The message, or what went otherwise.
+  const auto failure = [&]() -> std::string {
+    try {
+      ReplacedFile file(folder_.file(c.target));
+      write_all(file.fd(), "new bytes");
+      file.commit();
+      return "written";
+    } catch (const IoError& error) {
+      return error.what();
+    }
+  };
+#if defined(_WIN32)
+  EXPECT_EQ(failure(), c.message);
+#else
+  if (c.read_only && ::geteuid() == 0) {
+    ASSERT_TRUE(testing::give_to_nobody(folder_.path().string()));
+    EXPECT_EQ(testing::verdict_of_child([&] {
+                return testing::become_nobody() ? failure() : "could not become nobody";
+              }),
+              c.message);
+  } else {
+    EXPECT_EQ(failure(), c.message);
   }
+#endif
   EXPECT_EQ(folder_.contents(), before);
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 #include "support/temp_folder.h"
 
@@ -54,6 +56,15 @@ std::string verdict_of_child(const std::function<std::string()>& body) {
     return "the child process died of signal " + std::to_string(WTERMSIG(status));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
   return verdict;
+}
+
+bool give_to_nobody(const std::string& folder) {
+  std::error_code error;
+  if (::lchown(folder.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  }
+  return !error;
 }
 
 bool become_nobody() {

@@ -15,6 +15,13 @@ std::string verdict_of_child(const std::function<std::string()>& body);
 // the tests run as root. False when that fails.
 bool become_nobody();
 
+// The user nobody, as become_nobody() makes a process: for a program run with setpriv.
+inline constexpr const char* kNobodyId = "65534";
+
+// Gives `folder` and everything in it to the user nobody, so that a child that becomes
+// nobody meets its files as their owner does. False when that fails.
+bool give_to_nobody(const std::string& folder);
+
 // For a child process: no file may grow past `bytes`; a write beyond fails with EFBIG
 // ("I/O error 27") instead of ending the process with SIGXFSZ, here and in the programs
 // it starts. False when that fails.

@@ -1,6 +1,7 @@
 #include "support/reference_conversion.h"
 
 #include <algorithm>
+#include <set>
 
 namespace talvex::testing {
 
@@ -72,11 +73,12 @@ std::string intermediate_line(const std::string& line, std::vector<std::string>&
   return result;
 }
 
-bool collected(const std::vector<std::string>& targets, const std::string& key) {
-  for (std::size_t i = 0;; ++i) {
-    if (targets.at(i) == kEnd) return false;
-    if (targets.at(i) == key) return true;
-  }
+// The targets collected before the end marker, as a set: a scan of the list for every
+// line made the plain implementation the slowest part of the tests that use it.
+std::set<std::string> collected(const std::vector<std::string>& targets) {
+  std::set<std::string> found;
+  for (std::size_t i = 0; targets.at(i) != kEnd; ++i) found.insert(targets.at(i));
+  return found;
 }
 
 }  // namespace
@@ -109,15 +111,16 @@ void reference_run(ReferenceLists& lists, bool modern, const ReferenceNaming& na
   }
   lists.intermediate.push_back(kEnd);
   lists.targets.push_back(kEnd);
+  const std::set<std::string> targets = collected(lists.targets);
   for (std::size_t i = 0; lists.intermediate.at(i) != kEnd; ++i) {
     const std::string& line = lists.intermediate.at(i);
     const std::string address = chars(line, 1, 4);
-    if (collected(lists.targets, address)) lists.output.push_back("L" + address + ":");
+    if (targets.contains(address)) lists.output.push_back("L" + address + ":");
     std::string converted = chars(line, 5, line.size());
     const std::string mnemonic = chars(converted, 2, 5);
     if (mnemonic == "jr  " || mnemonic == "jp  " || mnemonic == "call") {
       const std::string target = converted.substr(converted.size() - 4);
-      if (collected(lists.targets, target)) {
+      if (targets.contains(target)) {
         converted = converted.substr(0, converted.size() - 4) + "L" + target;
       }
     }

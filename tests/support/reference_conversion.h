@@ -8,9 +8,8 @@
 namespace talvex::testing {
 
 // A deliberately plain second implementation of the converter, written from the rules
-// alone: strings copied freely, the target list scanned from its first entry on every
-// look-up. Slow and obvious, so that the fast core can be checked against it on any
-// input.
+// alone: strings copied freely, the targets kept in a plain set. Slow and obvious, so
+// that the fast core can be checked against it on any input.
 struct ReferenceLists {
   std::vector<std::string> source;
   std::vector<std::string> output;

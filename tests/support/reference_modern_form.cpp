@@ -271,6 +271,7 @@ class ModernForm {
  public:
   ModernForm(const std::vector<std::string>& texts, const ReferenceNaming& naming)
       : naming_(naming) {
+    choose_names();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Line line;
       line.text = texts[i];
@@ -405,13 +406,32 @@ class ModernForm {
     return true;
   }
 
-  // A name of the shape of a made label stands only for the made label of its own
-  // address's first copy; anywhere else the source would define it twice.
+  // The names offered, taken in order: one an address and one address a name. A name of
+  // the shape of a made label stands only for the made label of its own address's first
+  // copy (anywhere else the source would define it twice); a name that another address
+  // has is refused; an address keeps its first name, unless that has a dot and the new
+  // one has none (a dotted name cannot stand alone).
+  void choose_names() {
+    const auto dotted = [](const std::string& name) {
+      return name.find('.') != std::string::npos;
+    };
+    for (const auto& [address, name] : naming_.names) {
+      if (has_made_shape(name) && name != hex(address, 4, "L")) continue;
+      bool taken = false;
+      for (const auto& [other, other_name] : names_) taken = taken || other_name == name;
+      if (taken) continue;
+      const auto found = names_.find(address);
+      if (found == names_.end()) {
+        names_[address] = name;
+      } else if (dotted(found->second) && !dotted(name)) {
+        found->second = name;
+      }
+    }
+  }
+
   std::string name_of(unsigned address) const {
-    if (naming_.names == nullptr) return "";
-    std::string name(naming_.names->name_of(static_cast<std::uint16_t>(address)));
-    if (has_made_shape(name) && name != hex(address, 4, "L")) return "";
-    return name;
+    const auto found = names_.find(address);
+    return found == names_.end() ? "" : found->second;
   }
 
   // "L", four upper-case hex digits, and optionally "_" and decimal digits.
@@ -479,11 +499,7 @@ class ModernForm {
     // Only targets, line starts and named addresses can need a definition.
     std::set<unsigned> addresses = targets_;
     for (const auto& [address, lines] : starts_) addresses.insert(address);
-    for (unsigned address = 0; naming_.names != nullptr && address <= 0xFFFF; ++address) {
-      if (!naming_.names->name_of(static_cast<std::uint16_t>(address)).empty()) {
-        addresses.insert(address);
-      }
-    }
+    for (const auto& [address, name] : names_) addresses.insert(address);
     for (const unsigned address : addresses) {
       const std::string value = " EQU $" + hex(address, 4);
       const auto starting = starts_.find(address);
@@ -520,6 +536,7 @@ class ModernForm {
   }
 
   const ReferenceNaming& naming_;
+  std::map<unsigned, std::string> names_;  // the names chosen, by address
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::set<unsigned> targets_;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "converter/address_names.h"
 
 namespace talvex::testing {
 
-// What the modern form takes besides the listing: the names that a symbol file gives
-// (none when null) and the ROM bank of code at $4000-$7FFF.
+// What the modern form takes besides the listing: the names that a symbol file offers for
+// this bank, in the file's order, before any is chosen (the reference chooses them
+// itself), and the ROM bank of code at $4000-$7FFF.
 struct ReferenceNaming {
-  const AddressNames* names = nullptr;
+  std::vector<std::pair<unsigned, std::string>> names;
   unsigned bank = 1;
 };
 
