@@ -43,18 +43,6 @@ void check_save(std::string_view listing_text, SourceForm form, const std::strin
              "Save writes exactly the source, each line with CR LF");
 }
 
-std::string converted_lines(const Lines& lines, SourceForm form) {
-  SourceBytes out;
-  convert_listing(
-      [&lines](auto&& visit) {
-        for (const std::string& line : lines) {
-          if (!visit(std::string_view(line))) break;
-        }
-      },
-      form, out);
-  return out.bytes;
-}
-
 void check_stream(std::string_view bytes, const Lines& lines) {
   int ends[2];
   FUZZ_CHECK(::pipe2(ends, O_CLOEXEC) == 0, "pipe");

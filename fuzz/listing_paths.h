@@ -49,9 +49,6 @@ std::string converted_in_blocks(SourceForm form, const NamingOptions& naming = {
 // created the file.
 void check_save(std::string_view listing_text, SourceForm form, const std::string& source);
 
-// The source of `lines` given one at a time, with no file between.
-std::string converted_lines(const Lines& lines, SourceForm form);
-
 // Checks that the lines read from a pipe, where the size is not known beforehand, are
 // `lines` (when `bytes` fit into a pipe).
 void check_stream(std::string_view bytes, const Lines& lines);
