@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <utility>
+
 #include "converter/classic_line_writer.h"
 #include "converter/converted_line.h"
 #include "files/listing_file.h"
@@ -25,6 +28,25 @@ void SourceBytes::write_converted(std::string_view listing_line, const TargetSet
 
 void SourceBytes::check_room(std::size_t written, std::size_t room) {
   FUZZ_CHECK(written <= room, "lines written in place keep to their room");
+}
+
+ListingText listing_of(std::string_view bytes) {
+  ByteBuffer buffer;
+  buffer.resize_unwritten(bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  return ListingText(std::move(buffer));
+}
+
+std::string converted(const ListingText& listing, SourceForm form, const NamingOptions& naming) {
+  SourceBytes out;
+  convert_listing(
+      [&listing](auto&& visit) {
+        for (std::size_t i = 0; i < listing.line_count(); ++i) {
+          if (!visit(listing.line(i))) break;
+        }
+      },
+      form, out, naming);
+  return out.bytes;
 }
 
 std::string converted_in_blocks(SourceForm form, const NamingOptions& naming) {

@@ -11,6 +11,7 @@
 
 #include "converter/address_names.h"
 #include "converter/listing_conversion.h"
+#include "converter/listing_text.h"
 #include "converter/source_form.h"
 #include "converter/target_set.h"
 
@@ -44,6 +45,13 @@ struct SourceBytes {
 // The source that the batch program converts the command files' listing to, read in
 // blocks.
 std::string converted_in_blocks(SourceForm form, const NamingOptions& naming = {});
+
+// The listing of `bytes` held in memory, as Open holds a file's.
+ListingText listing_of(std::string_view bytes);
+
+// The source that the batch program's converter writes for `listing`, in memory.
+std::string converted(const ListingText& listing, SourceForm form,
+                      const NamingOptions& naming = {});
 
 // Checks that Save writes `source` for `listing_text` in `form`, and says once that it
 // created the file.
