@@ -1,5 +1,6 @@
 #include "converter/address_facts.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "converter/hex_digits.h"
@@ -27,7 +28,6 @@ AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
   if (names_ == nullptr) return;
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
-    marked_words_[address >> 12] |= std::uint64_t{1} << (address >> 6 & 63);
   });
 }
 
@@ -49,15 +49,32 @@ void AddressFacts::split_run(std::uint32_t end) {
 void AddressFacts::close_run() {
   if (run_end_.lines_end == 0) return;
   const std::uint32_t end = run_end_.lines_end < 0x10000 ? run_end_.lines_end : 0x10000;
+  // Page by page: a run covers as many addresses as its lines' bytes.
   std::uint32_t taken = 0;
-  for (std::uint32_t a = run_start_; a < end; ++a) {
-    taken |= covers_.get(static_cast<std::uint16_t>(a));
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    const std::uint32_t* covered = covers_.page(a >> 8) - (a & ~0xFFU);
+    for (; a < page_end; ++a) taken |= covered[a];
   }
   const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
   const std::uint32_t bit = 1U << copy;
-  for (std::uint32_t a = run_start_; a < end; ++a) covers_.at(static_cast<std::uint16_t>(a)) |= bit;
-  for (const std::uint16_t line : run_starts_) starts_.at(line) |= bit;
-  run_starts_.clear();
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    std::uint32_t* covered = covers_.made_page(a >> 8) - (a & ~0xFFU);
+    for (; a < page_end; ++a) covered[a] |= bit;
+  }
+  // The lines of a run start at ascending addresses, so most share the page before.
+  std::size_t page = std::size_t{1} << 8;
+  std::uint32_t* starts = nullptr;
+  for (std::size_t line = 0; line < run_lines_; ++line) {
+    const std::uint16_t address = run_starts_[line];
+    if (address >> 8 != page) {
+      page = address >> 8;
+      starts = starts_.made_page(page);
+    }
+    starts[address & 0xFF] |= bit;
+  }
+  run_lines_ = 0;
   run_copies_.push_back(static_cast<std::uint8_t>(copy));
   run_end_.clear();
 }
@@ -71,6 +88,13 @@ bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcep
     default:
       return copy == 0;
   }
+}
+
+bool AddressFacts::more_run_starts() {
+  constexpr std::size_t kMost = std::size_t{1} << 16;
+  if (run_starts_.size() == kMost) return false;
+  run_starts_.resize(std::min(kMost, std::max<std::size_t>(256, 2 * run_starts_.size())));
+  return true;
 }
 
 bool AddressFacts::uses_name(std::uint16_t address) const noexcept {

@@ -145,6 +145,8 @@ class AddressFacts {
   // Whether copy 0 of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
   void close_run();
+  // Grows run_starts_, up to 65,536 lines; false when it holds that many.
+  bool more_run_starts();
   // Closes the run being read, if any, and starts one at `address`.
   void start_run(std::uint16_t address);
   // Ends the run being read at its region's end, where the line read last runs past it,
@@ -166,14 +168,13 @@ class AddressFacts {
   std::uint32_t run_start_ = 0;
   RunEnd run_end_;
   std::vector<std::uint16_t> run_starts_;
+  std::size_t run_lines_ = 0;
   std::vector<std::uint8_t> run_copies_;
-  // One bit an address: whether a branch reaches it; whether it has a name.
+  // One bit an address (8 KB each): whether a branch reaches it; whether it has a name.
+  // The DEF lines are found from them a word of 64 addresses at a time.
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
   std::array<std::uint64_t, kWords> targets_{};
   std::array<std::uint64_t, kWords> named_{};
-  // One bit a word of those two: whether it may have a bit set, so that the DEF lines
-  // are found without a walk over every address.
-  std::array<std::uint64_t, kWords / 64> marked_words_{};
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -181,7 +182,9 @@ inline void AddressFacts::take(std::string_view listing_line) {
   if (!read_listed_bytes(listing_line, listed)) return;
   if (!run_end_.continued_by(listed.address)) start_run(listed.address);
   // A line past the run's last address would wrap; its start is no new address.
-  if (run_starts_.size() < (std::size_t{1} << 16)) run_starts_.push_back(listed.address);
+  if (run_lines_ < run_starts_.size() || more_run_starts()) {
+    run_starts_[run_lines_++] = listed.address;
+  }
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) {
     split_run(end);
@@ -199,7 +202,6 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const auto target =
       static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
-  marked_words_[target >> 12] |= std::uint64_t{branches} << (target >> 6 & 63);
 }
 
 template <class Visit>
@@ -207,14 +209,11 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
   std::string line;
   // Every address that gets a DEF line is a target or has a name: those alone are
   // visited, in ascending order.
-  for (std::size_t group = 0; group < marked_words_.size(); ++group) {
-    for (std::uint64_t words = marked_words_[group]; words != 0; words &= words - 1) {
-      const std::size_t word = group * 64 + static_cast<std::size_t>(std::countr_zero(words));
-      for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
-        const auto address =
-            static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        visit_definitions(address, line, visit);
-      }
+  for (std::size_t word = 0; word < kWords; ++word) {
+    for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
+      const auto address =
+          static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      visit_definitions(address, line, visit);
     }
   }
 }

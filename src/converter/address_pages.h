@@ -20,14 +20,19 @@ class AddressPages {
   [[nodiscard]] Value get(std::uint16_t address) const noexcept {
     return pages_[page_of_[address >> 8]][address & 0xFF];
   }
-  // The value of `address`, to be changed: its page is made here if it is not yet.
-  [[nodiscard]] Value& at(std::uint16_t address) {
-    std::uint16_t& page = page_of_[address >> 8];
-    if (page == 0) {
-      page = static_cast<std::uint16_t>(pages_.size());
+  // The values of the 256 addresses from `page` * 256 on, to read.
+  [[nodiscard]] const Value* page(std::size_t page) const noexcept {
+    return pages_[page_of_[page]].data();
+  }
+  // The same, to be changed: the page is made here if it is not yet. Valid until the
+  // next page is made.
+  [[nodiscard]] Value* made_page(std::size_t page) {
+    std::uint16_t& index = page_of_[page];
+    if (index == 0) {
+      index = static_cast<std::uint16_t>(pages_.size());
       pages_.emplace_back();
     }
-    return pages_[page][address & 0xFF];
+    return pages_[index].data();
   }
 
  private:
