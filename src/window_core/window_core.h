@@ -42,7 +42,8 @@ class WindowCore {
   // (nothing loaded when cancelled), then the conversion run.
   void open();
   // The Open of a listing named without the dialog (on the command line, or dropped on
-  // the window): as if the user had confirmed `file_name` in it.
+  // the window): as if the user had confirmed `file_name` in it. A full name, UTF-8, as
+  // the dialog gives: the error report names the file so.
   void open_file(const std::string& file_name);
   // File, Save: the save dialog, then the source written in the form of the file type
   // chosen, replacing a file of that name only once it is complete.
