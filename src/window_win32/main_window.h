@@ -22,8 +22,9 @@ class Dialogs;
 // to the pixels per inch of the monitor it is on, anew when it moves to another.
 class MainWindow {
  public:
-  // The ids of the menu items.
-  enum Item : int { kOpen = 1, kSave, kSymbols, kExit, kAbout };
+  // The ids of the menu items: none is IDOK or IDCANCEL (1, 2), which the dialog keys
+  // (Return, Esc) send to the window.
+  enum Item : int { kOpen = 100, kSave, kSymbols, kExit, kAbout };
 
   // Creates the window, not yet shown. Every dialog and box goes through `dialogs`;
   // `program_file` (UTF-8) names the program in the error report's caption.

@@ -182,6 +182,7 @@ TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
       {"missing listing", false, missing, "Cannot open file " + missing + "."},
       {"folder as listing", false, a_folder, "Cannot open file " + a_folder + "."},
       {"locked listing", false, locked, "Cannot open file " + locked + "."},
+      {"device as listing", false, "NUL", "Cannot open file NUL."},
       {"read-only target", true, read_only, "File access denied."},
       {"folder as target", true, a_folder, "File access denied."},
       {"locked target", true, locked_target, "File access denied."},
@@ -235,6 +236,15 @@ TEST_F(Win32CommandsTest, OpensAMillionLineListingAndDrawsItsLastLines) {
   std::snprintf(line, sizeof line, "L%04X:", last_address);
   EXPECT_EQ(window.output_control().drawn_text(2 * kLines - 2),
             std::wstring(line, line + std::strlen(line)));
+}
+
+TEST_F(Win32CommandsTest, ReturnAndEscInAListRunNoCommand) {
+  open_sample();
+  // What IsDialogMessage makes of Return and Esc in the window's message loop.
+  ::SendMessageW(window.handle(), WM_COMMAND, IDOK, 0);
+  ::SendMessageW(window.handle(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(dialogs.questions.size(), 1u) << "only the Open of the sample asked";
+  EXPECT_EQ(window.listing_control().row_count(), crlf_lines(example("sample.lst")).size() + 1);
 }
 
 TEST_F(Win32CommandsTest, CancelledOpenRunsTheConversionAndKeepsTheSelection) {
