@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "main_window.h"
-#include "scripted_dialogs.h"
+#include "scripted_front_end.h"
 #include "support/temp_folder.h"
 
 namespace talvex {
 namespace {
 
 using testing::read_file;
-using testing::ScriptedDialogs;
+using testing::ScriptedFrontEnd;
 using testing::TempFolder;
 
 constexpr char kProgram[] = "C:\\Program Files\\Talvex\\talvex.exe";
@@ -53,6 +53,11 @@ std::vector<std::string> shown_rows(const LineListControl& list) {
 
 class Win32CommandsTest : public ::testing::Test {
  protected:
+  Win32CommandsTest() {
+    // The window's own cursor: no dialog or box may come up under the hourglass.
+    dialogs.is_busy = [] { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); };
+  }
+
   void run(MainWindow::Item item) {
     ::SendMessageW(window.handle(), WM_COMMAND, static_cast<WPARAM>(item), 0);
   }
@@ -66,11 +71,11 @@ class Win32CommandsTest : public ::testing::Test {
   }
   void open_sample() {
     open(folder.write("sample.lst", example("sample.lst")));
-    ASSERT_TRUE(dialogs.boxes.empty());
+    ASSERT_TRUE(dialogs.errors.empty());
   }
 
   TempFolder folder;
-  ScriptedDialogs dialogs;
+  ScriptedFrontEnd dialogs;
   MainWindow window{::GetModuleHandleW(nullptr), dialogs, kProgram};
 };
 
@@ -92,7 +97,7 @@ TEST_F(Win32CommandsTest, SaveWritesTheGoldenSourceOfEachFileType) {
   for (const Case& c : {Case{0, "sample.asm"}, Case{1, "sample.asm"}, Case{2, "sample.rgbds.asm"}}) {
     const std::string target = folder.file("saved" + std::to_string(c.file_type) + ".asm");
     save(target, c.file_type);
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(read_file(target), example(c.golden)) << "file type " << c.file_type;
   }
   // Each Save appended its end marker below the source.
@@ -107,7 +112,7 @@ TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   run(MainWindow::kSymbols);
   const std::string target = folder.file("named.asm");
   save(target, 2);
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
 }
 
@@ -130,8 +135,8 @@ TEST_F(Win32CommandsTest, AListingDroppedOnTheWindowIsOpened) {
               name.size() * sizeof(wchar_t));
   ::GlobalUnlock(memory);
   ::SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
-  EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_TRUE(dialogs.questions.empty()) << "no dialog";
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(dialogs.open_questions.empty()) << "no dialog";
   EXPECT_EQ(shown_rows(window.output_control()), crlf_lines(example("sample.asm")));
 }
 
@@ -189,19 +194,22 @@ TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
       {"target in a missing folder", true, missing_folder, "Invalid filename."},
   };
   for (const Case& c : cases) {
-    dialogs.boxes.clear();
+    dialogs.errors.clear();
     if (c.save) {
       save(c.file_name);
     } else {
       open(c.file_name);
     }
     // The caption is the program's file name without ".exe", its first letter as it is.
-    EXPECT_EQ(dialogs.boxes, (std::vector<ScriptedDialogs::Box>{{"talvex", c.text}})) << c.what;
+    ASSERT_EQ(dialogs.errors.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.errors[0].caption, "talvex") << c.what;
+    EXPECT_EQ(dialogs.errors[0].text, c.text) << c.what;
     EXPECT_EQ(shown_rows(window.listing_control()), listing) << c.what;
     EXPECT_EQ(shown_rows(window.output_control()), output) << c.what;
     EXPECT_EQ(window.listing_control().selected_row(), 3) << c.what;
     EXPECT_EQ(window.output_control().selected_row(), 5) << c.what;
   }
+  EXPECT_EQ(dialogs.shown_while_busy, 0);
   EXPECT_EQ(read_file(read_only), "old bytes");
   ::SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -226,7 +234,7 @@ TEST_F(Win32CommandsTest, OpensAMillionLineListingAndDrawsItsLastLines) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   // For the record, not a check: the time from the command to both lists drawn.
   std::printf("Open of %zu lines, both lists drawn: %.3f s\n", kLines, took.count());
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
   ASSERT_EQ(window.listing_control().row_count(), kLines + 1);
   ASSERT_EQ(window.output_control().row_count(), 2 * kLines);
   const std::string last = listing.substr(listing.size() - 37, 35);
@@ -243,15 +251,17 @@ TEST_F(Win32CommandsTest, ReturnAndEscInAListRunNoCommand) {
   // What IsDialogMessage makes of Return and Esc in the window's message loop.
   ::SendMessageW(window.handle(), WM_COMMAND, IDOK, 0);
   ::SendMessageW(window.handle(), WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(dialogs.questions.size(), 1u) << "only the Open of the sample asked";
+  EXPECT_EQ(dialogs.open_questions.size(), 1u) << "only the Open of the sample asked";
+  EXPECT_TRUE(dialogs.save_questions.empty());
   EXPECT_EQ(window.listing_control().row_count(), crlf_lines(example("sample.lst")).size() + 1);
 }
 
 TEST_F(Win32CommandsTest, CancelledOpenRunsTheConversionAndKeepsTheSelection) {
   open_sample();
   window.listing_control().select_row(2);
-  run(MainWindow::kOpen);  // no answer: cancelled
-  EXPECT_TRUE(dialogs.boxes.empty());
+  dialogs.open_answers.emplace_back(std::nullopt);  // cancelled
+  run(MainWindow::kOpen);
+  EXPECT_TRUE(dialogs.errors.empty());
   const std::vector<std::string> rows = shown_rows(window.listing_control());
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[rows.size() - 2], "end");

@@ -12,14 +12,14 @@
 
 #include "list_font.h"
 #include "main_window.h"
-#include "scripted_dialogs.h"
+#include "scripted_front_end.h"
 #include "support/temp_folder.h"
 #include "window_scale.h"
 
 namespace talvex {
 namespace {
 
-using testing::ScriptedDialogs;
+using testing::ScriptedFrontEnd;
 
 constexpr char kProgram[] = "C:\\Program Files\\Talvex\\talvex.exe";
 
@@ -55,7 +55,7 @@ RECT place_in_parent(HWND control) {
 
 class Win32WindowTest : public ::testing::Test {
  protected:
-  ScriptedDialogs dialogs;
+  ScriptedFrontEnd dialogs;
   MainWindow window{::GetModuleHandleW(nullptr), dialogs, kProgram};
 };
 
@@ -189,9 +189,9 @@ TEST_F(Win32WindowTest, ExitDestroysTheWindowAndEndsTheMessageLoop) {
 
 TEST_F(Win32WindowTest, AboutShowsTheAboutBoxAndChangesNothing) {
   ::SendMessageW(window.handle(), WM_COMMAND, MainWindow::kAbout, 0);
-  EXPECT_EQ(dialogs.about_boxes, 1);
+  EXPECT_EQ(dialogs.abouts_shown, 1);
   EXPECT_EQ(window.listing_control().row_count(), 0u);
-  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 }  // namespace
