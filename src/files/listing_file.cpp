@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,13 @@
 namespace talvex {
 
 namespace {
+
+// The room a stream is first read into, the room a regular file is first read into
+// when it is larger, and the most bytes a read asks for: a NUL found in a block ends the
+// reading, so a file of zeros costs one block whatever its size.
+constexpr std::size_t kStreamRoom = std::size_t{64} << 10;
+constexpr std::size_t kFirstRoom = std::size_t{64} << 20;
+constexpr std::size_t kMostPerRead = std::size_t{16} << 20;
 
 [[noreturn]] void throw_cannot_open(const std::string& file_name) {
   throw Error("Cannot open file " + file_name);
@@ -56,20 +64,23 @@ FileDescriptor open_listing(const std::string& file_name) {
 ByteBuffer read_listing_text(NativeFile fd) {
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  // One byte more than a regular file's size tells at once whether it ended there.
+  const std::size_t whole = regular ? static_cast<std::size_t>(info.st_size) + 1 : 0;
   ByteBuffer text;
   std::size_t filled = 0;
   try {
-    // One byte more than a regular file's size tells at once whether it ended there;
-    // the room grows only when it is full, and is never zero-filled before a read.
-    text.resize_unwritten(regular ? static_cast<std::size_t>(info.st_size) + 1
-                                  : std::size_t{64} << 10);
+    // The room grows only when it is full, up to the whole of a regular file, and is
+    // never zero-filled before a read.
+    text.resize_unwritten(regular ? std::min(whole, kFirstRoom) : kStreamRoom);
     advise_huge_pages(text);
     for (;;) {
       if (filled == text.size()) {
-        text.resize_unwritten(2 * text.size());  // still more
+        const bool short_of_whole = text.size() < whole;
+        text.resize_unwritten(short_of_whole ? std::min(whole, 2 * text.size()) : 2 * text.size());
         advise_huge_pages(text);
       }
-      const ssize_t got = system_calls.read(fd, text.data() + filled, text.size() - filled);
+      const std::size_t wanted = std::min(text.size() - filled, kMostPerRead);
+      const ssize_t got = system_calls.read(fd, text.data() + filled, wanted);
       if (got < 0) {
         if (errno == EINTR) continue;
         throw io_error_from_errno(errno, FileStep::kRead);
@@ -77,11 +88,10 @@ ByteBuffer read_listing_text(NativeFile fd) {
       if (got == 0) break;
       const std::string_view read(text.data() + filled, static_cast<std::size_t>(got));
       filled += static_cast<std::size_t>(got);
-      // A NUL ends the text, so reading can stop there: what matters for a device that
-      // never ends. The bytes of a regular file up to its size are read anyway, and the
-      // cut into lines stops at a NUL among them, so they are not scanned twice.
-      const bool within_size = regular && filled <= static_cast<std::size_t>(info.st_size);
-      if (!within_size && read.find('\0') != std::string_view::npos) break;
+      // A NUL ends the text, so reading stops there, in a regular file too: a file of
+      // zeros, sparse, may be gigabytes long. The reads are a block long at most, so
+      // nothing much past the NUL is read.
+      if (std::memchr(read.data(), '\0', read.size()) != nullptr) break;
     }
   } catch (const std::bad_alloc&) {
     throw Error("Unable to insert a line");

@@ -14,8 +14,12 @@ namespace talvex {
 
 namespace {
 
-// ReadFile takes a 32-bit count.
-constexpr std::size_t kMostPerRead = std::size_t{1} << 30;
+// The room a stream is first read into, the room a disk file is first read into when it
+// is larger, and the most bytes a read asks for (ReadFile takes a 32-bit count): a NUL
+// found in a block ends the reading, so a file of zeros costs one block whatever its size.
+constexpr std::size_t kStreamRoom = std::size_t{64} << 10;
+constexpr std::size_t kFirstRoom = std::size_t{64} << 20;
+constexpr std::size_t kMostPerRead = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -33,15 +37,18 @@ ByteBuffer read_listing_text(NativeFile fd) {
   LARGE_INTEGER size{};
   const bool sized =
       ::GetFileType(fd) == FILE_TYPE_DISK && ::GetFileSizeEx(fd, &size) && size.QuadPart > 0;
+  // One byte more than a file's size tells at once whether it ended there.
+  const std::size_t whole = sized ? static_cast<std::size_t>(size.QuadPart) + 1 : 0;
   ByteBuffer text;
   std::size_t filled = 0;
   try {
-    // One byte more than a file's size tells at once whether it ended there; the room
-    // grows only when it is full.
-    text.resize_unwritten(sized ? static_cast<std::size_t>(size.QuadPart) + 1
-                                : std::size_t{64} << 10);
+    // The room grows only when it is full, up to the whole of a disk file.
+    text.resize_unwritten(sized ? std::min(whole, kFirstRoom) : kStreamRoom);
     for (;;) {
-      if (filled == text.size()) text.resize_unwritten(2 * text.size());  // still more
+      if (filled == text.size()) {
+        const bool short_of_whole = text.size() < whole;
+        text.resize_unwritten(short_of_whole ? std::min(whole, 2 * text.size()) : 2 * text.size());
+      }
       DWORD got = 0;
       const DWORD wanted = static_cast<DWORD>(std::min(text.size() - filled, kMostPerRead));
       if (!::ReadFile(fd, text.data() + filled, wanted, &got, nullptr)) {

@@ -10,6 +10,7 @@
 
 #include "errors/error.h"
 #include "files/listing_reader.h"
+#include "files/system_calls.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
 #include "support/temp_folder.h"
@@ -145,6 +146,31 @@ TEST(ListingFile, AnEndlessStreamOfZerosReadsAsEmpty) {
     return true;
   });
   EXPECT_TRUE(lines.empty());
+}
+
+// A NUL ends the text, and the reading with it, in a regular file too: a sparse file of
+// two gigabytes of zeros after one line is read no further than a block past the NUL.
+TEST(ListingFile, ARegularFileIsReadOnlyUpToItsFirstNul) {
+  static std::size_t bytes_read = 0;
+  const SystemCalls saved = system_calls;
+  system_calls.read = [](int fd, void* data, std::size_t size) {
+    const ssize_t got = ::read(fd, data, size);
+    if (got > 0) bytes_read += static_cast<std::size_t>(got);
+    return got;
+  };
+  const testing::TempFolder folder;
+  const std::string line = testing::listing_line("0153", "AF", "xor", "a");
+  const std::string name = folder.write("zeros.lst", line + "\r\n");
+  constexpr off_t kSize = off_t{2} << 30;
+  ASSERT_EQ(::truncate(name.c_str(), kSize), 0);
+  bytes_read = 0;
+
+  const ListingText text = load_listing(name);
+  system_calls = saved;
+
+  ASSERT_EQ(text.line_count(), 1U);
+  EXPECT_EQ(std::string(text.line(0)), line);
+  EXPECT_LE(bytes_read, std::size_t{64} << 20) << "of " << kSize;
 }
 
 // A read that would wait is how a regular file with no end in sight answers on a

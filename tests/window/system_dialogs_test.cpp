@@ -234,6 +234,52 @@ TEST(SystemDialogsTest, OpenDialogProposesTheGivenNameAndAcceptsAnyName) {
   EXPECT_EQ(dialog->selectedFiles(), QStringList{missing});
 }
 
+// The symbol file dialog answers with the file chosen, with an empty name for its
+// button "No symbol file", and with nothing when cancelled.
+TEST(SystemDialogsTest, SymbolFileDialogAnswersAFileNoneOrNothing) {
+  const testing::TempFolder folder;
+  const std::string symbols = folder.write("game.sym", "00:0150 Start\n");
+  enum class Press { kOpen, kNone, kCancel };
+  struct Case {
+    const char* name;
+    Press press;
+    std::optional<std::string> answer;
+  };
+  const Case cases[] = {
+      {"a file", Press::kOpen, symbols},
+      {"none", Press::kNone, std::string()},
+      {"cancelled", Press::kCancel, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      user.stop();
+      QDialog& shown = *dialog;  // the buttons' slots, public on QDialog
+      switch (c.press) {
+        case Press::kOpen:
+          dialog->selectFile(qt_name(symbols));
+          shown.accept();
+          break;
+        case Press::kNone:
+          dialog->findChild<QAbstractButton*>(QStringLiteral("noSymbolFile"))->click();
+          break;
+        case Press::kCancel:
+          shown.reject();
+          break;
+      }
+    });
+    user.start(10);
+
+    const std::optional<std::string> answer = SystemDialogs().ask_symbol_file_name(
+        {folder.path().string(), "", WindowCore::symbol_file_types()});
+
+    EXPECT_EQ(answer, c.answer);
+  }
+}
+
 // Every file dialog starts in the folder the window core gives, whatever folder the
 // user visited in the last one, and none stores that folder, or anything else, in the
 // user's settings (Qt's own dialog writes QtProject.conf when it goes, unless told not
