@@ -25,13 +25,13 @@ struct Fields {
   std::string operands;
   std::string first;
   std::string second;
-  std::string trailing;
+  std::string comment;
   bool operator==(const Fields&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Fields& f) {
   return out << '|' << f.address << '|' << f.opcode << '|' << f.mnemonic << '|' << f.operands
-             << '|' << f.first << '|' << f.second << '|' << f.trailing << '|';
+             << '|' << f.first << '|' << f.second << '|' << f.comment << '|';
 }
 
 Fields fields_of(const std::string& line) {
@@ -39,7 +39,7 @@ Fields fields_of(const std::string& line) {
   return {std::string(read.address()),        std::string(read.opcode()),
           std::string(read.mnemonic()),       std::string(read.operands()),
           std::string(read.first_operand()),  std::string(read.second_operand()),
-          std::string(read.trailing_text())};
+          std::string(read.comment())};
 }
 
 struct Case {
@@ -72,7 +72,7 @@ TEST(ListingLine, TakesEachFieldFromItsColumns) {
       {"a tab before column 29 is one column",
        "\t    0150 21           ld   hl,C000",
        {"0150", "21", "ld  ", "hl,C000", "hl", "C000", ""}},
-      {"parentheses in the trailing text stay",
+      {"parentheses in the comment stay",
        place({{6, "0158"}, {11, "E0"}, {24, "ld"}, {29, "(FF00+40),a"}, {41, "(x) y  z  w"}}),
        {"0158", "E0", "ld  ", "[FF00+40],a", "[FF00+40]", "a", "(x) y  z  "}},
       {"three-letter mnemonic, line going on", place({{24, "nop"}, {28, " "}}),
@@ -92,7 +92,7 @@ TEST(ListingLine, IgnoresTheColumnsItNeverReads) {
     noisy[column - 1] = '#';
   }
   EXPECT_EQ(fields_of(noisy), fields_of(plain));
-  EXPECT_EQ(fields_of(plain).trailing, "; back to ");
+  EXPECT_EQ(fields_of(plain).comment, "; back to ");
 }
 
 }  // namespace

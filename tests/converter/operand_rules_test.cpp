@@ -21,8 +21,8 @@ struct Case {
 std::string intermediate_text(const std::string& line) {
   const ListingLine fields(line);
   const IntermediateLine intermediate = intermediate_line(fields);
-  return std::string(intermediate.head()) + std::string(intermediate.tail_prefix()) +
-         std::string(intermediate.tail());
+  return std::string(intermediate.head()) + std::string(intermediate.comment_prefix()) +
+         std::string(intermediate.comment());
 }
 
 void expect_cases(const std::vector<Case>& cases) {
