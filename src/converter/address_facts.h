@@ -74,8 +74,7 @@ struct RunEnd {
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
 // from the names given, what each copy of it is called. Fixed tables of all 65,536
-// addresses, and one byte a run. This is the one place that names an address. Copies
-// from the 32nd on share the 32nd's entry.
+// addresses, and one byte a run. Copies from the 32nd on share the 32nd's entry.
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `bank` is the
@@ -188,7 +187,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const bool branches =
       (form.length == listed.count) & (relative | (form.operand == OperandBytes::kTarget));
   const auto target = relative ? relative_target(listed.address, listed.byte(1))
-                                : static_cast<std::uint16_t>(listed.bytes >> 8);
+                               : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
 }
 

@@ -100,8 +100,7 @@ inline void store16(char* at, __m128i bytes) noexcept {
 // `bytes` with every lane equal to `from` made `to`, the others as they were.
 [[nodiscard]] inline __m128i replace_lanes(__m128i bytes, char from, char to) noexcept {
   const __m128i equal = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(from));
-  return _mm_add_epi8(bytes,
-                      _mm_and_si128(equal, _mm_set1_epi8(static_cast<char>(to - from))));
+  return _mm_add_epi8(bytes, _mm_and_si128(equal, _mm_set1_epi8(static_cast<char>(to - from))));
 }
 
 #endif

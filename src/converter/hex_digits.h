@@ -21,7 +21,8 @@ namespace hex_digits_detail {
 constexpr std::array<std::int8_t, 256> digit_values(bool lower_too) noexcept {
   std::array<std::int8_t, 256> table{};
   table.fill(-1);
-  for (int i = 0; i < 10; ++i) table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 10; ++i)
+    table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
   for (int i = 0; i < 6; ++i) {
     table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
     if (lower_too) table[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
@@ -32,7 +33,8 @@ constexpr std::array<std::int8_t, 256> digit_values(bool lower_too) noexcept {
 }  // namespace hex_digits_detail
 
 // The value of each hex digit of either case; -1 for every other byte.
-inline constexpr std::array<std::int8_t, 256> kHexDigitValue = hex_digits_detail::digit_values(true);
+inline constexpr std::array<std::int8_t, 256> kHexDigitValue =
+    hex_digits_detail::digit_values(true);
 // The value of each upper-case hex digit; -1 for every other byte.
 inline constexpr std::array<std::int8_t, 256> kUpperHexDigitValue =
     hex_digits_detail::digit_values(false);

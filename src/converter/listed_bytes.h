@@ -16,9 +16,9 @@ namespace talvex {
 // The address and the bytes of an instruction line, read from its fields
 // (listing_columns.h): four hex digits in the address field, a blank, a byte in the
 // opcode field and, while present, the second and third bytes; each byte ends at a blank
-// or at the line's end. Hex digits of either case. These columns are the truth of a listing: the bytes the processor runs.
-// The bytes are kept in one integer, the first in its lowest 8 bits, so that they stay
-// in a register: a line's bytes are read often, and never by their address.
+// or at the line's end. Hex digits of either case. These columns are the truth of a listing: the
+// bytes the processor runs. The bytes are kept in one integer, the first in its lowest 8 bits, so
+// that they stay in a register: a line's bytes are read often, and never by their address.
 struct ListedBytes {
   std::uint16_t address = 0;
   std::uint8_t count = 0;
@@ -38,8 +38,8 @@ using listing_columns::kSecondByte;
 using listing_columns::kThirdByte;
 // The fields read here stand one blank apart, which the reads below take for granted.
 static_assert(kOpcode.at == kAddress.end() + 1 && kSecondByte.at == kOpcode.end() + 1 &&
-              kThirdByte.at == kSecondByte.end() + 1 && kAddress.width == 4 &&
-              kOpcode.width == 2 && kSecondByte.width == 2 && kThirdByte.width == 2);
+              kThirdByte.at == kSecondByte.end() + 1 && kAddress.width == 4 && kOpcode.width == 2 &&
+              kSecondByte.width == 2 && kThirdByte.width == 2);
 
 // The value of every two bytes that are two hex digits, indexed by the two bytes as
 // memcpy reads them into a 16-bit word; -1 for every other pair. Each line is read

@@ -274,9 +274,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
     // The operands of these kinds, as varied as a listing's instructions, are written
     // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
     // which the width of the kind is kept, and a label's suffix.
-    const std::array<unsigned, 4> values = {word, byte << 8,
-                                            relative_target(listed.address, listed.byte(1)),
-                                            0xFF00 | byte};
+    const std::array<unsigned, 4> values = {
+        word, byte << 8, relative_target(listed.address, listed.byte(1)), 0xFF00 | byte};
     const unsigned value = values[alike.value];
     *at = alike.prefix;
     write_hex(at + 1, value, 4);

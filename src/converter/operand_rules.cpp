@@ -146,8 +146,9 @@ IntermediateLine intermediate_line(const ListingLine& fields) noexcept {
     case OperandRule::kNone:
       break;
     // The prefix goes on whatever the operand holds: an empty operand becomes a lone
-    // "$", and one that has a "$" already gets a second. Kept on purpose: it is what the
-    // classic source has always been.
+    // "$", and one that has a "$" already gets a second. Kept on purpose: the classic
+    // source is the listing's text with the rule applied, nothing more (test
+    // OperandRules.HandleTheOddLinesAsWritten).
     case OperandRule::kImmediateSecond:
       second.prefix = "$";
       break;

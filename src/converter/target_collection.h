@@ -30,7 +30,8 @@ class TargetCollection {
 
   TargetSet targets_;
   // A target "end" ends the target list early: a look-up stops at it, so no target
-  // after it is ever found. Kept on purpose: the list has always been read that way.
+  // after it is ever found. Kept on purpose (test
+  // ListingConversion.ATargetEndHidesTheTargetsCollectedAfterIt).
   bool closed_ = false;
 };
 
