@@ -17,7 +17,7 @@ inline constexpr std::size_t kClassicLineRoom = 128;
 // up to kClassicLineRoom, may be written too.
 //
 // Every line of a listing passes through here, so a line of the shape a debugger prints
-// (address, opcode, mnemonic all whole, the operands together from column 29) is
+// (address, opcode, mnemonic all whole, the operands together from their first column) is
 // written straight from its columns, in a few vector steps; any other line goes through
 // ConvertedLine.
 std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,

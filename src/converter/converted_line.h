@@ -54,7 +54,8 @@ class ConvertedLine {
   // The most bytes write_to writes for any line: the label line's block and CR LF, the
   // longest head, the comment's prefix block and its ten columns, CR LF.
   static constexpr std::size_t kMostBytesWritten =
-      kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock + 10 + 2;
+      kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock +
+      listing_columns::kComment.width + 2;
 };
 
 // For a line too short to hold the address field whole.
