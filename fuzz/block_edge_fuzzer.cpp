@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int free_descriptor = lowest_free_descriptor();
   files().listing.replace(padded);
 
-  const talvex::ListingText listing = talvex::load_listing(files().listing.path());
+  const talvex::ListingText listing(talvex::load_listing(files().listing.path()));
   Lines whole;
   for (std::size_t i = 0; i < listing.line_count(); ++i) whole.emplace_back(listing.line(i));
   Lines in_blocks;

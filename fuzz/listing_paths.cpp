@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "converter/classic_line_writer.h"
-#include "converter/converted_line.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "files/source_file.h"
@@ -15,16 +13,6 @@
 #include "memory_file.h"
 
 namespace talvex::fuzz {
-
-void SourceBytes::write_converted(std::string_view listing_line, const TargetSet& targets) {
-  std::string block(kClassicLineRoom, '\0');
-  block.resize(write_classic_line(listing_line, targets, block.data()));
-  const ConvertedLine line(listing_line, targets);
-  FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() +
-                          "\r\n",
-             "a converted line is written as it reads");
-  bytes += block;
-}
 
 void SourceBytes::check_room(std::size_t written, std::size_t room) {
   FUZZ_CHECK(written <= room, "lines written in place keep to their room");

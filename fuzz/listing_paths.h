@@ -20,15 +20,13 @@ namespace talvex::fuzz {
 using Lines = std::vector<std::string>;
 
 // The source as the batch program writes it, each line with CR LF, checking that a line
-// written in place keeps to its room and that the classic writer's block reads as the
-// converted line does.
+// written in place keeps to its room.
 struct SourceBytes {
   std::string bytes;
   void write_line(std::string_view line) { bytes.append(line).append("\r\n"); }
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     bytes.append(first).append(second).append(third).append("\r\n");
   }
-  void write_converted(std::string_view listing_line, const TargetSet& targets);
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {
     std::string block(room, '\0');

@@ -198,9 +198,8 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const bool relative = form.operand == OperandBytes::kRelative;
   const bool branches =
       (form.length == listed.count) & (relative | (form.operand == OperandBytes::kTarget));
-  const auto offset = static_cast<std::int8_t>(listed.byte(1));
-  const auto target =
-      static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);
+  const auto target = relative ? relative_target(listed.address, listed.byte(1))
+                               : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
 }
 

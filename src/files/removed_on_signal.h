@@ -25,8 +25,6 @@ class RemovedOnSignal {
   // with errno set, and then guards nothing.
   [[nodiscard]] int create(int folder, const std::string& name) noexcept;
 
-  [[nodiscard]] bool guarding() const noexcept { return guarding_; }
-
  private:
   bool guarding_ = false;
 };

@@ -8,6 +8,7 @@
 #include "converter/hex_digits.h"
 #include "converter/symbol_name.h"
 #include "errors/error.h"
+#include "errors/messages.h"
 #include "files/regular_file.h"
 #include "files/system_file.h"
 
@@ -80,7 +81,7 @@ SymbolFile read_symbol_file(const std::string& file_name, unsigned bank) {
     if (text.empty()) return;
     const auto line = parse_symbol_line(text);
     if (!line) {
-      throw Error("Malformed symbol file " + file_name + ", line " + std::to_string(line_number));
+      throw Error(malformed_symbol_file_message(file_name, line_number));
     }
     if (!applies(*line, bank)) return;
     if (is_symbol_name(line->name) && AddressNames::may_name(line->address, line->name)) {

@@ -6,8 +6,10 @@
 #include "converter/end_marker.h"
 #include "converter/listing_conversion.h"
 #include "converter/listing_text.h"
+#include "converter/target_collection.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
+#include "errors/messages.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "window_core/application_title.h"
@@ -18,7 +20,6 @@ namespace talvex {
 namespace {
 
 constexpr std::string_view kProposedSourceName = "1.asm";
-constexpr std::string_view kCannotInsert = "Unable to insert a line";
 
 std::string shown_part(std::string_view line) {
   return std::string(line.substr(0, LineList::kMostShownBytes));
@@ -131,12 +132,17 @@ const LineList& WindowCore::listing_list() const noexcept { return *listing_line
 const LineList& WindowCore::output_list() const noexcept { return *output_lines_; }
 
 const std::vector<FileType>& WindowCore::save_file_types() {
-  // "*" and not "*.*": on POSIX systems "*.*" would leave out every file without a dot.
-  static const std::vector<FileType> types = {
-      file_type(source_form_name(SourceForm::kClassic).file_type),
-      file_type("all files (*)"),
-      file_type(source_form_name(SourceForm::kModern).file_type),
-  };
+  // The file types of the forms, from the table of forms: the first form's, then all
+  // files, then the others'. "*" and not "*.*": on POSIX systems "*.*" would leave out
+  // every file without a dot.
+  static const std::vector<FileType> types = [] {
+    std::vector<FileType> all;
+    for (const SourceFormName& name : kSourceForms) {
+      all.push_back(file_type(name.file_type));
+      if (all.size() == 1) all.push_back(file_type("all files (*)"));
+    }
+    return all;
+  }();
   return types;
 }
 
@@ -169,12 +175,14 @@ void WindowCore::load_and_run(const std::string* file_name) {
     std::unique_ptr<Loaded> loaded;
     if (file_name != nullptr) {
       loaded = std::make_unique<Loaded>();
-      TargetCollection targets;
-      loaded->listing = load_listing(*file_name, &targets);
+      ByteBuffer bytes = load_listing(*file_name);
       try {
+        // The branch targets are collected in the same scan that cuts the lines.
+        TargetCollection targets;
+        loaded->listing = ListingText(std::move(bytes), &targets);
         loaded->source = ConvertedListing(loaded->listing, targets.targets());
       } catch (const std::bad_alloc&) {
-        throw Error(std::string(kCannotInsert));
+        throw Error(std::string(kOutOfMemoryMessage));
       }
     }
     const LinesChange change = loaded ? LinesChange::kReplaced : LinesChange::kKept;
@@ -201,10 +209,7 @@ void WindowCore::save() {
   source_name_ = chosen->file_name;
   // "all files" saves the default form, as the asm files do.
   const std::string& type = save_file_types().at(chosen->file_type).text;
-  source_form_ = SourceForm::kClassic;
-  for (const SourceFormName& name : kSourceForms) {
-    if (type == name.file_type) source_form_ = name.form;
-  }
+  source_form_ = source_form_of_file_type(type).value_or(kDefaultForm);
   run_command([this] {
     const NamingOptions naming{symbols_ ? &symbols_->names : nullptr, kBank};
     // The output list is the source of the listing's lines before its end marker, and no
@@ -212,7 +217,7 @@ void WindowCore::save() {
     // first end marker.
     save_source(source_name_, loaded_->listing.text(), source_form_, naming, [this] {
       // Appended once the file is there, whether or not the writing then succeeds.
-      // Kept on purpose: the list has always shown it.
+      // Kept on purpose (test SaveCommandTest.TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
       const ListChange change(output_display_, LinesChange::kKept);
       ++output_end_markers_;
     });
@@ -248,7 +253,7 @@ void WindowCore::run_command(const std::function<void()>& command) {
     } catch (const Error& error) {
       failure = error.what();
     } catch (const std::bad_alloc&) {
-      failure = std::string(kCannotInsert);
+      failure = std::string(kOutOfMemoryMessage);
     }
   }
   if (failure) report_error(*failure);

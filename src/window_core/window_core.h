@@ -97,7 +97,8 @@ class WindowCore {
   std::unique_ptr<Loaded> loaded_;
   // The end markers that each run appended to the listing list, below the listing's
   // lines, and that each Save appended to the output list, below the source. Kept on
-  // purpose: the lists have always shown them.
+  // purpose (tests OpenCommandTest.CancelledAfterALoadAddsAnEndMarkerAndKeepsTheLines,
+  // SaveCommandTest.TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
   std::size_t listing_end_markers_ = 0;
   std::size_t output_end_markers_ = 0;
   std::unique_ptr<ListingLines> listing_lines_;
@@ -106,7 +107,7 @@ class WindowCore {
   std::string listing_name_;
   std::string listing_folder_;  // of the listing last loaded
   std::string source_name_;
-  SourceForm source_form_ = SourceForm::kClassic;
+  SourceForm source_form_ = kDefaultForm;
   std::string symbol_name_;
   std::optional<SymbolFile> symbols_;
 };
