@@ -9,9 +9,18 @@ namespace talvex {
 // by default: a half-written temporary file must not outlive a program killed while it
 // writes. A signal the program ignores stays ignored. One file at a time in a process:
 // one made while another lives guards nothing, as does a name longer than PATH_MAX.
+// On Windows the console's events take the signals' place: Ctrl+C, Ctrl+Break, closing
+// the console, logging off and shutting down remove the file `name` (a name for the
+// Win32 calls) and end the program as they would have; the file must be open with
+// FILE_SHARE_DELETE, so that it can go while it is written. It may be made after this:
+// made before, an event in between would leave it.
 class RemovedOnSignal {
  public:
+#if defined(_WIN32)
+  explicit RemovedOnSignal(const std::wstring& name);
+#else
   RemovedOnSignal(int folder, const std::string& name) noexcept;
+#endif
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
   ~RemovedOnSignal();  // the signals' actions are as they were before
