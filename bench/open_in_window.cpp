@@ -15,6 +15,7 @@
 #include "line_list_view.h"
 #include "listing_chooser.h"
 #include "main_window.h"
+#include "qt_text.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 
-  talvex::ListingChooser dialogs(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+  talvex::ListingChooser dialogs(
+      talvex::core_text(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()));
   TForm1 form(dialogs);
   PaintWatch source_painted(form.ListBox1);
   PaintWatch output_painted(form.ListBox2);
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
   if (dialogs.error()) {
-    std::fprintf(stderr, "talvex-bench-open: %s\n", dialogs.error()->toLocal8Bit().constData());
+    std::fprintf(stderr, "talvex-bench-open: %s\n", dialogs.error()->c_str());
     return 1;
   }
   if (!(source_painted.painted() && output_painted.painted())) {

@@ -7,6 +7,7 @@
 #include "errors/error.h"
 #include "files/io_error.h"
 #include "files/listing_file.h"
+#include "files/regular_file.h"
 #include "files/win32_names.h"
 
 namespace talvex {
@@ -59,6 +60,21 @@ ByteBuffer read_listing_text(NativeFile fd) {
   }
   text.truncate(filled);
   return text;
+}
+
+ListingText load_listing(const std::string& file_name, TargetCollection* targets) {
+  // Only a disk file: a pipe or a device could keep the window waiting for ever.
+  return load_listing(open_regular_file(file_name), file_name, targets);
+}
+
+ListingText load_listing(const FileDescriptor& file, const std::string& /*file_name*/,
+                         TargetCollection* targets) {
+  ByteBuffer text = read_listing_text(file.get());
+  try {
+    return ListingText(std::move(text), targets);
+  } catch (const std::bad_alloc&) {
+    throw Error("Unable to insert a line");
+  }
 }
 
 }  // namespace talvex

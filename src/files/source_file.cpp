@@ -10,12 +10,12 @@
 namespace talvex {
 
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
-                 const std::function<void()>& created) {
+                 const NamingOptions& naming, const std::function<void()>& created) {
   ReplacedFile file(file_name, PipeReader::kRequire);
   created();
   const auto writer = std::make_unique<SourceWriter>(file.fd());
   convert_listing([listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form,
-                  *writer);
+                  *writer, naming);
   writer->flush();
   file.commit();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/listing_conversion.h"
 #include "converter/source_form.h"
 
 namespace talvex {
@@ -13,8 +14,9 @@ namespace talvex {
 // does. The file replaces one of that name only once every byte is on the disk; a
 // failure leaves such a file as it was. A named pipe that nothing reads is "File access
 // denied" at once, never waited on. `created` is called once the file has been
-// created, before the first line is written. Failures are I/O errors.
+// created, before the first line is written. The modern form takes its names from
+// `naming`. Failures are I/O errors.
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
-                 const std::function<void()>& created);
+                 const NamingOptions& naming, const std::function<void()>& created);
 
 }  // namespace talvex

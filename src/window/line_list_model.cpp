@@ -2,20 +2,28 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
-#include "windows_1251.h"
+#include "window_core/line_list.h"
+#include "window_core/windows_1251.h"
 
 namespace talvex {
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
   // A view counts its rows in an int: a longer list shows its first INT_MAX lines.
   if (parent.isValid()) return 0;
-  return static_cast<int>(std::min<std::size_t>(count_(), INT_MAX));
+  return static_cast<int>(std::min<std::size_t>(lines_.count(), INT_MAX));
 }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  return windows_1251_text(line_(static_cast<std::size_t>(index.row())));
+  const std::string line = lines_.shown_line(static_cast<std::size_t>(index.row()));
+  QString text(static_cast<qsizetype>(line.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : line) {
+    *out++ = QChar(windows_1251_character(static_cast<unsigned char>(byte)));
+  }
+  return text;
 }
 
 }  // namespace talvex

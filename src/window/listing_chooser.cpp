@@ -2,19 +2,19 @@
 
 namespace talvex {
 
-std::optional<QString> ListingChooser::ask_open_file_name(QWidget* /*parent*/,
-                                                          const QString& /*proposed*/) {
+std::optional<std::string> ListingChooser::ask_open_file_name(const FileQuestion& /*question*/) {
   return listing_;
 }
 
-std::optional<SaveAnswer> ListingChooser::ask_save_file_name(QWidget* /*parent*/,
-                                                             const QString& /*proposed*/,
-                                                             const QStringList& /*filters*/) {
+std::optional<SaveAnswer> ListingChooser::ask_save_file_name(const FileQuestion& /*question*/) {
   return std::nullopt;
 }
 
-void ListingChooser::show_error(QWidget* /*parent*/, const QString& /*caption*/,
-                                const QString& text) {
+std::optional<std::string> ListingChooser::ask_symbol_file_name(const FileQuestion& /*question*/) {
+  return std::nullopt;
+}
+
+void ListingChooser::show_error(const std::string& /*caption*/, const std::string& text) {
   error_ = text;
 }
 

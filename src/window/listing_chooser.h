@@ -1,31 +1,31 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <string>
 
-#include "dialogs.h"
+#include "window_core/dialogs.h"
 
 namespace talvex {
 
 // The user of a tool that drives the window without a person: confirms one listing in
-// the open dialog, cancels every save dialog, and keeps the text of an error report
+// the open dialog, cancels every other dialog, and keeps the text of an error report
 // instead of showing it.
 class ListingChooser final : public Dialogs {
  public:
-  explicit ListingChooser(QString listing) : listing_(std::move(listing)) {}
+  explicit ListingChooser(std::string listing) : listing_(std::move(listing)) {}
 
-  std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
-  std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
-                                               const QStringList& filters) override;
+  std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
+  std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
+  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
   void show_about() override {}
-  void show_error(QWidget* parent, const QString& caption, const QString& text) override;
+  void show_error(const std::string& caption, const std::string& text) override;
 
   // The text of the last error report, if one was shown.
-  [[nodiscard]] const std::optional<QString>& error() const noexcept { return error_; }
+  [[nodiscard]] const std::optional<std::string>& error() const noexcept { return error_; }
 
  private:
-  QString listing_;
-  std::optional<QString> error_;
+  std::string listing_;
+  std::optional<std::string> error_;
 };
 
 }  // namespace talvex

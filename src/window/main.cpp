@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   talvex::SystemDialogs dialogs;
   TForm1 Form1(dialogs);
+  dialogs.set_window(&Form1);
   Form1.show();
   // Closing the window, by Exit or its close box, ends the run at once.
   return QApplication::exec();

@@ -3,24 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <deque>
-#include <new>
 
-#include "application_title.h"
-#include "converter/end_marker.h"
-#include "dialogs.h"
-#include "errors/error.h"
-#include "errors/error_report.h"
-#include "files/listing_file.h"
-#include "files/source_file.h"
-#include "line_list_model.h"
 #include "line_list_view.h"
+#include "qt_text.h"
+#include "window_core/dialogs.h"
 
 namespace {
 
@@ -59,40 +50,15 @@ QAction* add_item(QMenu* menu, const QString& caption, const char* name) {
   return item;
 }
 
-// File names are bytes on this system; Qt holds them in its own encoding.
-std::string system_file_name(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-// The busy cursor while a command works, gone before any box it shows.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
-      dialogs_(dialogs),
-      loaded_(std::make_unique<Loaded>()),
-      listing_model_(new talvex::LineListModel(
-          [this] { return loaded_->listing.line_count() + listing_end_markers_; },
-          [this](std::size_t row) {
-            const std::size_t lines = loaded_->listing.line_count();
-            return std::string(row < lines ? loaded_->listing.line(row) : talvex::kEndMarker);
-          },
-          this)),
-      output_model_(new talvex::LineListModel(
-          [this] { return loaded_->source.row_count() + output_end_markers_; },
-          [this](std::size_t row) {
-            const std::size_t rows = loaded_->source.row_count();
-            return row < rows ? loaded_->source.row(row) : std::string(talvex::kEndMarker);
-          },
-          this)),
-      OpenDialog1(dialogs, this),
-      SaveDialog1(dialogs, this) {
+      core_(std::make_unique<talvex::WindowCore>(
+          dialogs, busy_cursor_, listing_display_, output_display_,
+          talvex::core_text(QCoreApplication::applicationFilePath()))),
+      listing_model_(new talvex::LineListModel(core_->listing_list(), this)),
+      output_model_(new talvex::LineListModel(core_->output_list(), this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Talvex v1.0"));
   // A fixed border: minimise and close, no maximise.
@@ -112,6 +78,9 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox2 = make_list_view(output_model_, {8, 120, 417, 84}, client);
   ListBox2->setObjectName(QStringLiteral("ListBox2"));
+  // The core shows its lists' changes through these from now on.
+  listing_display_.attach(*listing_model_, *ListBox1);
+  output_display_.attach(*output_model_, *ListBox2);
   Label1 = make_label(QStringLiteral("Source:"), {8, 0, 46, 16}, client);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = make_label(QStringLiteral("new source"), {8, 104, 68, 16}, client);
@@ -125,6 +94,7 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   File1->setObjectName(QStringLiteral("File1"));
   d1 = add_item(File1, QStringLiteral("Open"), "d1");
   Save1 = add_item(File1, QStringLiteral("Save"), "Save1");
+  Symbols1 = add_item(File1, QStringLiteral("Symbols\u2026"), "Symbols1");
   N1 = File1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   Exit1 = add_item(File1, QStringLiteral("Exit"), "Exit1");
@@ -134,87 +104,32 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
 
   connect(d1, &QAction::triggered, this, [this] { BitBtn2Click(d1); });
   connect(Save1, &QAction::triggered, this, [this] { BitBtn3Click(Save1); });
+  connect(Symbols1, &QAction::triggered, this, [this] { Symbols1Click(Symbols1); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
 
   // The window keeps the size of its menu bar and client area: it cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  move(kPlace);
+  // The place is in the screen's pixels, not scaled with the window's contents: Qt
+  // scales what it is given by the screen's scale, so it is given the place unscaled.
+  const qreal scale = devicePixelRatioF();
+  move(qRound(kPlace.x() / scale), qRound(kPlace.y() / scale));
 }
 
-void TForm1::BitBtn3Click(QObject* /*sender*/) {
-  if (!SaveDialog1.execute()) return;
-  run_command({output_model_}, [this] {
-    // The output list is the source of the listing's lines before its end marker, and no
-    // converted line is ever "end", so writing them all is writing the list up to its
-    // first end marker.
-    talvex::save_source(system_file_name(SaveDialog1.file_name()), loaded_->listing.text(),
-                        SaveDialog1.source_form(), [this] {
-                          // Appended once the file is there, whether or not the writing
-                          // then succeeds. Kept on purpose: the list has always shown it.
-                          ++output_end_markers_;
-                        });
-  });
-}
+TForm1::~TForm1() = default;
 
-void TForm1::BitBtn2Click(QObject* /*sender*/) {
-  const bool chosen = OpenDialog1.execute();
-  bool loaded_new = false;
-  run_command({listing_model_, output_model_}, [this, chosen, &loaded_new] {
-    // A cancelled dialog still runs the conversion, on the lines already there. A failed
-    // load leaves every list as it was.
-    if (chosen) {
-      auto loaded = std::make_unique<Loaded>();
-      talvex::TargetCollection targets;
-      loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()), &targets);
-      try {
-        loaded->source = talvex::ConvertedListing(loaded->listing, targets.targets());
-      } catch (const std::bad_alloc&) {
-        throw talvex::Error("Unable to insert a line");
-      }
-      loaded_ = std::move(loaded);
-      listing_end_markers_ = 0;
-      loaded_new = true;
-    }
-    run_conversion();
-  });
-  // Whatever was scrolled to before, a listing opened shows both lists from their first
-  // line. A cancelled or failed Open leaves them where they were.
-  if (loaded_new) {
-    ListBox1->scrollToTop();
-    ListBox2->scrollToTop();
-  }
-}
+void TForm1::BitBtn3Click(QObject* /*sender*/) { core_->save(); }
 
-void TForm1::run_conversion() noexcept {
-  // The conversion itself was made with the load: the lines before the first end
-  // marker are the same however many end markers follow them.
-  ++listing_end_markers_;
-  output_end_markers_ = 0;
-}
+void TForm1::BitBtn2Click(QObject* /*sender*/) { core_->open(); }
 
-void TForm1::About1Click(QObject* /*sender*/) { dialogs_.show_about(); }
+void TForm1::Symbols1Click(QObject* /*sender*/) { core_->choose_symbols(); }
+
+void TForm1::About1Click(QObject* /*sender*/) { core_->about(); }
 
 void TForm1::Exit1Click(QObject* /*sender*/) { close(); }
 
-void TForm1::run_command(std::initializer_list<talvex::LineListModel*> models,
-                         const std::function<void()>& command) {
-  try {
-    // The changes end, and the views show the lists as the command left them, before
-    // the error report opens.
-    const BusyCursor busy;
-    std::deque<talvex::LineListModel::Change> changes;
-    for (talvex::LineListModel* model : models) changes.emplace_back(*model);
-    command();
-  } catch (const talvex::Error& error) {
-    report_error(error.what());
-  } catch (const std::bad_alloc&) {
-    report_error("Unable to insert a line");
-  }
+void TForm1::OverrideCursor::show_busy() {
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void TForm1::report_error(std::string_view message) {
-  dialogs_.show_error(
-      this, talvex::application_title(QCoreApplication::applicationFilePath()),
-      QFile::decodeName(QByteArray::fromStdString(talvex::error_report_text(message))));
-}
+void TForm1::OverrideCursor::show_normal() { QApplication::restoreOverrideCursor(); }

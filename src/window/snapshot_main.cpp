@@ -10,6 +10,7 @@
 
 #include "listing_chooser.h"
 #include "main_window.h"
+#include "qt_text.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: talvex-snapshot LISTING PICTURE.png\n");
     return 2;
   }
-  talvex::ListingChooser chooser(arguments[1]);
+  talvex::ListingChooser chooser(talvex::core_text(arguments[1]));
   TForm1 form(chooser);
   form.show();
   wait_until_exposed(form);
 
   form.d1->trigger();
   if (chooser.error()) {
-    std::fprintf(stderr, "talvex-snapshot: %s\n", qPrintable(*chooser.error()));
+    std::fprintf(stderr, "talvex-snapshot: %s\n", chooser.error()->c_str());
     return 1;
   }
   QApplication::processEvents();

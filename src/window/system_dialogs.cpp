@@ -1,12 +1,22 @@
 #include "system_dialogs.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpacerItem>
 
 #include "name_only_icon_provider.h"
+#include "qt_text.h"
 
 namespace talvex {
 
 namespace {
+
+// Room beside a caption in a title bar: the icon and the buttons of the window manager.
+constexpr int kTitleBarButtonsWidth = 120;
 
 std::optional<QString> chosen_file(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -27,68 +37,124 @@ std::unique_ptr<QMessageBox> make_ok_box(QMessageBox::Icon icon, const QString& 
   return box;
 }
 
+QStringList name_filters(const FileQuestion& question) {
+  QStringList filters;
+  for (const FileType& type : question.file_types) filters << QString::fromStdString(type.text);
+  return filters;
+}
+
 // Qt's own dialog everywhere, so that what it does with a typed name is the same on
 // every desktop and is what the tests drive. It names and draws files without reading
-// them: a file under /proc may never end or never answer.
-std::unique_ptr<QFileDialog> make_file_dialog(QWidget* parent) {
+// them: a file under /proc may never end or never answer. It starts where the window
+// core says, never where the last dialog was.
+std::unique_ptr<QFileDialog> make_file_dialog(QWidget* parent, const FileQuestion& question) {
   auto dialog = std::make_unique<QFileDialog>(parent);
   // First: a dialog that may still become the desktop's own drops the icon provider.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setIconProvider(name_only_icon_provider());
+  dialog->setDirectory(qt_text(question.folder));
+  const QStringList filters = name_filters(question);
+  if (!filters.isEmpty()) {
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.front());
+  }
+  if (!question.proposed.empty()) dialog->selectFile(qt_text(question.proposed));
   return dialog;
 }
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* parent, const QString& proposed) {
-  auto dialog = make_file_dialog(parent);
+void keep_no_settings() {
+  // No file can be made below /dev/null: every write of a setting fails, and quietly.
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+  }
+}
+
+SystemDialogs::SystemDialogs() { keep_no_settings(); }
+
+std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* parent, const FileQuestion& question) {
+  auto dialog = make_file_dialog(parent, question);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   // A name of a file that does not exist is taken too; opening it reports the error.
   dialog->setFileMode(QFileDialog::AnyFile);
-  if (!proposed.isEmpty()) dialog->selectFile(proposed);
   return dialog;
 }
 
-std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent, const QString& proposed,
-                                                   const QStringList& filters) {
-  auto dialog = make_file_dialog(parent);
+std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent, const FileQuestion& question) {
+  auto dialog = make_file_dialog(parent, question);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   // A new file such as the proposed "1.asm" must be accepted; replacing one is asked.
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  dialog->setNameFilters(filters);
-  if (!filters.isEmpty()) dialog->selectNameFilter(filters.front());
-  dialog->selectFile(proposed);
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
+                                                     const FileQuestion& question) {
+  auto dialog = make_file_dialog(parent, question);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setWindowTitle(QStringLiteral("Symbols"));
+  if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+    QPushButton* none =
+        buttons->addButton(QStringLiteral("No symbol file"), QDialogButtonBox::ResetRole);
+    none->setObjectName(QStringLiteral("noSymbolFile"));
+    QDialog* shown = dialog.get();  // done() is public on QDialog
+    QObject::connect(none, &QPushButton::clicked, shown, [shown] { shown->done(kNoSymbolFile); });
+  }
   return dialog;
 }
 
 std::unique_ptr<QMessageBox> make_about_box() {
-  return make_ok_box(QMessageBox::Information, QStringLiteral("Information"), kContactAddress,
-                     nullptr);
+  return make_ok_box(QMessageBox::Information, QString::fromUtf8(kAboutCaption),
+                     QString::fromUtf8(kContactAddress), nullptr);
 }
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& caption,
                                             const QString& text) {
-  return make_ok_box(QMessageBox::Critical, caption, text, parent);
+  auto box = make_ok_box(QMessageBox::Critical, caption, text, parent);
+  // A message box sizes itself to its text and buttons alone; a spacer across its
+  // grid holds it to the width of its caption in the title bar.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const int width =
+        QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(caption) +
+        kTitleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  return box;
 }
 
-std::optional<QString> SystemDialogs::ask_open_file_name(QWidget* parent, const QString& proposed) {
-  return chosen_file(*make_open_file_dialog(parent, proposed));
+std::optional<std::string> SystemDialogs::ask_open_file_name(const FileQuestion& question) {
+  const std::optional<QString> file = chosen_file(*make_open_file_dialog(window_, question));
+  if (!file) return std::nullopt;
+  return core_text(*file);
 }
 
-std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(QWidget* parent,
-                                                            const QString& proposed,
-                                                            const QStringList& filters) {
-  const std::unique_ptr<QFileDialog> dialog = make_save_file_dialog(parent, proposed, filters);
+std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& question) {
+  const std::unique_ptr<QFileDialog> dialog = make_save_file_dialog(window_, question);
   const std::optional<QString> file = chosen_file(*dialog);
   if (!file) return std::nullopt;
-  return SaveAnswer(*file, dialog->selectedNameFilter());
+  SaveAnswer answer{core_text(*file), 0};
+  const QStringList filters = name_filters(question);
+  const qsizetype chosen = filters.indexOf(dialog->selectedNameFilter());
+  if (chosen > 0) answer.file_type = static_cast<std::size_t>(chosen);
+  return answer;
+}
+
+std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestion& question) {
+  const std::unique_ptr<QFileDialog> dialog = make_symbol_file_dialog(window_, question);
+  const int result = dialog->exec();
+  if (result == kNoSymbolFile) return std::string();
+  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return core_text(dialog->selectedFiles().front());
 }
 
 void SystemDialogs::show_about() { make_about_box()->exec(); }
 
-void SystemDialogs::show_error(QWidget* parent, const QString& caption, const QString& text) {
-  make_error_box(parent, caption, text)->exec();
+void SystemDialogs::show_error(const std::string& caption, const std::string& text) {
+  make_error_box(window_, qt_text(caption), qt_text(text))->exec();
 }
 
 }  // namespace talvex

@@ -4,33 +4,51 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "dialogs.h"
+#include "window_core/dialogs.h"
 
 namespace talvex {
 
-// The address the About box gives for questions about the program.
-inline const QString kContactAddress = QStringLiteral("talvex@example.org");
-
-// The dialogs and boxes as the user sees them. Each is built by its own function, so a
-// test can look at it without a person to close it.
+// The dialogs and boxes as the user sees them, over the window set with set_window().
+// Each is built by its own function, so a test can look at it without a person to close it.
 class SystemDialogs final : public Dialogs {
  public:
-  std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
-  std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
-                                               const QStringList& filters) override;
+  // The file dialogs store nothing: see keep_no_settings().
+  SystemDialogs();
+
+  void set_window(QWidget* window) noexcept { window_ = window; }
+
+  std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
+  std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
+  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
   void show_about() override;
-  void show_error(QWidget* parent, const QString& caption, const QString& text) override;
+  void show_error(const std::string& caption, const std::string& text) override;
+
+ private:
+  QWidget* window_ = nullptr;
 };
 
+// Qt's file dialog writes the folder it last visited, and more, into the user's
+// QtProject.conf when it goes, and starts the next one there. The program keeps no
+// state: this points the settings of the user's scope where nothing can be written,
+// for the whole process.
+void keep_no_settings();
+
+// The result of the symbol file dialog when the user chose "No symbol file".
+inline constexpr int kNoSymbolFile = 2;
+
 [[nodiscard]] std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* parent,
-                                                                 const QString& proposed);
+                                                                 const FileQuestion& question);
 [[nodiscard]] std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent,
-                                                                 const QString& proposed,
-                                                                 const QStringList& filters);
-// Caption "Information", the information icon, the contact address and one "OK" button
+                                                                 const FileQuestion& question);
+// An open dialog for an existing file, with a button "No symbol file" that closes it
+// with the result kNoSymbolFile.
+[[nodiscard]] std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
+                                                                   const FileQuestion& question);
+// Caption kAboutCaption, the information icon, the contact address and one "OK" button
 // that both Enter and Esc press. It has no parent, so it opens centred on the screen.
 [[nodiscard]] std::unique_ptr<QMessageBox> make_about_box();
-// The stop icon and one "OK" button.
+// The stop icon and one "OK" button; wide enough for its caption, which a window
+// manager would otherwise cut for a box as narrow as a short message.
 [[nodiscard]] std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& caption,
                                                           const QString& text);
 

@@ -35,7 +35,7 @@ class SourceFileTest : public ::testing::Test {
   std::string save_error(const std::string& file_name, std::string_view listing,
                          SourceForm form = SourceForm::kClassic) {
     try {
-      save_source(file_name, listing, form, [this] { ++created_; });
+      save_source(file_name, listing, form, {}, [this] { ++created_; });
       return "";
     } catch (const IoError& error) {
       return error.what();
@@ -231,7 +231,7 @@ TEST_P(SignalDuringSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
                            : testing::raise_signal_past_file_size(kWrittenBefore, row.signal);
     if (!ready) ::_exit(2);
     try {
-      save_source(target, listing, SourceForm::kClassic, [&row] {
+      save_source(target, listing, SourceForm::kClassic, {}, [&row] {
         if (row.ignored) ::raise(row.signal);
       });
     } catch (const std::exception&) {

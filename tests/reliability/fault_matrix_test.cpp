@@ -163,7 +163,7 @@ TEST_P(SaveFaultTest, FailsWithItsMessageAndLeavesTheFilesAlone) {
   // What the form gives when nothing fails passes every limit the faults set, the modern
   // form with its DEF lines last.
   const std::string whole_file = program_folder_.file("whole.asm");
-  save_source(whole_file, testing::fault_listing(), row.form, [] {});
+  save_source(whole_file, testing::fault_listing(), row.form, {}, [] {});
   const std::string whole = testing::read_file(whole_file);
   std::filesystem::remove(whole_file);
   ASSERT_GT(whole.size(), testing::kSmallFileSystem - testing::old_source().size());
@@ -188,8 +188,9 @@ TEST_P(SaveFaultTest, FailsWithItsMessageAndLeavesTheFilesAlone) {
       return SaveOutcome{report, std::nullopt};
     }
     int created = 0;
-    const std::string message = error_of(
-        [&] { save_source(name, testing::fault_listing(), row.form, [&created] { ++created; }); });
+    const std::string message = error_of([&] {
+      save_source(name, testing::fault_listing(), row.form, {}, [&created] { ++created; });
+    });
     std::string report = error_report_text(message);
     if (message != row.fault.message) report += " (message \"" + message + "\")";
     return SaveOutcome{report, created == 1};

@@ -8,19 +8,23 @@ void FixedDialogs::note_cursor() {
   if (QApplication::overrideCursor() != nullptr) ++shown_while_busy;
 }
 
-std::optional<QString> FixedDialogs::ask_open_file_name(QWidget*, const QString&) {
+std::optional<std::string> FixedDialogs::ask_open_file_name(const FileQuestion& /*question*/) {
   note_cursor();
   if (before_open_answer) before_open_answer();
   return open_answer;
 }
 
-std::optional<SaveAnswer> FixedDialogs::ask_save_file_name(QWidget*, const QString&,
-                                                           const QStringList&) {
+std::optional<SaveAnswer> FixedDialogs::ask_save_file_name(const FileQuestion& /*question*/) {
   note_cursor();
-  return SaveAnswer(save_answer, save_filter);
+  return SaveAnswer{save_answer, save_type};
 }
 
-void FixedDialogs::show_error(QWidget*, const QString& caption, const QString& text) {
+std::optional<std::string> FixedDialogs::ask_symbol_file_name(const FileQuestion& /*question*/) {
+  note_cursor();
+  return std::nullopt;
+}
+
+void FixedDialogs::show_error(const std::string& caption, const std::string& text) {
   note_cursor();
   ++errors_shown;
   last_error_caption = caption;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
-#include "dialogs.h"
+#include "window_core/dialogs.h"
 
 namespace talvex::testing {
 
@@ -14,22 +15,26 @@ namespace talvex::testing {
 // name and before the window gets it, e.g. to remove the file in between.
 class FixedDialogs final : public Dialogs {
  public:
-  QString open_answer;
-  QString save_answer;
-  QString save_filter;  // empty: the type the dialog opens with
+  // The file types of the save dialog, by their place in it.
+  static constexpr std::size_t kAsmFiles = 0;
+  static constexpr std::size_t kModernAsmFiles = 2;
+
+  std::string open_answer;
+  std::string save_answer;
+  std::size_t save_type = kAsmFiles;
   std::function<void()> before_open_answer;
 
   int errors_shown = 0;
-  QString last_error_caption;
-  QString last_error_text;
+  std::string last_error_caption;
+  std::string last_error_text;
   // Dialogs and boxes shown while the busy cursor was up.
   int shown_while_busy = 0;
 
-  std::optional<QString> ask_open_file_name(QWidget* parent, const QString& proposed) override;
-  std::optional<SaveAnswer> ask_save_file_name(QWidget* parent, const QString& proposed,
-                                               const QStringList& filters) override;
+  std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
+  std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
+  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
   void show_about() override {}
-  void show_error(QWidget* parent, const QString& caption, const QString& text) override;
+  void show_error(const std::string& caption, const std::string& text) override;
 
  private:
   void note_cursor();

@@ -156,7 +156,7 @@ class MetamorphicTest : public ::testing::TestWithParam<Relation> {
   std::string converted(const std::string& listing) const {
     const ListingText text = load_listing(folder_.write("in.lst", listing));
     const std::string out = folder_.file("out.asm");
-    save_source(out, text.text(), SourceForm::kClassic, [] {});
+    save_source(out, text.text(), SourceForm::kClassic, {}, [] {});
     return testing::read_file(out);
   }
 

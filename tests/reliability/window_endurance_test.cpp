@@ -13,7 +13,6 @@
 #include <fstream>
 #include <string>
 
-#include "file_dialogs.h"
 #include "main_window.h"
 #include "reliability/fixed_dialogs.h"
 #include "support/reference_conversion.h"
@@ -57,18 +56,18 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
   ASSERT_GE(testing::source_line_count(expected), listing_lines);
   ASSERT_GE(testing::source_line_count(expected_modern), listing_lines);
   testing::FixedDialogs dialogs;
-  dialogs.open_answer = QString::fromStdString(folder.write("listing.lst", bytes));
+  dialogs.open_answer = folder.write("listing.lst", bytes);
   const std::string source_file = folder.file("1.asm");
   const std::string modern_file = folder.file("2.asm");
-  const QString source_answer = QString::fromStdString(source_file);
-  const QString modern_answer = QString::fromStdString(modern_file);
+  const std::string source_answer = source_file;
+  const std::string modern_answer = modern_file;
   TForm1 form(dialogs);
 
   // One cycle as the user runs it, with the event loop turning between the commands.
   const auto cycle = [&](int turn) {
     const bool modern = turn % 2 != 0;
     dialogs.save_answer = modern ? modern_answer : source_answer;
-    dialogs.save_filter = modern ? SaveDialog::kFilters[2] : SaveDialog::kFilters[0];
+    dialogs.save_type = modern ? testing::FixedDialogs::kModernAsmFiles : testing::FixedDialogs::kAsmFiles;
     form.d1->trigger();
     QCoreApplication::processEvents();
     form.Save1->trigger();
@@ -91,7 +90,7 @@ TEST(WindowEndurance, AThousandOpenSaveCyclesKeepMemoryFlat) {
 
   const std::size_t heap_after = heap_in_use();
   const std::size_t resident_after = resident_bytes();
-  EXPECT_EQ(dialogs.errors_shown, 0) << dialogs.last_error_text.toStdString();
+  EXPECT_EQ(dialogs.errors_shown, 0) << dialogs.last_error_text;
   EXPECT_EQ(testing::read_file(source_file), expected);
   EXPECT_EQ(testing::read_file(modern_file), expected_modern);
   // A leak of even 16 bytes a cycle would show here.

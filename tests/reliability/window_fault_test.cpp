@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "file_dialogs.h"
 #include "line_list_view.h"
 #include "main_window.h"
 #include "reliability/fixed_dialogs.h"
@@ -44,7 +43,7 @@ const std::string kListing = testing::listing_line("0150", "C3", "jp", "0153") +
                              testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
 const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n";
 // The caption of every error report: the title of the program file running the tests.
-const QString kCaption = QStringLiteral("talvex_reliability_window_tests");
+const std::string kCaption = "talvex_reliability_window_tests";
 
 enum class Command { kOpen, kSave, kSaveModern };
 
@@ -120,7 +119,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
                       const std::string& name) {
   testing::FixedDialogs dialogs;
   TForm1 form(dialogs);
-  const QString listing = QString::fromStdString(folder.file("listing.lst"));
+  const std::string listing = folder.file("listing.lst");
   dialogs.open_answer = listing;
   form.d1->trigger();
   const Lines listing_lines = shown_lines(*form.ListBox1);
@@ -128,15 +127,15 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
 
   if (fault.command == Command::kOpen) {
-    dialogs.open_answer = QString::fromStdString(name);
+    dialogs.open_answer = name;
     if (fault.removed_after_dialog) {
       dialogs.before_open_answer = [&] { std::filesystem::remove(name); };
     }
     form.d1->trigger();
   } else {
-    dialogs.save_answer = QString::fromStdString(name);
-    dialogs.save_filter =
-        fault.command == Command::kSaveModern ? SaveDialog::kFilters[2] : QString();
+    dialogs.save_answer = name;
+    dialogs.save_type = fault.command == Command::kSaveModern ? testing::FixedDialogs::kModernAsmFiles
+                                                              : testing::FixedDialogs::kAsmFiles;
     form.Save1->trigger();
   }
 
@@ -144,11 +143,11 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   const std::string report = with_name(fault.message, name);
   if (dialogs.errors_shown != 1)
     return "error reports shown: " + std::to_string(dialogs.errors_shown);
-  if (dialogs.last_error_text.toStdString() != report) {
-    return "report \"" + dialogs.last_error_text.toStdString() + "\", not \"" + report + "\"";
+  if (dialogs.last_error_text != report) {
+    return "report \"" + dialogs.last_error_text + "\", not \"" + report + "\"";
   }
   if (dialogs.last_error_caption != kCaption)
-    return "caption " + dialogs.last_error_caption.toStdString();
+    return "caption " + dialogs.last_error_caption;
   if (shown_lines(*form.ListBox1) != listing_lines) return "the listing list changed";
   if (shown_lines(*form.ListBox2) != output) return "the output list is not as it should be";
   if (dialogs.shown_while_busy != 0) return "the error report came up under the busy cursor";
@@ -158,8 +157,8 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   dialogs.before_open_answer = nullptr;
   dialogs.open_answer = listing;
   form.d1->trigger();
-  dialogs.save_answer = QString::fromStdString(folder.file("after.asm"));
-  dialogs.save_filter.clear();
+  dialogs.save_answer = folder.file("after.asm");
+  dialogs.save_type = testing::FixedDialogs::kAsmFiles;
   form.Save1->trigger();
   if (dialogs.errors_shown != 1) return "a command after the fault failed too";
   if (testing::read_file(folder.file("after.asm")) != kSource)
@@ -232,14 +231,14 @@ testing::SaveOutcome save_in_window(const std::string& listing, const std::strin
                                     bool modern) {
   testing::FixedDialogs dialogs;
   TForm1 form(dialogs);
-  dialogs.open_answer = QString::fromStdString(listing);
+  dialogs.open_answer = listing;
   form.d1->trigger();
   const std::size_t rows_before = shown_lines(*form.ListBox2).size();
   if (dialogs.errors_shown != 0 || rows_before < 6000) return {"the listing did not load", {}};
-  dialogs.save_answer = QString::fromStdString(name);
-  dialogs.save_filter = modern ? SaveDialog::kFilters[2] : SaveDialog::kFilters[0];
+  dialogs.save_answer = name;
+  dialogs.save_type = modern ? testing::FixedDialogs::kModernAsmFiles : testing::FixedDialogs::kAsmFiles;
   form.Save1->trigger();
-  std::string report = dialogs.last_error_text.toStdString();
+  std::string report = dialogs.last_error_text;
   if (dialogs.errors_shown != 1) report += " (" + std::to_string(dialogs.errors_shown) + " shown)";
   const Lines after = shown_lines(*form.ListBox2);
   const bool end_added = after.size() == rows_before + 1 && after.back() == "end";
@@ -294,11 +293,11 @@ TEST_P(SignalDuringWindowSaveTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
     ::alarm(60);
     testing::FixedDialogs dialogs;
     TForm1 form(dialogs);
-    dialogs.open_answer = QString::fromStdString(listing_name);
+    dialogs.open_answer = listing_name;
     form.d1->trigger();
     if (dialogs.errors_shown != 0) return "the listing did not load";
     if (!testing::raise_signal_past_file_size(kWrittenBefore, signal)) return "no file size limit";
-    dialogs.save_answer = QString::fromStdString(target);
+    dialogs.save_answer = target;
     form.Save1->trigger();
     return "the Save ended, with " + std::to_string(dialogs.errors_shown) + " error reports";
   });

@@ -13,43 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "windows_1251.h"
+#include "function_lines.h"
 
 namespace talvex {
 namespace {
-
-TEST(Windows1251Test, ShowsEachByteAsItsCharacter) {
-  struct Case {
-    unsigned char byte;
-    char16_t character;
-  };
-  const Case cases[] = {
-      {0x20, u' '},   {0x41, u'A'},   {0x7F, 0x007F}, {0x80, 0x0402}, {0x88, 0x20AC},
-      {0x98, 0x0098}, {0xA8, 0x0401}, {0xB9, 0x2116}, {0xBF, 0x0457}, {0xC0, 0x0410},
-      {0xDF, 0x042F}, {0xE0, 0x0430}, {0xFF, 0x044F},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(windows_1251_character(c.byte), c.character) << "byte " << int{c.byte};
-  }
-}
-
-TEST(Windows1251Test, TurnsALineIntoOneCharacterPerByte) {
-  EXPECT_EQ(windows_1251_text("     0150 C3 53 01     jp   0153"),
-            "     0150 C3 53 01     jp   0153");
-  EXPECT_EQ(windows_1251_text("ld \xC0\xE1\xE2"), QString::fromUtf16(u"ld \u0410\u0431\u0432"));
-  EXPECT_EQ(windows_1251_text(""), "");
-}
 
 // A model over lines held by the test, which counts the lines the model asked for.
 class LineListModelTest : public ::testing::Test {
  protected:
   std::vector<std::string> lines_;
   std::vector<std::size_t> asked_;
-  LineListModel model_{[this] { return lines_.size(); },
-                       [this](std::size_t row) {
-                         asked_.push_back(row);
-                         return lines_.at(row);
-                       }};
+  testing::FunctionLines list_{[this] { return lines_.size(); },
+                               [this](std::size_t row) {
+                                 asked_.push_back(row);
+                                 return lines_.at(row);
+                               }};
+  LineListModel model_{list_};
 };
 
 TEST_F(LineListModelTest, KeepsTheModelContractThroughChanges) {
@@ -100,6 +79,26 @@ TEST_F(LineListModelTest, MakesOnlyTheLinesAskedFor) {
   EXPECT_EQ(asked_, std::vector<std::size_t>{2});
 }
 
+// A list draws the first bytes of a line only: the model asks for no more, however long
+// the line, so a line of a hundred megabytes costs the view no more than a short one.
+TEST(LineListModelLongLineTest, AsksForTheShownPartOfALineOnly) {
+  class LongLines final : public LineList {
+   public:
+    [[nodiscard]] std::size_t count() const override { return 1; }
+    [[nodiscard]] std::string line(std::size_t /*index*/) const override {
+      ADD_FAILURE() << "the model asked for a whole line";
+      return std::string(std::size_t{100} << 20, 'x');
+    }
+    [[nodiscard]] std::string shown_line(std::size_t /*index*/) const override {
+      return std::string(kMostShownBytes, 'x');
+    }
+  };
+  const LongLines lines;
+  const LineListModel model(lines);
+  EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString().size(),
+            static_cast<qsizetype>(LineList::kMostShownBytes));
+}
+
 // A view counts its rows in an int: a longer list shows its first INT_MAX lines, and
 // the last of those is the line at INT_MAX - 1.
 TEST(LineListModelCountTest, ShowsAtMostIntMaxLines) {
@@ -119,11 +118,12 @@ TEST(LineListModelCountTest, ShowsAtMostIntMaxLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     std::size_t asked = 0;
-    const LineListModel model([&c] { return c.count; },
-                              [&asked](std::size_t row) {
-                                asked = row;
-                                return std::string("line");
-                              });
+    const testing::FunctionLines lines([&c] { return c.count; },
+                                       [&asked](std::size_t row) {
+                                         asked = row;
+                                         return std::string("line");
+                                       });
+    const LineListModel model(lines);
     EXPECT_EQ(model.rowCount(), c.rows);
     EXPECT_EQ(model.rowCount(model.index(0)), 0) << "a row has no rows of its own";
     if (c.rows == 0) continue;

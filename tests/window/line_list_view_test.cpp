@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "function_lines.h"
 #include "line_list_model.h"
 
 namespace talvex {
@@ -105,11 +106,12 @@ class LineListViewTest : public ::testing::Test {
 
   std::size_t count_ = 0;
   std::set<std::size_t> asked_;
-  LineListModel model_{[this] { return count_; },
-                       [this](std::size_t row) {
-                         asked_.insert(row);
-                         return "line " + std::to_string(row);
-                       }};
+  testing::FunctionLines lines_{[this] { return count_; },
+                                [this](std::size_t row) {
+                                  asked_.insert(row);
+                                  return "line " + std::to_string(row);
+                                }};
+  LineListModel model_{lines_};
   QWidget window_;
   LineListView* view_ = nullptr;
 };

@@ -20,10 +20,11 @@
 #include <optional>
 #include <set>
 
-#include "file_dialogs.h"
+#include "config_home.h"
 #include "support/open_watch.h"
 #include "support/temp_folder.h"
 #include "support/watchdog.h"
+#include "window_core/window_core.h"
 
 namespace talvex {
 namespace {
@@ -74,9 +75,15 @@ const FileDialogKind kFileDialogs[] = {
     {"Open", [] { return make_open_file_dialog(nullptr, {}); }},
     {"Save",
      [] {
-       return make_save_file_dialog(nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
+       return make_save_file_dialog(nullptr, {"", "1.asm", WindowCore::save_file_types()});
+     }},
+    {"Symbols",
+     [] {
+       return make_symbol_file_dialog(nullptr, {"", "", WindowCore::symbol_file_types()});
      }},
 };
+
+QString qt_name(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 constexpr std::chrono::seconds kDialogTimeLimit{20};
 
@@ -123,7 +130,7 @@ TEST(SystemDialogsTest, AboutBoxShowsTheContactAddressWithOneOkButton) {
   const std::unique_ptr<QMessageBox> box = make_about_box();
   EXPECT_EQ(box->windowTitle(), "Information");
   EXPECT_EQ(box->icon(), QMessageBox::Information);
-  EXPECT_EQ(box->text(), kContactAddress);
+  EXPECT_EQ(box->text(), "talvex@example.org");
   EXPECT_EQ(box->parentWidget(), nullptr);  // centred on the screen
   ASSERT_EQ(box->buttons().size(), 1);
   EXPECT_EQ(box->buttons()[0]->text(), "OK");
@@ -155,10 +162,8 @@ TEST(SystemDialogsTest, EnterAndEscBothCloseTheBoxWithOk) {
 
 TEST(SystemDialogsTest, SaveDialogOffersAsmFilesFirstAndAcceptsANewName) {
   const QTemporaryDir folder;
-  const std::unique_ptr<QFileDialog> dialog =
-      make_save_file_dialog(nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
-  dialog->setDirectory(folder.path());
-  dialog->selectFile(SaveDialog::kProposedName);
+  const std::unique_ptr<QFileDialog> dialog = make_save_file_dialog(
+      nullptr, {folder.path().toStdString(), "1.asm", WindowCore::save_file_types()});
   EXPECT_EQ(dialog->nameFilters(), (QStringList{"asm files (*.asm)", "all files (*)",
                                                 "asm files for RGBDS 1.0 and later (*.asm)"}));
   EXPECT_EQ(dialog->selectedNameFilter(), "asm files (*.asm)");
@@ -168,8 +173,8 @@ TEST(SystemDialogsTest, SaveDialogOffersAsmFilesFirstAndAcceptsANewName) {
   EXPECT_EQ(dialog->selectedFiles(), QStringList{QDir(folder.path()).filePath("1.asm")});
 }
 
-// The answer names the file type the user left chosen, in the very words the window
-// offered it, so the window can tell which form to save; a cancelled dialog answers
+// The answer names the file type the user left chosen, by its place among those the
+// window offered, so the window can tell which form to save; a cancelled dialog answers
 // nothing.
 TEST(SystemDialogsTest, SaveDialogAnswersWithTheChosenFileType) {
   const QTemporaryDir folder;
@@ -195,9 +200,7 @@ TEST(SystemDialogsTest, SaveDialogAnswersWithTheChosenFileType) {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       user.stop();
-      dialog->setDirectory(folder.path());
       if (!c.filter.isEmpty()) dialog->selectNameFilter(c.filter);
-      dialog->selectFile(SaveDialog::kProposedName);
       QDialog& shown = *dialog;  // the buttons' slots, public on QDialog
       if (c.confirmed) {
         shown.accept();
@@ -208,25 +211,67 @@ TEST(SystemDialogsTest, SaveDialogAnswersWithTheChosenFileType) {
     user.start(10);
 
     const std::optional<SaveAnswer> answer = SystemDialogs().ask_save_file_name(
-        nullptr, SaveDialog::kProposedName, SaveDialog::kFilters);
+        {folder.path().toStdString(), "1.asm", WindowCore::save_file_types()});
 
     ASSERT_EQ(answer.has_value(), c.confirmed);
     if (!answer) continue;
-    EXPECT_EQ(answer->file_name, name);
-    EXPECT_EQ(answer->filter, c.answered_filter);
+    EXPECT_EQ(answer->file_name, name.toStdString());
+    EXPECT_EQ(WindowCore::save_file_types().at(answer->file_type).text,
+              c.answered_filter.toStdString());
   }
 }
 
 TEST(SystemDialogsTest, OpenDialogProposesTheGivenNameAndAcceptsAnyName) {
   const QTemporaryDir folder;
   const QString missing = QDir(folder.path()).filePath("missing.lst");
-  const std::unique_ptr<QFileDialog> dialog = make_open_file_dialog(nullptr, missing);
+  const std::unique_ptr<QFileDialog> dialog =
+      make_open_file_dialog(nullptr, {folder.path().toStdString(), missing.toStdString(), {}});
   EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(dialog->selectedFiles(), QStringList{missing});
 
   EXPECT_EQ(accept_as_the_user(*dialog), QDialog::Accepted);
   // A missing file is the Open command's error to report, not the dialog's to refuse.
   EXPECT_EQ(dialog->selectedFiles(), QStringList{missing});
+}
+
+// Every file dialog starts in the folder the window core gives, whatever folder the
+// user visited in the last one, and none stores that folder, or anything else, in the
+// user's settings (Qt's own dialog writes QtProject.conf when it goes, unless told not
+// to).
+TEST(SystemDialogsTest, FileDialogsStartInTheFolderGivenAndStoreNothing) {
+  const SystemDialogs dialogs;  // as the program makes them
+  const testing::TempFolder given;
+  const testing::TempFolder visited;
+  for (const FileDialogKind& kind : kFileDialogs) {
+    SCOPED_TRACE(kind.name);
+    {
+      const std::unique_ptr<QFileDialog> dialog = kind.make();
+      dialog->setDirectory(qt_name(visited.path()));
+      dialog->open();
+      dialog->reject();
+    }
+    FileQuestion question{given.path().string(), "", {}};
+    for (const auto make :
+         {make_open_file_dialog, make_save_file_dialog, make_symbol_file_dialog}) {
+      const std::unique_ptr<QFileDialog> dialog = make(nullptr, question);
+      EXPECT_EQ(dialog->directory().absolutePath(), qt_name(given.path()));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(testing::config_home() / "QtProject.conf"));
+  EXPECT_TRUE(std::filesystem::is_empty(testing::config_home()));
+}
+
+// The title bar shows the box's caption whole, however short its message: the box is
+// at least as wide as the caption and the title bar's buttons.
+TEST(SystemDialogsTest, ErrorBoxIsWideEnoughForItsCaption) {
+  const QString caption = QStringLiteral("Talvex-with-a-long-program-name");
+  const std::unique_ptr<QMessageBox> box = make_error_box(nullptr, caption, "Disk full.");
+  box->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  const int caption_width =
+      QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(caption);
+  EXPECT_GT(box->width(), caption_width + 100);
+  box->accept();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -43,7 +44,12 @@ QString characters_wider_or_narrower_than_a_blank(const QFont& font) {
 TEST_F(MainWindowTest, HasItsCaptionPlaceAndFixedClientArea) {
   form_.show();
   EXPECT_EQ(form_.windowTitle(), "Talvex v1.0");
-  EXPECT_EQ(form_.pos(), QPoint(240, 193));
+  // The place is in the screen's own pixels, unscaled at any scale (the tests run at a
+  // scale of 2 too): within the half pixel that a scaled position rounds to.
+  const qreal scale = form_.devicePixelRatioF();
+  const QPointF place = QPointF(form_.pos()) * scale;
+  EXPECT_LT(std::abs(place.x() - 240), scale) << place.x() << " at a scale of " << scale;
+  EXPECT_LT(std::abs(place.y() - 193), scale) << place.y() << " at a scale of " << scale;
   // The client area lies below the menu bar, and the window is no bigger than both.
   const QWidget& client = *form_.centralWidget();
   EXPECT_EQ(client.size(), QSize(431, 212));
@@ -160,10 +166,11 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsWithNoAccessKeysOrShortcuts) {
     return texts;
   };
   EXPECT_EQ(captions(*form_.MainMenu1), (QStringList{"File", "Help"}));
-  EXPECT_EQ(captions(*form_.File1), (QStringList{"Open", "Save", "-", "Exit"}));
+  EXPECT_EQ(captions(*form_.File1),
+            (QStringList{"Open", "Save", QString::fromUtf16(u"Symbols\u2026"), "-", "Exit"}));
   EXPECT_EQ(captions(*form_.Help1), QStringList{"About"});
   EXPECT_EQ(form_.File1->actions(),
-            (QList<QAction*>{form_.d1, form_.Save1, form_.N1, form_.Exit1}));
+            (QList<QAction*>{form_.d1, form_.Save1, form_.Symbols1, form_.N1, form_.Exit1}));
   EXPECT_EQ(form_.Help1->actions(), QList<QAction*>{form_.About1});
   for (const QAction* item : form_.findChildren<QAction*>()) {
     SCOPED_TRACE(item->text().toStdString());
@@ -208,13 +215,13 @@ TEST_F(MainWindowTest, OpenAndSaveShowTheBusyCursorWhileTheyWork) {
     QObject::connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, note_cursor);
     QObject::connect(list->model(), &QAbstractItemModel::modelReset, note_cursor);
   }
-  const QString listing = write_file("example.lst", example::kListing);
-  const QString modern = QStringLiteral("asm files for RGBDS 1.0 and later (*.asm)");
+  const std::string listing = write_file("example.lst", example::kListing);
+  constexpr std::size_t kModern = 2;
 
   struct Case {
     const char* name;
     std::function<void()> command;
-    bool works;  // gets past its dialog
+    bool works;  // changes a list
     std::size_t errors;
   };
   const Case cases[] = {
@@ -225,10 +232,10 @@ TEST_F(MainWindowTest, OpenAndSaveShowTheBusyCursorWhileTheyWork) {
          form_.d1->trigger();
        },
        true, 0},
-      {"Open failed", [&] { open(file("missing.lst")); }, true, 1},
+      {"Open failed", [&] { open(file("missing.lst")); }, false, 1},
       {"Save", [&] { save(file("1.asm")); }, true, 0},
-      {"Save modern", [&] { save(file("2.asm"), modern); }, true, 0},
-      {"Save failed", [&] { save(file("no such folder/1.asm"), modern); }, true, 1},
+      {"Save modern", [&] { save(file("2.asm"), kModern); }, true, 0},
+      {"Save failed", [&] { save(file("no such folder/1.asm"), kModern); }, false, 1},
       {"Save cancelled",
        [&] {
          dialogs_.save_answers.emplace_back(std::nullopt);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <string_view>
 
 namespace talvex {
@@ -9,8 +9,8 @@ namespace talvex {
 // the window's fonts. Every byte has one: 0x98, unassigned there, shows as U+0098.
 [[nodiscard]] char16_t windows_1251_character(unsigned char byte) noexcept;
 
-// `line` for display, one character per byte. The line itself stays bytes: this is
-// only how the window draws it.
-[[nodiscard]] QString windows_1251_text(std::string_view line);
+// `line` for drawing, as UTF-16, one character per byte. The line itself stays bytes:
+// this is only how a window draws it.
+[[nodiscard]] std::u16string windows_1251_text(std::string_view line);
 
 }  // namespace talvex

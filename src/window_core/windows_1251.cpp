@@ -1,4 +1,4 @@
-#include "windows_1251.h"
+#include "window_core/windows_1251.h"
 
 #include <array>
 
@@ -31,12 +31,10 @@ char16_t windows_1251_character(unsigned char byte) noexcept {
   return kUpperPunctuationAndLetters[byte - kFirstUpper];
 }
 
-QString windows_1251_text(std::string_view line) {
-  QString text(static_cast<qsizetype>(line.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const char byte : line) {
-    *out++ = QChar(windows_1251_character(static_cast<unsigned char>(byte)));
-  }
+std::u16string windows_1251_text(std::string_view line) {
+  std::u16string text(line.size(), u'\0');
+  auto out = text.begin();
+  for (const char byte : line) *out++ = windows_1251_character(static_cast<unsigned char>(byte));
   return text;
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvex {
+
+// The texts of the About box: its caption and the address it gives for questions.
+inline constexpr std::string_view kAboutCaption = "Information";
+inline constexpr std::string_view kContactAddress = "talvex@example.org";
+
+// A file type a file dialog offers: the text it shows ("asm files (*.asm)") and the
+// pattern of the names it lists ("*.asm"; "*" for every file).
+struct FileType {
+  std::string text;
+  std::string pattern;
+};
+
+// Where a file dialog starts and the name it proposes. Names are UTF-8; `folder` is a
+// full name, `proposed` a full name or a bare one, or empty for none.
+struct FileQuestion {
+  std::string folder;
+  std::string proposed;
+  std::vector<FileType> file_types;  // empty: every file, no list of types
+};
+
+// The answer of a save dialog: the full name confirmed and the file type chosen, an
+// index into the question's file_types.
+struct SaveAnswer {
+  std::string file_name;
+  std::size_t file_type = 0;
+};
+
+// Everything modal that the window shows: the file dialogs, the About box and the error
+// report. The window core asks through this; every front end implements it with its
+// toolkit's dialogs, and the tests with scripted answers.
+//
+// What a front end must do:
+// - show each dialog or box modally, over the window, and return when the user closed it;
+// - start a file dialog in `folder`, propose `proposed`, and offer `file_types` in their
+//   order, the first chosen; remember nothing of its own between showings (no last
+//   folder, no history, nothing stored on disk): the core says where to start;
+// - give back full names, UTF-8; nothing (std::nullopt) when the user cancelled.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Open: shows every file and accepts any name, also that of a file that does not
+  // exist (opening it then fails with the usual error report).
+  virtual std::optional<std::string> ask_open_file_name(const FileQuestion& question) = 0;
+
+  // Save: accepts the name of a file that does not exist yet, and asks before it lets
+  // the user name one that exists.
+  virtual std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) = 0;
+
+  // Symbols…: the symbol file for the modern form, or none. An empty name means that the
+  // user chose to use no symbol file (the dialog offers that as a button of its own);
+  // nothing means cancelled, which keeps the choice made before.
+  virtual std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) = 0;
+
+  // The About box: caption kAboutCaption, the information icon, the text kContactAddress
+  // and one "OK" button that Enter and Esc both press. Centred on the screen.
+  virtual void show_about() = 0;
+
+  // The error report of a failed command: `caption` and `text` as given (the caption
+  // whole, never cut: the box is wide enough for it), the stop icon and one "OK" button.
+  virtual void show_error(const std::string& caption, const std::string& text) = 0;
+
+ protected:
+  Dialogs() = default;
+  Dialogs(const Dialogs&) = default;
+  Dialogs& operator=(const Dialogs&) = default;
+};
+
+}  // namespace talvex

@@ -1,0 +1,261 @@
+#include "window_core/window_core.h"
+
+#include <new>
+
+#include "converter/converted_listing.h"
+#include "converter/end_marker.h"
+#include "converter/listing_conversion.h"
+#include "converter/listing_text.h"
+#include "errors/error.h"
+#include "errors/error_report.h"
+#include "files/listing_file.h"
+#include "files/source_file.h"
+#include "window_core/application_title.h"
+#include "window_core/dialog_folder.h"
+
+namespace talvex {
+
+namespace {
+
+constexpr std::string_view kProposedSourceName = "1.asm";
+constexpr std::string_view kCannotInsert = "Unable to insert a line";
+
+std::string shown_part(std::string_view line) {
+  return std::string(line.substr(0, LineList::kMostShownBytes));
+}
+
+// The file type of the dialog for `text` ("asm files (*.asm)"): its pattern is what the
+// parentheses hold.
+FileType file_type(std::string_view text) {
+  const std::size_t open = text.rfind('(');
+  const std::size_t close = text.rfind(')');
+  std::string pattern = "*";
+  if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+    pattern = std::string(text.substr(open + 1, close - open - 1));
+  }
+  return {std::string(text), pattern};
+}
+
+// Shows the busy cursor for as long as it lives.
+class BusyWhile {
+ public:
+  explicit BusyWhile(BusyCursor& cursor) : cursor_(cursor) { cursor_.show_busy(); }
+  BusyWhile(const BusyWhile&) = delete;
+  BusyWhile& operator=(const BusyWhile&) = delete;
+  ~BusyWhile() { cursor_.show_normal(); }
+
+ private:
+  BusyCursor& cursor_;
+};
+
+// Tells a display of a change of its list: changing now, changed when this goes.
+class ListChange {
+ public:
+  ListChange(LineListDisplay& display, LinesChange change) : display_(display), change_(change) {
+    display_.lines_changing();
+  }
+  ListChange(const ListChange&) = delete;
+  ListChange& operator=(const ListChange&) = delete;
+  ~ListChange() { display_.lines_changed(change_); }
+
+ private:
+  LineListDisplay& display_;
+  LinesChange change_;
+};
+
+}  // namespace
+
+// A loaded listing and its source, together so the source never outlives its lines.
+struct WindowCore::Loaded {
+  ListingText listing;
+  ConvertedListing source;
+};
+
+class WindowCore::ListingLines final : public LineList {
+ public:
+  explicit ListingLines(const WindowCore& core) : core_(core) {}
+  [[nodiscard]] std::size_t count() const override {
+    return core_.loaded_->listing.line_count() + core_.listing_end_markers_;
+  }
+  [[nodiscard]] std::string line(std::size_t index) const override {
+    return std::string(view(index));
+  }
+  [[nodiscard]] std::string shown_line(std::size_t index) const override {
+    return shown_part(view(index));
+  }
+
+ private:
+  [[nodiscard]] std::string_view view(std::size_t index) const {
+    const ListingText& listing = core_.loaded_->listing;
+    return index < listing.line_count() ? listing.line(index) : kEndMarker;
+  }
+  const WindowCore& core_;
+};
+
+class WindowCore::OutputLines final : public LineList {
+ public:
+  explicit OutputLines(const WindowCore& core) : core_(core) {}
+  [[nodiscard]] std::size_t count() const override {
+    return core_.loaded_->source.row_count() + core_.output_end_markers_;
+  }
+  [[nodiscard]] std::string line(std::size_t index) const override {
+    const ConvertedListing& source = core_.loaded_->source;
+    return index < source.row_count() ? source.row(index) : std::string(kEndMarker);
+  }
+  [[nodiscard]] std::string shown_line(std::size_t index) const override {
+    // A row is converted whole: its label depends on its last characters. Only what a
+    // list draws is kept of it.
+    std::string text = line(index);
+    if (text.size() > kMostShownBytes) text.resize(kMostShownBytes);
+    return text;
+  }
+
+ private:
+  const WindowCore& core_;
+};
+
+WindowCore::WindowCore(Dialogs& dialogs, BusyCursor& busy, LineListDisplay& listing_display,
+                       LineListDisplay& output_display, std::string_view program_file)
+    : dialogs_(dialogs),
+      busy_(busy),
+      listing_display_(listing_display),
+      output_display_(output_display),
+      error_caption_(application_title(program_file)),
+      loaded_(std::make_unique<Loaded>()),
+      listing_lines_(std::make_unique<ListingLines>(*this)),
+      output_lines_(std::make_unique<OutputLines>(*this)) {}
+
+WindowCore::~WindowCore() = default;
+
+const LineList& WindowCore::listing_list() const noexcept { return *listing_lines_; }
+const LineList& WindowCore::output_list() const noexcept { return *output_lines_; }
+
+const std::vector<FileType>& WindowCore::save_file_types() {
+  // "*" and not "*.*": on POSIX systems "*.*" would leave out every file without a dot.
+  static const std::vector<FileType> types = {
+      file_type(source_form_name(SourceForm::kClassic).file_type),
+      file_type("all files (*)"),
+      file_type(source_form_name(SourceForm::kModern).file_type),
+  };
+  return types;
+}
+
+const std::vector<FileType>& WindowCore::symbol_file_types() {
+  static const std::vector<FileType> types = {file_type("symbol files (*.sym)"),
+                                              file_type("all files (*)")};
+  return types;
+}
+
+std::string WindowCore::dialog_folder() const {
+  return listing_folder_.empty() ? working_folder() : listing_folder_;
+}
+
+void WindowCore::open() {
+  const std::optional<std::string> chosen =
+      dialogs_.ask_open_file_name({dialog_folder(), listing_name_, {}});
+  if (chosen) listing_name_ = *chosen;
+  load_and_run(chosen ? &listing_name_ : nullptr);
+}
+
+void WindowCore::open_file(const std::string& file_name) {
+  listing_name_ = file_name;
+  load_and_run(&listing_name_);
+}
+
+void WindowCore::load_and_run(const std::string* file_name) {
+  run_command([this, file_name] {
+    // A cancelled dialog still runs the conversion, on the lines already there. A failed
+    // load leaves every list as it was.
+    std::unique_ptr<Loaded> loaded;
+    if (file_name != nullptr) {
+      loaded = std::make_unique<Loaded>();
+      TargetCollection targets;
+      loaded->listing = load_listing(*file_name, &targets);
+      try {
+        loaded->source = ConvertedListing(loaded->listing, targets.targets());
+      } catch (const std::bad_alloc&) {
+        throw Error(std::string(kCannotInsert));
+      }
+    }
+    const LinesChange change = loaded ? LinesChange::kReplaced : LinesChange::kKept;
+    const ListChange listing_change(listing_display_, change);
+    const ListChange output_change(output_display_, change);
+    if (loaded) {
+      loaded_ = std::move(loaded);
+      listing_end_markers_ = 0;
+      listing_folder_ = folder_of(*file_name);
+    }
+    // The conversion run: it appends the end marker to the listing list and makes the
+    // output list anew, without the end markers that Saves had appended to it. The
+    // conversion itself was made with the load: the lines before the first end marker
+    // are the same however many end markers follow them.
+    ++listing_end_markers_;
+    output_end_markers_ = 0;
+  });
+}
+
+void WindowCore::save() {
+  const std::optional<SaveAnswer> chosen = dialogs_.ask_save_file_name(
+      {dialog_folder(), std::string(kProposedSourceName), save_file_types()});
+  if (!chosen) return;
+  source_name_ = chosen->file_name;
+  // "all files" saves the default form, as the asm files do.
+  const std::string& type = save_file_types().at(chosen->file_type).text;
+  source_form_ = SourceForm::kClassic;
+  for (const SourceFormName& name : kSourceForms) {
+    if (type == name.file_type) source_form_ = name.form;
+  }
+  run_command([this] {
+    const NamingOptions naming{symbols_ ? &symbols_->names : nullptr, kBank};
+    // The output list is the source of the listing's lines before its end marker, and no
+    // converted line is ever "end", so writing them all is writing the list up to its
+    // first end marker.
+    save_source(source_name_, loaded_->listing.text(), source_form_, naming, [this] {
+      // Appended once the file is there, whether or not the writing then succeeds.
+      // Kept on purpose: the list has always shown it.
+      const ListChange change(output_display_, LinesChange::kKept);
+      ++output_end_markers_;
+    });
+  });
+}
+
+void WindowCore::choose_symbols() {
+  const std::optional<std::string> chosen =
+      dialogs_.ask_symbol_file_name({dialog_folder(), symbol_name_, symbol_file_types()});
+  if (!chosen) return;
+  if (chosen->empty()) {
+    symbols_.reset();
+    symbol_name_.clear();
+    return;
+  }
+  run_command([this, &chosen] {
+    SymbolFile symbols = read_symbol_file(*chosen, kBank);
+    symbols_ = std::move(symbols);
+    symbol_name_ = *chosen;
+  });
+}
+
+void WindowCore::about() { dialogs_.show_about(); }
+
+void WindowCore::run_command(const std::function<void()>& command) {
+  std::optional<std::string> failure;
+  {
+    // The changes end, and the displays show the lists as the command left them, before
+    // the error report opens; so does the busy cursor.
+    const BusyWhile busy(busy_);
+    try {
+      command();
+    } catch (const Error& error) {
+      failure = error.what();
+    } catch (const std::bad_alloc&) {
+      failure = std::string(kCannotInsert);
+    }
+  }
+  if (failure) report_error(*failure);
+}
+
+void WindowCore::report_error(std::string_view message) {
+  dialogs_.show_error(error_caption_, error_report_text(message));
+}
+
+}  // namespace talvex

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "converter/source_form.h"
+#include "files/symbol_file.h"
+#include "window_core/busy_cursor.h"
+#include "window_core/dialogs.h"
+#include "window_core/line_list.h"
+
+namespace talvex {
+
+// The window without its toolkit: the commands of its menu and everything they keep,
+// shared by every front end (the Qt window, the Win32 window), which only draws it.
+//
+// It holds the listing list (the listing as loaded, below it the end markers of the
+// conversion runs) and the output list (its converted source, below it the end markers
+// of the Saves), the names last confirmed in the file dialogs, the form of the last
+// Save and the symbol file chosen. The lists are not copies of lines: the listing is
+// held once, as its file's bytes, and the source rows are converted when they are read.
+//
+// Every command runs to its end before it returns; the front end calls it from its
+// menu item and takes no other input meanwhile. Dialogs and boxes go through `dialogs`;
+// while a command works past its dialog `busy` shows the busy cursor; every change of a
+// list is told to its display. A failure ends the command where it arose, keeps what it
+// did, and is shown by the error report.
+class WindowCore {
+ public:
+  // `program_file` is the full name of the program's file, UTF-8: its title is the
+  // caption of the error report. The arguments must outlive the core.
+  WindowCore(Dialogs& dialogs, BusyCursor& busy, LineListDisplay& listing_display,
+             LineListDisplay& output_display, std::string_view program_file);
+  WindowCore(const WindowCore&) = delete;
+  WindowCore& operator=(const WindowCore&) = delete;
+  ~WindowCore();
+
+  // File, Open: the open dialog, then the listing loaded in place of the one shown
+  // (nothing loaded when cancelled), then the conversion run.
+  void open();
+  // The Open of a listing named without the dialog (on the command line, or dropped on
+  // the window): as if the user had confirmed `file_name` in it.
+  void open_file(const std::string& file_name);
+  // File, Save: the save dialog, then the source written in the form of the file type
+  // chosen, replacing a file of that name only once it is complete.
+  void save();
+  // File, Symbols…: the symbol file whose names the modern form uses, or none. A file
+  // that cannot be read or is malformed is reported and changes nothing.
+  void choose_symbols();
+  // Help, About.
+  void about();
+
+  [[nodiscard]] const LineList& listing_list() const noexcept;
+  [[nodiscard]] const LineList& output_list() const noexcept;
+
+  // The name last confirmed in the open dialog (empty before the first), proposed again.
+  [[nodiscard]] const std::string& listing_file_name() const noexcept { return listing_name_; }
+  // The name last confirmed in the save dialog, and the form of its file type.
+  [[nodiscard]] const std::string& source_file_name() const noexcept { return source_name_; }
+  [[nodiscard]] SourceForm source_form() const noexcept { return source_form_; }
+  // The symbol file in use, empty for none.
+  [[nodiscard]] const std::string& symbol_file_name() const noexcept { return symbol_name_; }
+
+  // The file types of the save dialog, in its order: classic asm files, all files,
+  // modern asm files.
+  [[nodiscard]] static const std::vector<FileType>& save_file_types();
+  // The file types of the symbol file dialog.
+  [[nodiscard]] static const std::vector<FileType>& symbol_file_types();
+
+  // The ROM bank of the code at $4000-$7FFF that the names of a symbol file are read for.
+  static constexpr unsigned kBank = 1;
+
+ private:
+  struct Loaded;
+  class ListingLines;
+  class OutputLines;
+
+  // Where every file dialog starts: beside the listing last opened, or in the working
+  // folder before the first.
+  [[nodiscard]] std::string dialog_folder() const;
+  // Loads `file_name`, when given, then runs the conversion.
+  void load_and_run(const std::string* file_name);
+  // Runs `command` under the busy cursor; a failure is shown by the error report.
+  void run_command(const std::function<void()>& command);
+  void report_error(std::string_view message);
+
+  Dialogs& dialogs_;
+  BusyCursor& busy_;
+  LineListDisplay& listing_display_;
+  LineListDisplay& output_display_;
+  std::string error_caption_;
+
+  std::unique_ptr<Loaded> loaded_;
+  // The end markers that each run appended to the listing list, below the listing's
+  // lines, and that each Save appended to the output list, below the source. Kept on
+  // purpose: the lists have always shown them.
+  std::size_t listing_end_markers_ = 0;
+  std::size_t output_end_markers_ = 0;
+  std::unique_ptr<ListingLines> listing_lines_;
+  std::unique_ptr<OutputLines> output_lines_;
+
+  std::string listing_name_;
+  std::string listing_folder_;  // of the listing last loaded
+  std::string source_name_;
+  SourceForm source_form_ = SourceForm::kClassic;
+  std::string symbol_name_;
+  std::optional<SymbolFile> symbols_;
+};
+
+}  // namespace talvex

@@ -1,0 +1,100 @@
+#include "system_dialogs.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+#include "files/win32_names.h"
+
+namespace talvex {
+
+namespace {
+
+// Room for the longest name the system takes, in the "\\?\" form.
+constexpr std::size_t kNameRoom = 32768;
+
+// The file types as the common dialogs take them: each text and pattern ended by a NUL,
+// the whole ended by a second NUL.
+std::wstring filter_of(const std::vector<FileType>& file_types) {
+  std::wstring filter;
+  for (const FileType& type : file_types) {
+    filter += utf16_of(type.text);
+    filter += L'\0';
+    filter += utf16_of(type.pattern);
+    filter += L'\0';
+  }
+  filter += L'\0';
+  return filter;
+}
+
+// A common file dialog asked `question`, with `flags`. Nothing is kept between showings:
+// not the working folder (OFN_NOCHANGEDIR) and not the system's list of recent files.
+struct FileDialog {
+  FileDialog(HWND owner, const FileQuestion& question, DWORD flags)
+      : folder(utf16_of(question.folder)), name(utf16_of(question.proposed)) {
+    if (!question.file_types.empty()) filter = filter_of(question.file_types);
+    name.resize(kNameRoom, L'\0');
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                   OFN_DONTADDTORECENT | OFN_NOTESTFILECREATE;
+  }
+
+  [[nodiscard]] std::string chosen() const { return utf8_of(name.c_str()); }
+
+  std::wstring folder;
+  std::wstring name;
+  std::wstring filter;
+  OPENFILENAMEW dialog{};
+};
+
+}  // namespace
+
+std::optional<std::string> SystemDialogs::ask_open_file_name(const FileQuestion& question) {
+  // Any name is taken, also one of a file that does not exist: opening it reports that.
+  FileDialog open(owner_, question, 0);
+  if (!::GetOpenFileNameW(&open.dialog)) return std::nullopt;
+  return open.chosen();
+}
+
+std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& question) {
+  // A name typed without an extension is used as typed (no lpstrDefExt); replacing a
+  // file is asked first.
+  FileDialog save(owner_, question, OFN_OVERWRITEPROMPT);
+  if (!::GetSaveFileNameW(&save.dialog)) return std::nullopt;
+  SaveAnswer answer;
+  answer.file_name = save.chosen();
+  answer.file_type = save.dialog.nFilterIndex == 0 ? 0 : save.dialog.nFilterIndex - 1;
+  return answer;
+}
+
+std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestion& question) {
+  FileDialog symbols(owner_, question, OFN_FILEMUSTEXIST);
+  if (::GetOpenFileNameW(&symbols.dialog)) return symbols.chosen();
+  // The common dialog has no button for "none": cancelling it while a symbol file is
+  // in use asks whether to keep that one.
+  if (question.proposed.empty()) return std::nullopt;
+  const std::wstring text =
+      L"Use the names of " + utf16_of(question.proposed) + L" in the modern form?";
+  if (::MessageBoxW(owner_, text.c_str(), L"Symbols", MB_YESNO | MB_ICONQUESTION) == IDNO) {
+    return std::string();
+  }
+  return std::nullopt;
+}
+
+void SystemDialogs::show_about() {
+  // No owner: the box is centred on the screen; task-modal, so the window takes no input.
+  ::MessageBoxW(nullptr, utf16_of(kContactAddress).c_str(), utf16_of(kAboutCaption).c_str(),
+                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+void SystemDialogs::show_error(const std::string& caption, const std::string& text) {
+  ::MessageBoxW(owner_, utf16_of(text).c_str(), utf16_of(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace talvex

@@ -1,0 +1,142 @@
+// The window's menu runs the window core's commands, and its lists show what the core
+// holds: the behaviour of the commands is the core's to test (tests/window_core). Here,
+// what the Qt window adds: the views, their selection and scroll place, and the items.
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include "line_list_view.h"
+#include "window_fixture.h"
+
+namespace talvex::testing {
+namespace {
+
+using MenuCommandsTest = WindowTest;
+
+std::string nop_line(int address) {
+  char line[40];
+  std::snprintf(line, sizeof line, "     %04X 00           nop", static_cast<unsigned>(address));
+  return line;
+}
+
+TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
+  open(write_file("example.lst", example::kListing));
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+
+  save(file("1.asm"));
+  EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
+  EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
+
+  dialogs_.symbol_answers.emplace_back(write_file("bad.sym", "nonsense\n"));
+  form_.Symbols1->trigger();
+  ASSERT_EQ(dialogs_.errors.size(), 1U);
+  EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");
+  // The caption is the title of the program file that runs the tests.
+  EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
+}
+
+// The lines stay bytes; only the view turns them into characters.
+TEST_F(MenuCommandsTest, ShowsEachByteAsOneWindows1251Character) {
+  open(write_file("cyrillic.lst", "\xC0\xE1\xFF\r\n     0153 AF           xor  a\r\n"));
+
+  const QAbstractItemModel& model = *form_.ListBox1->model();
+  EXPECT_EQ(model.data(model.index(0, 0)).toString(), QString::fromUtf16(u"\u0410\u0431\u044F"));
+  EXPECT_EQ(model.data(model.index(1, 0)).toString(), "     0153 AF           xor  a");
+}
+
+// Wherever the lists were scrolled to, a listing opened shows both from their first
+// line; an Open that fails leaves them where they were. The listing is many pages long,
+// so that no list falls back to its top for want of lines.
+TEST_F(MenuCommandsTest, AListingOpenedShowsBothListsFromTheirFirstLine) {
+  std::string listing;
+  for (int i = 0; i < 2000; ++i) listing += nop_line(0x0150 + i) + "\r\n";
+  const std::string name = write_file("long.lst", listing);
+  open(name);
+  const auto tops = [this] {
+    return std::pair{form_.ListBox1->verticalScrollBar()->value(),
+                     form_.ListBox2->verticalScrollBar()->value()};
+  };
+  form_.ListBox1->scrollToBottom();
+  form_.ListBox2->scrollToBottom();
+  const auto bottoms = tops();
+  ASSERT_GT(bottoms.first, 1000);
+  ASSERT_GT(bottoms.second, 1000);
+
+  open(file("missing.lst"));
+  ASSERT_EQ(dialogs_.errors.size(), 1U);
+  EXPECT_EQ(tops(), bottoms) << "a failed Open kept the lists where they were";
+
+  open(name);
+  EXPECT_EQ(tops(), (std::pair{0, 0}));
+  EXPECT_EQ(shown_lines(*form_.ListBox1).front(), nop_line(0x0150));
+  EXPECT_EQ(shown_lines(*form_.ListBox2).front(), " nop");
+}
+
+// A command that fails or is cancelled leaves the line the user picked in each list
+// picked, and the lists where they were scrolled; so does a Save, which only adds a
+// line at the end. Another listing starts with nothing picked.
+TEST_F(MenuCommandsTest, AFailedOrCancelledCommandKeepsTheSelectionInBothLists) {
+  std::string listing;
+  for (int i = 0; i < 200; ++i) listing += nop_line(0x0150 + i) + "\r\n";
+  const std::string name = write_file("long.lst", listing);
+  open(name);
+  const auto pick = [](LineListView& list, int row) {
+    list.setCurrentIndex(list.model()->index(row, 0));
+    list.scrollTo(list.currentIndex());
+  };
+  const auto picked = [](const LineListView& list) {
+    const QModelIndexList rows = list.selectionModel()->selectedRows();
+    return std::pair{list.currentIndex().row(), rows.isEmpty() ? -1 : rows.front().row()};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  };
+  const Case cases[] = {
+      {"Open failed", [&] { open(file("missing.lst")); }},
+      {"Open cancelled",
+       [&] {
+         dialogs_.open_answers.emplace_back(std::nullopt);
+         form_.d1->trigger();
+       }},
+      {"Save failed", [&] { save(file("no such folder/1.asm")); }},
+      {"Save cancelled",
+       [&] {
+         dialogs_.save_answers.emplace_back(std::nullopt);
+         form_.Save1->trigger();
+       }},
+      {"Save", [&] { save(file("1.asm")); }},
+      {"Symbols failed",
+       [&] {
+         dialogs_.symbol_answers.emplace_back(file("missing.sym"));
+         form_.Symbols1->trigger();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pick(*form_.ListBox1, 150);
+    pick(*form_.ListBox2, 120);
+    const int top1 = form_.ListBox1->verticalScrollBar()->value();
+    const int top2 = form_.ListBox2->verticalScrollBar()->value();
+    ASSERT_GT(top1, 0);
+
+    c.command();
+
+    EXPECT_EQ(picked(*form_.ListBox1), (std::pair{150, 150}));
+    EXPECT_EQ(picked(*form_.ListBox2), (std::pair{120, 120}));
+    EXPECT_EQ(form_.ListBox1->verticalScrollBar()->value(), top1);
+    EXPECT_EQ(form_.ListBox2->verticalScrollBar()->value(), top2);
+  }
+  open(name);
+  EXPECT_EQ(picked(*form_.ListBox1), (std::pair{-1, -1}));
+  EXPECT_EQ(picked(*form_.ListBox2), (std::pair{-1, -1}));
+}
+
+}  // namespace
+}  // namespace talvex::testing

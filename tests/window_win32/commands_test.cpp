@@ -1,0 +1,273 @@
+// The commands of the Win32 window run from its menu, with scripted dialogs: what its
+// lists show after Open, the bytes Save writes in each file type, and the errors of
+// the files a user can pick on Windows, each shown in its box with the lists kept.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+#include "scripted_front_end.h"
+#include "support/temp_folder.h"
+
+namespace talvex {
+namespace {
+
+using testing::read_file;
+using testing::ScriptedFrontEnd;
+using testing::TempFolder;
+
+constexpr char kProgram[] = "C:\\Program Files\\Talvex\\talvex.exe";
+
+std::string example(const char* name) { return read_file(std::string(TALVEX_EXAMPLES "/") + name); }
+
+// The lines of `bytes` ending in CR LF.
+std::vector<std::string> crlf_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// What a list shows: the text it draws for each row, back as bytes (ASCII here).
+std::vector<std::string> shown_rows(const LineListControl& list) {
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row < list.row_count(); ++row) {
+    const std::wstring text = list.drawn_text(row);
+    std::string line;
+    for (const wchar_t character : text) line += static_cast<char>(character);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+class Win32CommandsTest : public ::testing::Test {
+ protected:
+  Win32CommandsTest() {
+    // The window's own cursor: no dialog or box may come up under the hourglass.
+    dialogs.is_busy = [] { return ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT); };
+  }
+
+  void run(MainWindow::Item item) {
+    ::SendMessageW(window.handle(), WM_COMMAND, static_cast<WPARAM>(item), 0);
+  }
+  void open(const std::string& file_name) {
+    dialogs.open_answers.emplace_back(file_name);
+    run(MainWindow::kOpen);
+  }
+  void save(const std::string& file_name, std::size_t file_type = 0) {
+    dialogs.save_answers.emplace_back(SaveAnswer{file_name, file_type});
+    run(MainWindow::kSave);
+  }
+  void open_sample() {
+    open(folder.write("sample.lst", example("sample.lst")));
+    ASSERT_TRUE(dialogs.errors.empty());
+  }
+
+  TempFolder folder;
+  ScriptedFrontEnd dialogs;
+  MainWindow window{::GetModuleHandleW(nullptr), dialogs, kProgram};
+};
+
+TEST_F(Win32CommandsTest, OpenShowsTheSampleOverItsSourceRowByRow) {
+  open_sample();
+  std::vector<std::string> listing = crlf_lines(example("sample.lst"));
+  listing.emplace_back("end");  // the conversion run's end marker
+  EXPECT_EQ(shown_rows(window.listing_control()), listing);
+  EXPECT_EQ(shown_rows(window.output_control()), crlf_lines(example("sample.asm")));
+}
+
+TEST_F(Win32CommandsTest, SaveWritesTheGoldenSourceOfEachFileType) {
+  open_sample();
+  struct Case {
+    std::size_t file_type;
+    const char* golden;
+  };
+  // asm files, all files, asm files for RGBDS 1.0 and later.
+  for (const Case& c : {Case{0, "sample.asm"}, Case{1, "sample.asm"}, Case{2, "sample.rgbds.asm"}}) {
+    const std::string target = folder.file("saved" + std::to_string(c.file_type) + ".asm");
+    save(target, c.file_type);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(read_file(target), example(c.golden)) << "file type " << c.file_type;
+  }
+  // Each Save appended its end marker below the source.
+  std::vector<std::string> output = crlf_lines(example("sample.asm"));
+  output.insert(output.end(), {"end", "end", "end"});
+  EXPECT_EQ(shown_rows(window.output_control()), output);
+}
+
+TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
+  open_sample();
+  dialogs.symbol_answers.emplace_back(folder.write("sample.sym", example("sample.sym")));
+  run(MainWindow::kSymbols);
+  const std::string target = folder.file("named.asm");
+  save(target, 2);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
+}
+
+TEST_F(Win32CommandsTest, BytesAreDrawnAsWindows1251) {
+  open(folder.write("cyrillic.lst", "\xC0\xE0\xB9\x80\x98\r\n"));
+  const std::wstring row = window.listing_control().drawn_text(0);
+  EXPECT_EQ(row, (std::wstring{L'\u0410', L'\u0430', L'\u2116', L'\u0402', L'\u0098'}));
+}
+
+TEST_F(Win32CommandsTest, AListingDroppedOnTheWindowIsOpened) {
+  const std::wstring name = std::filesystem::path(folder.write("dropped.lst", example("sample.lst"))).wstring();
+  // What Explorer hands over: a DROPFILES header and the names, each ended by a NUL and
+  // the whole by another.
+  const std::size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(),
+              name.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  ::SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(dialogs.open_questions.empty()) << "no dialog";
+  EXPECT_EQ(shown_rows(window.output_control()), crlf_lines(example("sample.asm")));
+}
+
+// A file held open by another program that shares it with nobody.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& name)
+      : handle_(::CreateFileW(std::filesystem::path(name).wstring().c_str(),
+                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile() { ::CloseHandle(handle_); }
+  [[nodiscard]] bool locked() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Each error case of a file a user can pick on Windows: the box, with the text and the
+// caption of every error report, and both lists, their rows and the selection, as the
+// failed command found them. A target file keeps its bytes.
+TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
+  open_sample();
+  window.listing_control().select_row(3);
+  window.output_control().select_row(5);
+  const std::vector<std::string> listing = shown_rows(window.listing_control());
+  const std::vector<std::string> output = shown_rows(window.output_control());
+
+  const std::string missing = folder.file("missing.lst");
+  const std::string locked = folder.write("locked.lst", example("sample.lst"));
+  const std::string read_only = folder.write("read-only.asm", "old bytes");
+  ::SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string locked_target = folder.write("locked.asm", "");
+  const std::string missing_folder = folder.file("no such folder\\1.asm");
+  const std::string a_folder = folder.path().string();
+  const LockedFile lock(locked);
+  const LockedFile target_lock(locked_target);
+  ASSERT_TRUE(lock.locked() && target_lock.locked());
+
+  struct Case {
+    const char* what;
+    bool save;
+    std::string file_name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"missing listing", false, missing, "Cannot open file " + missing + "."},
+      {"folder as listing", false, a_folder, "Cannot open file " + a_folder + "."},
+      {"locked listing", false, locked, "Cannot open file " + locked + "."},
+      {"device as listing", false, "NUL", "Cannot open file NUL."},
+      {"read-only target", true, read_only, "File access denied."},
+      {"folder as target", true, a_folder, "File access denied."},
+      {"locked target", true, locked_target, "File access denied."},
+      {"target in a missing folder", true, missing_folder, "Invalid filename."},
+  };
+  for (const Case& c : cases) {
+    dialogs.errors.clear();
+    if (c.save) {
+      save(c.file_name);
+    } else {
+      open(c.file_name);
+    }
+    // The caption is the program's file name without ".exe", its first letter as it is.
+    ASSERT_EQ(dialogs.errors.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.errors[0].caption, "talvex") << c.what;
+    EXPECT_EQ(dialogs.errors[0].text, c.text) << c.what;
+    EXPECT_EQ(shown_rows(window.listing_control()), listing) << c.what;
+    EXPECT_EQ(shown_rows(window.output_control()), output) << c.what;
+    EXPECT_EQ(window.listing_control().selected_row(), 3) << c.what;
+    EXPECT_EQ(window.output_control().selected_row(), 5) << c.what;
+  }
+  EXPECT_EQ(dialogs.shown_while_busy, 0);
+  EXPECT_EQ(read_file(read_only), "old bytes");
+  ::SetFileAttributesW(std::filesystem::path(read_only).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32CommandsTest, OpensAMillionLineListingAndDrawsItsLastLines) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::string listing;
+  listing.reserve(kLines * 40);
+  char line[64];
+  for (std::size_t i = 0; i < kLines; ++i) {
+    // Every line a branch to its own address: a label line before each source line.
+    const unsigned address = 0x150 + static_cast<unsigned>(i % 16000) * 2;
+    std::snprintf(line, sizeof line, "     %04X 20 FA        jr   nz,%04X\r\n", address, address);
+    listing += line;
+  }
+  const std::string name = folder.write("million.lst", listing);
+  ::ShowWindow(window.handle(), SW_SHOWNOACTIVATE);
+  const auto start = std::chrono::steady_clock::now();
+  open(name);
+  ::UpdateWindow(window.listing_control().handle());
+  ::UpdateWindow(window.output_control().handle());
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  // For the record, not a check: the time from the command to both lists drawn.
+  std::printf("Open of %zu lines, both lists drawn: %.3f s\n", kLines, took.count());
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(window.listing_control().row_count(), kLines + 1);
+  ASSERT_EQ(window.output_control().row_count(), 2 * kLines);
+  const std::string last = listing.substr(listing.size() - 37, 35);
+  EXPECT_EQ(window.listing_control().drawn_text(kLines - 1), std::wstring(last.begin(), last.end()));
+  EXPECT_EQ(window.listing_control().drawn_text(kLines), L"end");
+  const unsigned last_address = 0x150 + static_cast<unsigned>((kLines - 1) % 16000) * 2;
+  std::snprintf(line, sizeof line, "L%04X:", last_address);
+  EXPECT_EQ(window.output_control().drawn_text(2 * kLines - 2),
+            std::wstring(line, line + std::strlen(line)));
+}
+
+TEST_F(Win32CommandsTest, ReturnAndEscInAListRunNoCommand) {
+  open_sample();
+  // What IsDialogMessage makes of Return and Esc in the window's message loop.
+  ::SendMessageW(window.handle(), WM_COMMAND, IDOK, 0);
+  ::SendMessageW(window.handle(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(dialogs.open_questions.size(), 1u) << "only the Open of the sample asked";
+  EXPECT_TRUE(dialogs.save_questions.empty());
+  EXPECT_EQ(window.listing_control().row_count(), crlf_lines(example("sample.lst")).size() + 1);
+}
+
+TEST_F(Win32CommandsTest, CancelledOpenRunsTheConversionAndKeepsTheSelection) {
+  open_sample();
+  window.listing_control().select_row(2);
+  dialogs.open_answers.emplace_back(std::nullopt);  // cancelled
+  run(MainWindow::kOpen);
+  EXPECT_TRUE(dialogs.errors.empty());
+  const std::vector<std::string> rows = shown_rows(window.listing_control());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[rows.size() - 2], "end");
+  EXPECT_EQ(rows.back(), "end");
+  EXPECT_EQ(window.listing_control().selected_row(), 2);
+}
+
+}  // namespace
+}  // namespace talvex
