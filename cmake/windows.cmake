@@ -3,7 +3,10 @@
 # own, away from the user's.
 
 # libstdc++, libgcc and winpthread linked in: no DLL has to travel with the program.
-target_link_options(talvex_options INTERFACE -static)
+# Optimised builds are stripped as they are linked: the symbols more than doubled the
+# size of talvex-convert.exe (3.7 MB, 1.7 MB without).
+target_link_options(talvex_options INTERFACE -static
+  $<$<CONFIG:Release,MinSizeRel>:-s>)
 # The file calls take UTF-16 names; the wide forms of the Win32 calls are used by name.
 target_compile_definitions(talvex_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

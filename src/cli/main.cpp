@@ -3,9 +3,9 @@
 // file is read twice in blocks, so memory does not grow with its size.
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,15 +128,22 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
-  const std::vector<std::string> arguments = talvex::program_arguments(argc, argv);
+  std::vector<std::string> arguments = talvex::program_arguments(argc, argv);
   std::vector<char*> argument_pointers;
-  for (const std::string& argument : arguments) {
-    argument_pointers.push_back(const_cast<char*>(argument.c_str()));
+  for (std::string& argument : arguments) {
+    if (talvex::is_help_request(argument)) argument = "--help";
+    argument_pointers.push_back(argument.data());
   }
   try {
     app.parse(static_cast<int>(argument_pointers.size()), argument_pointers.data());
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
+    // The help and usage errors go out as every message does (a wrong argument is named
+    // in them, and may be any text).
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = app.exit(error, out, err);
+    talvex::write_text(talvex::standard_output(), out.str());
+    talvex::write_text(talvex::standard_error(), err.str());
     return status == 0 ? 0 : kUsageError;
   }
 
@@ -151,17 +158,21 @@ int main(int argc, char** argv) {
       symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), bank));
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
-        std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")
-                  << " of the symbol file that RGBDS cannot take as a label or that the "
-                     "source makes for another address.\n";
+        talvex::write_text(talvex::standard_error(),
+                           "Left out " + std::to_string(skipped) +
+                               (skipped == 1 ? " name" : " names") +
+                               " of the symbol file that RGBDS cannot take as a label or that "
+                               "the source makes for another address.\n");
       }
     }
     convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});
   } catch (const talvex::Error& error) {
-    std::cerr << talvex::error_report_text(error.what()) << '\n';
+    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
     return kFailed;
   } catch (const std::bad_alloc&) {
-    std::cerr << talvex::error_report_text(talvex::kOutOfMemoryMessage) << '\n';
+    talvex::write_text(talvex::standard_error(),
+                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '
+');
     return kFailed;
   }
   return 0;

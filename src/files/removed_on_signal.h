@@ -9,14 +9,24 @@ namespace talvex {
 // must not outlive a program killed while it writes. A signal the program ignores stays
 // ignored. One at a time in a process: one made while another lives guards nothing, nor
 // does a name longer than PATH_MAX.
+// On Windows the console's events take the signals' place: Ctrl+C, Ctrl+Break, closing
+// the console, logging off and shutting down remove the file `name` (a name for the
+// Win32 calls) and end the program as they would have; the file must be open with
+// FILE_SHARE_DELETE, so that it can go while it is written. It is made after this:
+// made before, an event in between would leave it.
 class RemovedOnSignal {
  public:
+#if defined(_WIN32)
+  explicit RemovedOnSignal(const std::wstring& name);
+#else
   // Installs the handler, before any file is made; it removes nothing yet.
   RemovedOnSignal() noexcept;
+#endif
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
   ~RemovedOnSignal();  // the signals' actions are as they were before
 
+#if !defined(_WIN32)
   // Creates the new file `name` (relative to the folder descriptor `folder`, or
   // AT_FDCWD) for writing, as open(O_CREAT | O_EXCL) does, and guards it from then on.
   // The signals are held in this thread until it is guarded, so that one sent the moment
@@ -24,6 +34,7 @@ class RemovedOnSignal {
   // RemovedOnSignalTest.ASignalSentAsTheFileIsMadeRemovesIt). Gives the descriptor, or -1
   // with errno set, and then guards nothing.
   [[nodiscard]] int create(int folder, const std::string& name) noexcept;
+#endif
 
  private:
   bool guarding_ = false;

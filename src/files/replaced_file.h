@@ -21,9 +21,10 @@ enum class PipeReader { kAwait, kRequire };
 // keeps its permission bits, owner and group. Written in place, as O_TRUNC would, are
 // targets that are not regular files (devices, pipes, terminals) and regular files whose
 // folder takes no new file or whose owner the replacement could not keep. A symbolic link
-// stays: the file it points to is replaced. Until commit(), a TERM, INT or HUP signal
-// removes a temporary file, or a target this made, before the program ends (on POSIX
-// systems; on Windows a killed program leaves it, named .NAME.talvex-XXXXXXXX).
+// stays: the file it points to is replaced. Until commit(), a TERM, INT or HUP signal (on
+// Windows Ctrl+C, Ctrl+Break or closing the console) removes a temporary file, or a target
+// this made, before the program ends. Only a program killed outright leaves it, named
+// .NAME.talvex-XXXXXXXX.
 class ReplacedFile {
  public:
   // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as
@@ -48,6 +49,7 @@ class ReplacedFile {
   std::wstring target_name_;   // replacing: the target's full name
   std::wstring remove_name_;   // what goes if the file is not committed
   bool replacing_ = false;     // remove_name_ is a temporary file that becomes the target
+  std::unique_ptr<RemovedOnSignal> removed_on_signal_;  // while remove_name_ is set
 #else
   // Opens a temporary file in the folder of `target` (a name that is no symbolic link) to
   // become it, with the mode and owner of `old` when there is one. False when the folder

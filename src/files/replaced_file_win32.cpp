@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <memory>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ namespace {
 // Temporary names tried before the folder counts as taking no new file.
 constexpr int kMostNames = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A file this makes may be read while it is written, and removed by the console's
+// handler while it is open (RemovedOnSignal).
+constexpr DWORD kShareMade = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
 // A name beside `target` (a full name) that still says whose it is, should it outlive
 // a killed program. A name part holds 255 characters at most.
@@ -35,6 +39,10 @@ std::wstring temporary_name(const std::wstring& target) {
 
 // A pipe is opened as Windows opens it: `pipe_reader` asks nothing more there.
 ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/) {
+  // "aux.asm" would open the serial port and "NUL.txt" swallow the source without a word.
+  if (names_a_device(utf16_of(file_name))) {
+    throw io_error_from_win32(ERROR_INVALID_NAME, FileStep::kCreate);
+  }
   const std::wstring name = system_name(file_name);
   // Windows opens no read-only file for writing; asked first, so that the same holds
   // where the calls are answered otherwise (Wine run by root).
@@ -54,11 +62,13 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reade
     // Where no temporary file can be made, creating the target fails the same way.
     // Should it work all the same, the new file is written in place and goes again on
     // failure.
-    fd_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    auto removed_on_signal = std::make_unique<RemovedOnSignal>(name);
+    fd_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareMade, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (fd_ == kNoFile) throw io_error_from_win32(::GetLastError(), FileStep::kCreate);
     regular_file_ = true;
     remove_name_ = name;
+    removed_on_signal_ = std::move(removed_on_signal);
     return;
   }
   // Devices (NUL, CON) and pipes are written to, never renamed over.
@@ -79,13 +89,18 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reade
 bool ReplacedFile::open_replacement(const std::wstring& target) {
   std::wstring temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
+  std::unique_ptr<RemovedOnSignal> removed_on_signal;
   for (int i = 0; file == INVALID_HANDLE_VALUE && i < kMostNames; ++i) {
     temporary = temporary_name(target);
-    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    removed_on_signal.reset();  // first: one name is guarded at a time
+    // Registered before the file is made: Ctrl+C between the two would leave it.
+    removed_on_signal = std::make_unique<RemovedOnSignal>(temporary);
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareMade, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
+  removed_on_signal_ = std::move(removed_on_signal);
   fd_ = file;
   regular_file_ = true;
   replacing_ = true;
@@ -97,6 +112,7 @@ bool ReplacedFile::open_replacement(const std::wstring& target) {
 ReplacedFile::~ReplacedFile() {
   if (fd_ != kNoFile) ::CloseHandle(fd_);
   if (!remove_name_.empty()) ::DeleteFileW(remove_name_.c_str());
+  removed_on_signal_.reset();  // only once the file has gone
 }
 
 void ReplacedFile::commit() {
@@ -113,6 +129,7 @@ void ReplacedFile::commit() {
     throw io_error_from_win32(::GetLastError(), FileStep::kClose);
   }
   remove_name_.clear();
+  removed_on_signal_.reset();
 }
 
 }  // namespace talvex

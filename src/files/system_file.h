@@ -25,11 +25,24 @@ void prepare_standard_streams();
 
 [[nodiscard]] NativeFile standard_input() noexcept;
 [[nodiscard]] NativeFile standard_output() noexcept;
+[[nodiscard]] NativeFile standard_error() noexcept;
+
+// Writes `text` (UTF-8; lines end in "\n") to `stream`, standard output or error, for a
+// person to read: to a Windows console as UTF-16, which it shows whatever its code page,
+// with the console's own line ends; to a file or a pipe as UTF-8, lines ending as the
+// system's text files do (CR LF on Windows). A stream that takes nothing is not an error.
+void write_text(NativeFile stream, std::string_view text);
+
+// Whether `argument` is the system's own way of asking a program for its help: "/?" on
+// Windows; on POSIX systems, where "/?" is a file, none.
+[[nodiscard]] bool is_help_request(std::string_view argument);
 
 // Closes standard output, where a full disk or a lost pipe may only show now.
 void close_standard_output();
 
-// `file_name` with the folders that lead to it, for messages that name a file.
+// `file_name` with the folders that lead to it, for messages that name a file; on
+// Windows as the system makes it, so network names (\\server\share\NAME) and names in
+// the form \\?\NAME stay as they were given.
 [[nodiscard]] std::string full_name(const std::string& file_name);
 
 // Whether `file` is a regular file: one that can be read again from its start.

@@ -22,6 +22,18 @@ NativeFile standard_input() noexcept { return STDIN_FILENO; }
 
 NativeFile standard_output() noexcept { return STDOUT_FILENO; }
 
+NativeFile standard_error() noexcept { return STDERR_FILENO; }
+
+void write_text(NativeFile stream, std::string_view text) {
+  try {
+    write_all(stream, text);
+  } catch (const IoError&) {
+    // Nowhere is left to say so.
+  }
+}
+
+bool is_help_request(std::string_view /*argument*/) { return false; }
+
 void close_standard_output() {
   if (::close(STDOUT_FILENO) != 0) throw io_error_from_errno(errno, FileStep::kClose);
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "files/io_error.h"
 #include "files/system_file.h"
@@ -42,6 +41,39 @@ NativeFile standard_input() noexcept { return ::GetStdHandle(STD_INPUT_HANDLE); 
 
 NativeFile standard_output() noexcept { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 
+NativeFile standard_error() noexcept { return ::GetStdHandle(STD_ERROR_HANDLE); }
+
+void write_text(NativeFile stream, std::string_view text) {
+  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (::GetConsoleMode(stream, &mode)) {
+    // The console takes UTF-16 whatever its code page; UTF-8 bytes would be shown in
+    // code page 437 or 1251.
+    const std::wstring wide = utf16_of(text);
+    std::wstring_view left = wide;
+    while (!left.empty()) {
+      DWORD written = 0;
+      const auto count = static_cast<DWORD>(std::min<std::size_t>(left.size(), 16384));
+      if (!::WriteConsoleW(stream, left.data(), count, &written, nullptr) || written == 0) return;
+      left.remove_prefix(written);
+    }
+    return;
+  }
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  try {
+    write_all(stream, bytes);
+  } catch (const IoError&) {
+    // Nowhere is left to say so.
+  }
+}
+
+bool is_help_request(std::string_view argument) { return argument == "/?"; }
+
 void close_standard_output() {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
@@ -50,12 +82,7 @@ void close_standard_output() {
 }
 
 std::string full_name(const std::string& file_name) {
-  std::error_code error;
-  const std::filesystem::path full =
-      std::filesystem::absolute(std::u8string(file_name.begin(), file_name.end()), error);
-  if (error) return file_name;
-  const std::u8string name = full.u8string();
-  return {name.begin(), name.end()};
+  return utf8_of(full_path(utf16_of(file_name)));
 }
 
 bool is_regular_file(NativeFile file) { return ::GetFileType(file) == FILE_TYPE_DISK; }

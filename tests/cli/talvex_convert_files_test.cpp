@@ -22,6 +22,9 @@ namespace talvex {
 namespace {
 
 using testing::build_file;
+using testing::message_of;
+using testing::name_of;
+using testing::path_of;
 using testing::ProgramResult;
 using testing::read_file;
 using testing::run_program;
@@ -34,22 +37,6 @@ const std::string kListing =
     "     0153 AF           xor  a\r\n"
     "     0156 CD 00 40     call 4000\r\n";
 const std::string kSource = " jp   L0153\r\nL0153:\r\n xor  a\r\n call L4000\r\n";
-
-std::filesystem::path path_of(const std::string& utf8) {
-  return std::u8string(utf8.begin(), utf8.end());
-}
-
-std::string name_of(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return {name.begin(), name.end()};
-}
-
-// An error message as written, without the line end the system gives it.
-std::string message_of(const ProgramResult& result) {
-  std::string text = result.standard_error;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
 
 struct Example {
   std::string listing;

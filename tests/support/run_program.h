@@ -11,6 +11,14 @@ struct ProgramResult {
   std::string standard_error;
 };
 
+// The message a program wrote to its standard error, without the line end the system
+// gives it.
+inline std::string message_of(const ProgramResult& result) {
+  std::string text = result.standard_error;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 // Runs a program to its end with `input` on its standard input, and gives its exit
 // status and what it wrote to its standard output and error.
 ProgramResult run_program(const std::vector<std::string>& arguments, const std::string& input = "");

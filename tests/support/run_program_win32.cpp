@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
+#include "support/command_line_win32.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace talvex::testing {
-
-namespace {
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -17,6 +16,8 @@ std::wstring wide(const std::string& utf8) {
   ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
   return text;
 }
+
+namespace {
 
 // One argument as the C runtime's parser reads it back: quoted, with the backslashes
 // before a quote doubled.
@@ -36,6 +37,19 @@ void append_quoted(std::wstring& line, const std::wstring& argument) {
   line += L'"';
 }
 
+}  // namespace
+
+std::wstring command_line(const std::vector<std::string>& arguments) {
+  std::wstring line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += L' ';
+    append_quoted(line, wide(argument));
+  }
+  return line;
+}
+
+namespace {
+
 HANDLE open_inherited(const std::string& name, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE file = ::CreateFileW(
@@ -54,11 +68,7 @@ ProgramResult run_program(const std::vector<std::string>& arguments, const std::
   const std::string out = folder.file("stdout");
   const std::string err = folder.file("stderr");
 
-  std::wstring command_line;
-  for (const std::string& argument : arguments) {
-    if (!command_line.empty()) command_line += L' ';
-    append_quoted(command_line, wide(argument));
-  }
+  std::wstring line = command_line(arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -67,7 +77,7 @@ ProgramResult run_program(const std::vector<std::string>& arguments, const std::
   startup.hStdError = open_inherited(err, true);
   PROCESS_INFORMATION process{};
   const BOOL started =
-      ::CreateProcessW(wide(arguments.front()).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+      ::CreateProcessW(wide(arguments.front()).c_str(), line.data(), nullptr, nullptr, TRUE,
                        0, nullptr, nullptr, &startup, &process);
   ::CloseHandle(startup.hStdInput);
   ::CloseHandle(startup.hStdOutput);

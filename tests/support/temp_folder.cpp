@@ -7,9 +7,6 @@
 
 namespace talvex::testing {
 
-namespace {
-
-// Names are UTF-8 bytes on every system; a path keeps the system's own form.
 std::filesystem::path path_of(std::string_view name) {
   return std::u8string(name.begin(), name.end());
 }
@@ -18,8 +15,6 @@ std::string name_of(const std::filesystem::path& path) {
   const std::u8string name = path.u8string();
   return {name.begin(), name.end()};
 }
-
-}  // namespace
 
 std::filesystem::path long_form(const std::string& full_name) {
   std::filesystem::path path = path_of(full_name);

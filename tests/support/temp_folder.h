@@ -29,6 +29,10 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// Names are UTF-8 bytes on every system; a path keeps the system's own form.
+std::filesystem::path path_of(std::string_view name);
+std::string name_of(const std::filesystem::path& path);
+
 // The full name `full_name` as a path that the standard library can reach however long
 // it is: on Windows in the form "\\?\C:\...", elsewhere as it is.
 std::filesystem::path long_form(const std::string& full_name);
