@@ -171,8 +171,7 @@ int main(int argc, char** argv) {
     return kFailed;
   } catch (const std::bad_alloc&) {
     talvex::write_text(talvex::standard_error(),
-                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '
-');
+                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
     return kFailed;
   }
   return 0;
