@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   std::string output_file;
   std::string dialect(talvex::kSourceForms[0].id);
   std::string symbol_file;
-  unsigned bank = 1;
+  std::string bank_text = "1";
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
@@ -116,14 +116,24 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(form_ids).description(""))
       ->option_text(form_text);
   app.add_option("--symbols", symbol_file,
-                 "Symbol file (BB:AAAA Name lines) whose names the modern form gives to labels "
-                 "and memory operands")
+                 "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
+                 "modern form gives to labels and memory operands; - reads standard input "
+                 "when the listing does not")
       ->option_text("FILE");
-  app.add_option("--bank", bank,
-                 "ROM bank of the listing's code at $4000-$7FFF, for its names and sections; 1 "
-                 "when not given")
-      ->check(CLI::Range(1U, 511U).description(""))
-      ->option_text("N");
+  app.add_option("--bank", bank_text,
+                 "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
+                 "sections; 0 for a program without banks (rgblink -t). A list B0,B1,... gives "
+                 "the banks of the copies of $4000-$7FFF listed one after another; copies past "
+                 "it continue after the highest. 1 when not given")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return talvex::RomBanks::from_text(text)
+                       ? std::string()
+                       : "--bank takes a bank from 0 to 511 or a list of different banks from "
+                         "1 to 511, such as 3,15,16";
+          },
+          ""))
+      ->option_text("N|N,N,...");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -139,6 +149,11 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kUsageError;
   }
 
+  if (listing == kStandardStream && symbol_file == kStandardStream) {
+    std::cerr << "The listing and the symbol file cannot both be read from standard input.\n";
+    return kUsageError;
+  }
+
   talvex::prepare_standard_streams();
   try {
     talvex::SourceForm form = talvex::SourceForm::kClassic;
@@ -146,9 +161,12 @@ int main(int argc, char** argv) {
       if (dialect == name.id) form = name.form;
     }
     // Read before anything is written, so that a malformed file leaves no output.
-    std::optional<talvex::SymbolFile> symbols;
-    if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), bank));
+    const talvex::RomBanks banks = *talvex::RomBanks::from_text(bank_text);
+    std::optional<talvex::SymbolNames> symbols;
+    if (symbol_file == kStandardStream) {
+      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
+    } else if (!symbol_file.empty()) {
+      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
         std::cerr << "Left out " << skipped << (skipped == 1 ? " name" : " names")
@@ -156,7 +174,7 @@ int main(int argc, char** argv) {
                      "source makes for another address.\n";
       }
     }
-    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});
+    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, banks});
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;

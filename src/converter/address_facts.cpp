@@ -10,9 +10,6 @@ namespace talvex {
 
 namespace {
 
-// The highest ROM bank that a BANK[] attribute may name.
-constexpr unsigned kLastRomBank = 511;
-
 // "$" and the four digits of `address`.
 std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {
   room[0] = '$';
@@ -22,9 +19,9 @@ std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) no
 
 }  // namespace
 
-AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
+AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks)
     : names_(names != nullptr && !names->empty() ? names : nullptr),
-      bank_(bank),
+      banks_(std::move(banks)),
       covers_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
       starts_(std::make_unique<std::array<std::uint32_t, std::size_t{1} << 16>>()),
       run_starts_(std::make_unique<std::array<std::uint16_t, std::size_t{1} << 16>>()) {}
@@ -62,7 +59,7 @@ void AddressFacts::close_run() {
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {
   switch (region_of(address)) {
     case Region::kRomx:
-      return bank_ + copy <= kLastRomBank;
+      return banks_.bank_of_copy(copy).has_value();
     case Region::kNone:
       return false;
     default:
@@ -70,12 +67,12 @@ bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcep
   }
 }
 
-bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
-  const std::string_view name = name_of(address);
+bool AddressFacts::uses_name(std::uint16_t address, unsigned copy) const noexcept {
+  const std::string_view name = name_of(address, copy);
   if (name.empty()) return false;
   // A dotted name cannot be a DEF constant: only a label line can define it.
   return name.find('.') == std::string_view::npos ||
-         (has_line(address, 0) && is_placed(address, 0));
+         (has_line(address, copy) && is_placed(address, copy));
 }
 
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,

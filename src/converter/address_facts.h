@@ -11,6 +11,7 @@
 #include "converter/address_names.h"
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
+#include "converter/rom_banks.h"
 
 namespace talvex {
 
@@ -78,9 +79,9 @@ struct RunEnd {
 // from the 32nd on share the 32nd's entry.
 class AddressFacts {
  public:
-  // `names` may be null (no names given); it must outlive this object. `bank` is the
-  // ROM bank of the first copy of code at $4000-$7FFF.
-  AddressFacts(const AddressNames* names, unsigned bank);
+  // `names` may be null (no names given); it must outlive this object. `banks` are the
+  // ROM banks of the copies of code at $4000-$7FFF.
+  AddressFacts(const AddressNames* names, RomBanks banks);
 
   // Takes the next listing line of the first pass. Inline: every line of a listing
   // passes through here.
@@ -99,7 +100,7 @@ class AddressFacts {
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
-  [[nodiscard]] unsigned bank() const noexcept { return bank_; }
+  [[nodiscard]] const RomBanks& banks() const noexcept { return banks_; }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
@@ -107,7 +108,7 @@ class AddressFacts {
   // Whether the line of copy `copy` at `address` gets a label line (when it is placed)
   // or a DEF line (when it is not).
   [[nodiscard]] bool is_labelled(std::uint16_t address, unsigned copy) const noexcept {
-    return is_target(address) || (copy == 0 && !name_of(address).empty());
+    return is_target(address) || !name_of(address, copy).empty();
   }
 
   // Room for a label made of an address: "L", four digits, "_" and a copy.
@@ -116,8 +117,8 @@ class AddressFacts {
   // The name that copy `copy` of `address` is called by; empty when its label is made
   // from the address (write_made_label).
   [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
-    return names_ != nullptr && copy == 0 && uses_name(address) ? name_of(address)
-                                                                : std::string_view{};
+    return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
+                                                         : std::string_view{};
   }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
@@ -126,7 +127,7 @@ class AddressFacts {
   // The name that a memory operand at `address` is written as; empty when it is written
   // as a number.
   [[nodiscard]] std::string_view given_memory_name(std::uint16_t address) const noexcept {
-    return names_ != nullptr && uses_name(address) ? name_of(address) : std::string_view{};
+    return names_ != nullptr && uses_name(address, 0) ? name_of(address, 0) : std::string_view{};
   }
 
   // The label of copy `copy` of `address`: its name, or one made in `room`.
@@ -138,11 +139,14 @@ class AddressFacts {
   void for_each_definition(Visit&& visit) const;
 
  private:
-  [[nodiscard]] std::string_view name_of(std::uint16_t address) const noexcept {
-    return names_ == nullptr ? std::string_view{} : names_->name_of(address);
+  // The name given to copy `copy` of `address`: only copies of $4000-$7FFF, each a ROM
+  // bank of its own, have names of their own.
+  [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy) const noexcept {
+    if (names_ == nullptr || (copy != 0 && region_of(address) != Region::kRomx)) return {};
+    return names_->name_of(address, copy);
   }
-  // Whether copy 0 of `address` is called by its name, not "L" and its digits.
-  [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
+  // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
+  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
   void close_run();
   // Closes the run being read, if any, and starts one at `address`.
   void start_run(std::uint16_t address);
@@ -153,7 +157,7 @@ class AddressFacts {
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
   const AddressNames* names_;
-  unsigned bank_;
+  RomBanks banks_;
   // For each address, the copies whose runs cover it and those whose lines start there.
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> covers_;
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
@@ -203,13 +207,12 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
     // memory operand names: where no line of copy 0 carries it, a DEF must, even when
     // lines of later copies start here.
     if ((starts & 1U) == 0 &&
-        (is_target(address) || (!name_of(address).empty() && uses_name(address)))) {
+        (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0)))) {
       line.clear();
       append_definition(line, address, 0);
       visit(std::string_view(line));
     }
     if (starts == 0) continue;
-    if (!is_target(address) && name_of(address).empty()) continue;
     for (unsigned copy = 0; copy < 32; ++copy) {
       if ((starts >> copy & 1U) == 0) continue;
       if (is_placed(address, copy) || !is_labelled(address, copy)) continue;

@@ -6,16 +6,17 @@
 #include "converter/address_facts.h"
 #include "converter/end_marker.h"
 #include "converter/modern_source.h"
+#include "converter/rom_banks.h"
 #include "converter/source_form.h"
 #include "converter/target_collection.h"
 
 namespace talvex {
 
 // What the modern form takes besides the listing: the names of addresses (none when
-// null; it must outlive the conversion) and the ROM bank of code at $4000-$7FFF.
+// null; it must outlive the conversion) and the ROM banks of the copies of $4000-$7FFF.
 struct NamingOptions {
   const AddressNames* names = nullptr;
-  unsigned bank = 1;
+  RomBanks banks;
 };
 
 // The UTF-8 byte-order mark that an editor may put before a listing's first line.
@@ -47,7 +48,7 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
         return true;
       });
     };
-    AddressFacts facts(naming.names, naming.bank);
+    AddressFacts facts(naming.names, naming.banks);
     each_line([&facts](std::string_view line) { facts.take(line); });
     facts.finish();
     ModernSource source(facts);

@@ -112,7 +112,9 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   if (!placed_) {
     append_copy(section, copy);
     section += "\", ROM0";
-  } else if (region_ == Region::kRom0) {
+  } else if (region_ == Region::kRom0 ||
+             (region_ == Region::kRomx && facts_.banks().without_banks())) {
+    // A program without banks ("rgblink -t") has all of $0000-$7FFF in ROM0.
     section += "\", ROM0[$";
     append_hex(section, address, 4);
     section += ']';
@@ -121,7 +123,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     section += "\", ROMX[$";
     append_hex(section, address, 4);
     section += "], BANK[";
-    section += std::to_string(facts_.bank() + copy);
+    section += std::to_string(facts_.banks().bank_of_copy(copy).value_or(0));
     section += ']';
   } else {
     section += "\", ROM0";

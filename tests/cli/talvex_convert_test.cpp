@@ -96,6 +96,33 @@ TEST_F(TalvexConvertTest, AMalformedSymbolFileWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// A symbol file is read from whatever a script hands over: standard input, a pipe, a
+// descriptor left open.
+TEST_F(TalvexConvertTest, ReadsTheSymbolFileFromStandardInputAPipeOrADescriptor) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string text = "\xEF\xBB\xBF; names\r00:0153 Loop\r01:4000 Far1\r";
+  const std::string symbols = folder_.write("game.sym", text);
+  const std::string convert = kConvert + " " + listing + " --dialect modern --symbols ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  for (const Case& c : {Case{{kConvert, listing, "--dialect", "modern", "--symbols", "-"}, text},
+                        Case{{"/bin/sh", "-c", "cat " + symbols + " | " + convert + "/dev/stdin"}, ""},
+                        Case{{"/bin/sh", "-c", convert + "/dev/fd/3 3<" + symbols}, ""}}) {
+    const ProgramResult result = run_program(c.arguments, c.input);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_NE(result.standard_output.find(" jp   Loop\r\nLoop:\r\n"), std::string::npos)
+        << c.arguments.back() << '\n'
+        << result.standard_output;
+    EXPECT_NE(result.standard_output.find("call Far1"), std::string::npos) << c.arguments.back();
+  }
+  const ProgramResult both = run_program(
+      {kConvert, "-", "--dialect", "modern", "--symbols", "-"}, kListing);
+  EXPECT_EQ(both.exit_status, 2);
+  EXPECT_NE(both.standard_error.find("standard input"), std::string::npos) << both.standard_error;
+}
+
 // The window reads regular files only; the command line reads what a script gives it,
 // a named pipe included, to its end.
 TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {
@@ -158,7 +185,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
   };
   for (const Case& c : {Case{"1", "BankOne:"}, Case{"2", "BankTwo:"}, Case{"510", "_2\", ROM0"}}) {
     const auto bank = static_cast<unsigned>(std::stoul(c.bank));
-    const SymbolFile file = read_symbol_file(symbols, bank);
+    const SymbolNames file = read_symbol_file(symbols, bank);
     const testing::ReferenceNaming naming{&file.names, bank};
     std::string all;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
@@ -238,7 +265,9 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
         Case{{kConvert, "a.lst", "-o"}, 2, "-o"}, Case{{kConvert, "--help"}, 0, "-o,--output"},
         Case{{kConvert, "--help"}, 0, "RGBDS 1.0 and later"},
         Case{{kConvert, "--help"}, 0, "--symbols FILE"},
-        Case{{kConvert, "a.lst", "--bank", "0"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "3,3"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "0,1"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "3,"}, 2, "--bank"},
         Case{{kConvert, "a.lst", "--bank", "512"}, 2, "--bank"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},

@@ -148,7 +148,7 @@ TEST_P(ModernByteListing, AgreesWithThePlainImplementationAndReachesEveryKindOfS
   const AddressNames names = sample_names();
   const NamingCase& c = GetParam();
   const NamingOptions naming{c.with_names ? &names : nullptr, c.bank};
-  const testing::ReferenceNaming reference_naming{naming.names, naming.bank};
+  const testing::ReferenceNaming reference_naming{naming.names, c.bank};
   std::string all;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const Lines listing = testing::reference_split(testing::random_byte_listing(seed, 300));

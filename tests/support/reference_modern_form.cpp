@@ -407,9 +407,11 @@ class ModernForm {
 
   // A name of the shape of a made label stands only for the made label of its own
   // address's first copy; anywhere else the source would define it twice.
-  std::string name_of(unsigned address) const {
+  // Copies of $4000-$7FFF are banks of their own, each with its names; other copies have none.
+  std::string name_of(unsigned address, unsigned copy = 0) const {
     if (naming_.names == nullptr) return "";
-    std::string name(naming_.names->name_of(static_cast<std::uint16_t>(address)));
+    if (copy != 0 && (address < 0x4000 || address >= 0x8000)) return "";
+    std::string name(naming_.names->name_of(static_cast<std::uint16_t>(address), copy));
     if (has_made_shape(name) && name != hex(address, 4, "L")) return "";
     return name;
   }
@@ -440,16 +442,17 @@ class ModernForm {
   }
 
   std::string label(unsigned address, unsigned copy) const {
-    if (copy != 0) return hex(address, 4, "L") + "_" + std::to_string(copy);
-    const std::string name = name_of(address);
-    const Line* line = line_at(address, 0);
+    std::string made = hex(address, 4, "L");
+    if (copy != 0) made.append("_").append(std::to_string(copy));
+    const std::string name = name_of(address, copy);
+    const Line* line = line_at(address, copy);
     const bool placed = line != nullptr && runs_[line->run].placed;
     if (!name.empty() && (name.find('.') == std::string::npos || placed)) return name;
-    return hex(address, 4, "L");
+    return made;
   }
 
   bool has_label_line(unsigned address, unsigned copy) const {
-    return targets_.contains(address) || (copy == 0 && !name_of(address).empty());
+    return targets_.contains(address) || !name_of(address, copy).empty();
   }
 
   std::string instruction_text(const Line& line) const {
