@@ -1,5 +1,6 @@
 #include "converter/address_facts.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "converter/hex_digits.h"
@@ -47,13 +48,53 @@ void AddressFacts::close_run() {
   auto& covers = *covers_;
   std::uint32_t taken = 0;
   for (std::uint32_t a = run_start_; a < end; ++a) taken |= covers[a];
-  const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
-  const std::uint32_t bit = 1U << copy;
-  for (std::uint32_t a = run_start_; a < end; ++a) covers[a] |= bit;
-  for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
+  const auto word_copy = static_cast<unsigned>(std::countr_one(taken));
+  const unsigned copy = word_copy < kWordCopies ? word_copy : later_copy(end);
+  if (copy < kWordCopies) {
+    const std::uint32_t bit = 1U << copy;
+    for (std::uint32_t a = run_start_; a < end; ++a) covers[a] |= bit;
+    for (std::size_t line = 0; line < run_lines_; ++line) (*starts_)[(*run_starts_)[line]] |= bit;
+  } else {
+    AddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t line = 0; line < run_lines_; ++line) {
+      const std::uint16_t address = (*run_starts_)[line];
+      starts[address >> 6] |= std::uint64_t{1} << (address & 63);
+    }
+  }
+  const Region region = region_of(static_cast<std::uint16_t>(run_start_));
+  if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
+      (region != Region::kRom0 && region != Region::kRomx)) {
+    floating_bytes_ += end - run_start_;
+  }
   run_lines_ = 0;
-  run_copies_.push_back(static_cast<std::uint8_t>(copy));
+  run_copies_.push_back(copy);
   run_end_.clear();
+}
+
+void AddressFacts::finish() {
+  close_run();
+  // rgblink places a floating section in one free stretch: all of them fit in bank 0
+  // when its longest stretch not listed holds them all (a program without banks has
+  // no ROMX to go to).
+  std::size_t longest = 0;
+  std::size_t stretch = 0;
+  for (std::size_t a = 0; a < 0x4000; ++a) {
+    stretch = ((*covers_)[a] & 1U) != 0 ? 0 : stretch + 1;
+    longest = std::max(longest, stretch);
+  }
+  floating_in_rom0_ = floating_bytes_ <= longest || banks_.without_banks();
+}
+
+unsigned AddressFacts::later_copy(std::uint32_t end) {
+  if (!highest_later_) highest_later_ = std::make_unique<std::array<std::uint32_t, 1U << 16>>();
+  auto& highest = *highest_later_;
+  unsigned copy = kWordCopies;
+  for (std::uint32_t a = run_start_; a < end; ++a) {
+    if (highest[a] >= copy) copy = highest[a] + 1;
+  }
+  for (std::uint32_t a = run_start_; a < end; ++a) highest[a] = copy;
+  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  return copy;
 }
 
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {

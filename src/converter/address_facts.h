@@ -75,8 +75,10 @@ struct RunEnd {
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
 // from the names given, what each copy of it is called. Fixed tables of all 65,536
-// addresses, and one byte a run. This is the one place that names an address. Copies
-// from the 32nd on share the 32nd's entry.
+// addresses, and a number a run. This is the one place that names an address. Copies are
+// not limited: the first 32 are bits of a word an address; a run that every one of those
+// covers somewhere takes the copy after the highest of the later ones that covers any
+// of its bytes, and each such copy keeps a bit an address for its line starts.
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `banks` are the
@@ -87,16 +89,23 @@ class AddressFacts {
   // passes through here.
   void take(std::string_view listing_line);
   // Ends the first pass.
-  void finish() { close_run(); }
+  void finish();
+
+  // The section type of the sections without an address: the ROM that holds the bytes of
+  // copies with no place of their own and LOADs the code listed in RAM. ROM0 while bank
+  // 0 has room for all of them beside the code listed there, else any ROMX bank.
+  [[nodiscard]] std::string_view floating_rom() const noexcept {
+    return floating_in_rom0_ ? "ROM0" : "ROMX";
+  }
 
   // The copy of the run with index `run`, counted from 0 in the listing's order.
   [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
 
   // Whether a line of copy `copy` starts at `address`.
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
-    return ((*starts_)[address] >> copy_bit(copy) & 1U) != 0;
+    if (copy >= kWordCopies) return has_later_line(address, copy);
+    return ((*starts_)[address] >> copy & 1U) != 0;
   }
-  [[nodiscard]] static unsigned copy_bit(unsigned copy) noexcept { return copy < 31 ? copy : 31; }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
@@ -156,8 +165,26 @@ class AddressFacts {
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
+  // The copies kept as bits of a word an address.
+  static constexpr unsigned kWordCopies = 32;
+  using AddressBits = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
+  [[nodiscard]] bool has_later_line(std::uint16_t address, unsigned copy) const noexcept {
+    const std::size_t later = copy - kWordCopies;
+    return later < later_starts_.size() &&
+           (later_starts_[later][address >> 6] >> (address & 63) & 1) != 0;
+  }
+  // The copy of a run that each of the first kWordCopies covers somewhere.
+  [[nodiscard]] unsigned later_copy(std::uint32_t end);
+
   const AddressNames* names_;
   RomBanks banks_;
+  // The bytes of the sections without an address, and where they go.
+  std::size_t floating_bytes_ = 0;
+  bool floating_in_rom0_ = true;
+  // For copies past the first kWordCopies: the highest that covers each address (0 for
+  // none), and each one's line starts; made when the first such copy is.
+  std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> highest_later_;
+  std::vector<AddressBits> later_starts_;
   // For each address, the copies whose runs cover it and those whose lines start there.
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> covers_;
   std::unique_ptr<std::array<std::uint32_t, std::size_t{1} << 16>> starts_;
@@ -167,9 +194,9 @@ class AddressFacts {
   // A run covers at most every address once, so its line starts fit a fixed table.
   std::unique_ptr<std::array<std::uint16_t, std::size_t{1} << 16>> run_starts_;
   std::size_t run_lines_ = 0;
-  std::vector<std::uint8_t> run_copies_;
+  std::vector<std::uint32_t> run_copies_;
   // One bit an address: whether a branch reaches it.
-  std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
+  AddressBits targets_{};
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -212,13 +239,19 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
       append_definition(line, address, 0);
       visit(std::string_view(line));
     }
-    if (starts == 0) continue;
-    for (unsigned copy = 0; copy < 32; ++copy) {
-      if ((starts >> copy & 1U) == 0) continue;
-      if (is_placed(address, copy) || !is_labelled(address, copy)) continue;
+    if (starts == 0 && later_starts_.empty()) continue;
+    const auto define = [&](unsigned copy) {
+      if (is_placed(address, copy) || !is_labelled(address, copy)) return;
       line.clear();
       append_definition(line, address, copy);
       visit(std::string_view(line));
+    };
+    for (unsigned copy = 0; copy < kWordCopies; ++copy) {
+      if ((starts >> copy & 1U) != 0) define(copy);
+    }
+    for (std::size_t later = 0; later < later_starts_.size(); ++later) {
+      const auto copy = static_cast<unsigned>(kWordCopies + later);
+      if (has_later_line(address, copy)) define(copy);
     }
   }
 }

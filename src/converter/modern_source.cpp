@@ -111,7 +111,8 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   append_hex(section, address, 4);
   if (!placed_) {
     append_copy(section, copy);
-    section += "\", ROM0";
+    section += "\", ";
+    section += facts_.floating_rom();
   } else if (region_ == Region::kRom0 ||
              (region_ == Region::kRomx && facts_.banks().without_banks())) {
     // A program without banks ("rgblink -t") has all of $0000-$7FFF in ROM0.
@@ -126,7 +127,8 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     section += std::to_string(facts_.banks().bank_of_copy(copy).value_or(0));
     section += ']';
   } else {
-    section += "\", ROM0";
+    section += "\", ";
+    section += facts_.floating_rom();
     lines.add(section);
     std::string& load = lines.next_room();
     load += "LOAD \"ram_";

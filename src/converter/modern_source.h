@@ -118,7 +118,7 @@ class ModernSource {
   bool made_labels_only_ = false;
   // What follows the address in a label made for the run's copy: the copy's suffix, if
   // any, of `suffix_size_` bytes, then ":" and CR LF.
-  std::array<char, 8> label_end_{};
+  std::array<char, 16> label_end_{};
   std::size_t suffix_size_ = 0;
 
   Converted converted_;

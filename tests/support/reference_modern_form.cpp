@@ -361,6 +361,9 @@ class ModernForm {
     }
     // For each copy, the addresses that its runs so far cover.
     std::vector<std::vector<bool>> covered;
+    unsigned floating_bytes = 0;
+    // From the 32nd copy on, the highest that covers each address (31 for none).
+    std::vector<unsigned> highest_later(0x10000, 31);
     for (Run& run : runs_) {
       const auto overlaps = [&run](const std::vector<bool>& addresses) {
         for (unsigned address = run.start; address < run.end; ++address) {
@@ -368,17 +371,39 @@ class ModernForm {
         }
         return false;
       };
-      while (run.copy < covered.size() && overlaps(covered[run.copy])) ++run.copy;
-      // Copies from the 32nd on count as the 32nd.
-      run.copy = std::min(run.copy, 31u);
-      if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
-      for (unsigned address = run.start; address < run.end; ++address) {
-        covered[run.copy][address] = true;
+      while (run.copy < 32 && run.copy < covered.size() && overlaps(covered[run.copy])) {
+        ++run.copy;
+      }
+      // Past the 32nd copy, the one after the highest that covers any of the run's bytes.
+      if (run.copy == 32) {
+        for (unsigned address = run.start; address < run.end; ++address) {
+          run.copy = std::max(run.copy, highest_later[address] + 1);
+        }
+        for (unsigned address = run.start; address < run.end; ++address) {
+          highest_later[address] = run.copy;
+        }
+      } else {
+        if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
+        for (unsigned address = run.start; address < run.end; ++address) {
+          covered[run.copy][address] = true;
+        }
       }
       const unsigned bank = naming_.bank + run.copy;
       run.placed =
           run.region == Region::kRomx ? bank <= 511 : run.region != Region::kNone && run.copy == 0;
+      if (!run.placed || (run.region != Region::kRom0 && run.region != Region::kRomx)) {
+        floating_bytes += std::min(run.end, 0x10000U) - run.start;
+      }
     }
+    // Sections without an address go to bank 0 when its longest stretch that copy 0 does
+    // not cover holds them all, else to any ROMX bank.
+    unsigned longest = 0;
+    unsigned stretch = 0;
+    for (unsigned address = 0; address < 0x4000; ++address) {
+      stretch = !covered.empty() && covered[0][address] ? 0 : stretch + 1;
+      longest = std::max(longest, stretch);
+    }
+    floating_rom_ = floating_bytes <= longest ? "ROM0" : "ROMX";
   }
 
   // Writes the lines that open the run's section; gives whether a LOAD block is open.
@@ -387,7 +412,7 @@ class ModernForm {
     const std::string copy =
         run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
     if (!run.placed) {
-      out.push_back("SECTION \"bytes_" + address + copy + "\", ROM0");
+      out.push_back("SECTION \"bytes_" + address + copy + "\", " + floating_rom_);
       return false;
     }
     if (run.region == Region::kRom0) {
@@ -399,7 +424,7 @@ class ModernForm {
                     std::to_string(naming_.bank + run.copy) + "]");
       return false;
     }
-    out.push_back("SECTION \"code_" + address + "\", ROM0");
+    out.push_back("SECTION \"code_" + address + "\", " + floating_rom_);
     out.push_back("LOAD \"ram_" + address + "\", " + region_name(run.region) + "[$" + address +
                   "]");
     return true;
@@ -511,11 +536,9 @@ class ModernForm {
       std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
         return runs_[lines_[a].run].copy < runs_[lines_[b].run].copy;
       });
-      // Copies from the 32nd on share one number, and so one definition.
-      std::set<unsigned> defined;
       for (const std::size_t i : by_copy) {
         const Run& run = runs_[lines_[i].run];
-        if (!run.placed && has_label_line(address, run.copy) && defined.insert(run.copy).second) {
+        if (!run.placed && has_label_line(address, run.copy)) {
           out.push_back("DEF " + label(address, run.copy) + value);
         }
       }
@@ -525,6 +548,7 @@ class ModernForm {
   const ReferenceNaming& naming_;
   std::vector<Line> lines_;
   std::vector<Run> runs_;
+  std::string floating_rom_ = "ROM0";
   std::set<unsigned> targets_;
   std::map<unsigned, std::vector<std::size_t>> starts_;  // instruction lines by address
 };
