@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "converter/instruction_forms.h"
+
 namespace talvex::bench {
 
 namespace {
 
-using F = InstructionForm;
+using F = PrintedForm;
 
 // Two forms a row, as a table reads best.
 // clang-format off
@@ -85,29 +87,21 @@ constexpr std::array kOtherForms = {
 
 }  // namespace
 
-std::span<const InstructionForm> branch_forms() noexcept { return kBranchForms; }
+std::span<const PrintedForm> branch_forms() noexcept { return kBranchForms; }
 
-std::span<const InstructionForm> other_forms() noexcept { return kOtherForms; }
+std::span<const PrintedForm> other_forms() noexcept { return kOtherForms; }
 
-char placeholder_of(const InstructionForm& form) noexcept {
+char placeholder_of(const PrintedForm& form) noexcept {
   for (const char c : form.operands) {
     if (c == '#' || c == '@' || c == '%' || c == '&') return c;
   }
   return '\0';
 }
 
-unsigned length_of(const InstructionForm& form) noexcept {
-  const unsigned fixed = form.extra_byte >= 0 ? 2 : 1;
-  switch (placeholder_of(form)) {
-    case '#':
-    case '&':
-      return fixed + 1;
-    case '@':
-    case '%':
-      return fixed + 2;
-    default:
-      return fixed;
-  }
+unsigned length_of(const PrintedForm& form) noexcept {
+  // The converter's table of the processor's instructions knows each one's length.
+  if (form.extra_byte >= 0) return prefixed_form(static_cast<std::uint8_t>(form.extra_byte)).length;
+  return instruction_form(form.opcode).length;
 }
 
 }  // namespace talvex::bench

@@ -6,13 +6,14 @@
 
 namespace talvex::bench {
 
-// One instruction form as a debugger prints it. In `operands` the placeholders stand
+// One instruction as a debugger prints it (the converter's InstructionForm is how the
+// modern form writes it). In `operands` the placeholders stand
 // for the bytes that follow the opcode, and each adds its bytes to the instruction:
 //   '#'  an 8-bit value, two hex digits (one byte)
 //   '@'  a 16-bit value, four hex digits (two bytes, printed low byte first)
 //   '%'  the absolute address a jump or call reaches (two bytes)
 //   '&'  the address a relative jump reaches (one byte, the offset)
-struct InstructionForm {
+struct PrintedForm {
   std::uint8_t opcode;
   int extra_byte;  // the fixed second byte of the CB-prefixed forms, or -1
   std::string_view mnemonic;
@@ -21,14 +22,14 @@ struct InstructionForm {
 };
 
 // The jumps, relative jumps and calls whose operand the converter collects as a target.
-[[nodiscard]] std::span<const InstructionForm> branch_forms() noexcept;
+[[nodiscard]] std::span<const PrintedForm> branch_forms() noexcept;
 
 // Everything else: mostly forms whose operands the converter rewrites (immediates,
 // high-page and absolute loads, RST), and the common forms it passes through.
-[[nodiscard]] std::span<const InstructionForm> other_forms() noexcept;
+[[nodiscard]] std::span<const PrintedForm> other_forms() noexcept;
 
 // The placeholder of a form, if any, and the instruction's length in bytes.
-[[nodiscard]] char placeholder_of(const InstructionForm& form) noexcept;
-[[nodiscard]] unsigned length_of(const InstructionForm& form) noexcept;
+[[nodiscard]] char placeholder_of(const PrintedForm& form) noexcept;
+[[nodiscard]] unsigned length_of(const PrintedForm& form) noexcept;
 
 }  // namespace talvex::bench

@@ -33,7 +33,7 @@ constexpr std::size_t kCommentColumn = 40;
   return ((static_cast<std::uint32_t>(address) * 2654435761U) >> 29) == 0;
 }
 
-std::vector<std::uint16_t> draw_table(std::span<const InstructionForm> forms) {
+std::vector<std::uint16_t> draw_table(std::span<const PrintedForm> forms) {
   std::vector<std::uint16_t> table;
   for (std::size_t i = 0; i < forms.size(); ++i) {
     table.insert(table.end(), forms[i].weight, static_cast<std::uint16_t>(i));
@@ -74,10 +74,9 @@ std::size_t ListingGenerator::append_block(std::size_t max_lines, std::string& o
   entries_.clear();
   for (std::size_t i = 0; i < max_lines; ++i) {
     const bool branch = random_below(kBranchOneIn) == 0;
-    const std::span<const InstructionForm> forms = branch ? branch_forms() : other_forms();
+    const std::span<const PrintedForm> forms = branch ? branch_forms() : other_forms();
     const std::vector<std::uint16_t>& draw = branch ? branch_draw_ : other_draw_;
-    const InstructionForm& form =
-        forms[draw[random_below(static_cast<std::uint32_t>(draw.size()))]];
+    const PrintedForm& form = forms[draw[random_below(static_cast<std::uint32_t>(draw.size()))]];
     if (is_entry(next_address_)) entries_.push_back(block_.size());
     block_.push_back({&form, next_address_});
     const std::uint32_t next = next_address_ + length_of(form);
@@ -117,7 +116,7 @@ std::uint16_t ListingGenerator::relative_target(std::size_t from) noexcept {
 
 void ListingGenerator::append_line(const Instruction& instruction, std::size_t index,
                                    std::string& out) {
-  const InstructionForm& form = *instruction.form;
+  const PrintedForm& form = *instruction.form;
   std::array<char, 96> line{};
   std::fill(line.begin(), line.end(), ' ');
 

@@ -43,7 +43,7 @@ class ListingGenerator {
 
  private:
   struct Instruction {
-    const InstructionForm* form;
+    const PrintedForm* form;
     std::uint16_t address;
   };
 

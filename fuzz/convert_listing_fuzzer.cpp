@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "converter/address_names.h"
-#include "converter/classic_line_writer.h"
-#include "converter/converted_line.h"
 #include "converter/converted_listing.h"
 #include "converter/line_cut.h"
 #include "converter/listing_conversion.h"
@@ -38,15 +36,6 @@ struct SourceBytes {
   void write_line(std::string_view line) { bytes.append(line).append("\r\n"); }
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     bytes.append(first).append(second).append(third).append("\r\n");
-  }
-  void write_converted(std::string_view listing_line, const talvex::TargetSet& targets) {
-    std::string block(talvex::kClassicLineRoom, '\0');
-    block.resize(talvex::write_classic_line(listing_line, targets, block.data()));
-    const talvex::ConvertedLine line(listing_line, targets);
-    FUZZ_CHECK(block == (line.has_label() ? std::string(line.label()) + "\r\n" : "") + line.text() +
-                            "\r\n",
-               "a converted line is written as it reads");
-    bytes += block;
   }
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {
@@ -137,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvex::testing::reference_run(expected);
 
   files().listing.replace(bytes);
-  const talvex::ListingText listing = talvex::load_listing(files().listing.path());
+  const talvex::ListingText listing(talvex::load_listing(files().listing.path()));
   Lines loaded;
   for (std::size_t i = 0; i < listing.line_count(); ++i) loaded.emplace_back(listing.line(i));
   FUZZ_CHECK(loaded == lines, "the window holds the file's lines");

@@ -13,6 +13,7 @@
 #include "converter/listing_conversion.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
+#include "errors/messages.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
                "talvex-convert"};
   std::string listing;
   std::string output_file;
-  std::string dialect(talvex::kSourceForms[0].id);
+  std::string dialect(talvex::source_form_name(talvex::kDefaultForm).id);
   std::string symbol_file;
   std::string bank_text = "1";
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
@@ -156,10 +157,9 @@ int main(int argc, char** argv) {
 
   talvex::prepare_standard_streams();
   try {
-    talvex::SourceForm form = talvex::SourceForm::kClassic;
-    for (const talvex::SourceFormName& name : talvex::kSourceForms) {
-      if (dialect == name.id) form = name.form;
-    }
+    // --dialect takes only the forms' ids.
+    const talvex::SourceForm form =
+        talvex::source_form_named(dialect).value_or(talvex::kDefaultForm);
     // Read before anything is written, so that a malformed file leaves no output.
     const talvex::RomBanks banks = *talvex::RomBanks::from_text(bank_text);
     std::optional<talvex::SymbolNames> symbols;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;
   } catch (const std::bad_alloc&) {
-    std::cerr << talvex::error_report_text("Unable to insert a line") << '\n';
+    std::cerr << talvex::error_report_text(talvex::kOutOfMemoryMessage) << '\n';
     return kFailed;
   }
   return 0;

@@ -75,7 +75,7 @@ struct RunEnd {
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
 // from the names given, what each copy of it is called. Fixed tables of all 65,536
-// addresses, and a number a run. This is the one place that names an address. Copies are
+// addresses, and a number a run. Copies are
 // not limited: the first 32 are bits of a word an address; a run that every one of those
 // covers somewhere takes the copy after the highest of the later ones that covers any
 // of its bytes, and each such copy keeps a bit an address for its line starts.
@@ -218,9 +218,8 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const bool relative = form.operand == OperandBytes::kRelative;
   const bool branches =
       (form.length == listed.count) & (relative | (form.operand == OperandBytes::kTarget));
-  const auto offset = static_cast<std::int8_t>(listed.byte(1));
-  const auto target =
-      static_cast<std::uint16_t>(relative ? listed.address + 2 + offset : listed.bytes >> 8);
+  const auto target = relative ? relative_target(listed.address, listed.byte(1))
+                               : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
 }
 

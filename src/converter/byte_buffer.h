@@ -1,42 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <string_view>
 
 namespace talvex {
-
-// Copies `bytes`, at most 16 of them, to `to`. The lines of a listing and the pieces
-// of a converted line are mostly this short, too short for a call to memcpy to pay: two
-// copies of a fixed size, overlapping in the middle, cover any length from 2 to 16 in a
-// few instructions, and never touch a byte outside the `bytes.size()` at either end.
-// (No loop either: the compiler would turn a byte loop back into a call to memcpy.)
-inline void copy_at_most_16(char* to, std::string_view bytes) noexcept {
-  const char* from = bytes.data();
-  const std::size_t n = bytes.size();
-  if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(to, from, 2);
-    std::memcpy(to + n - 2, from + n - 2, 2);
-  } else if (n == 1) {
-    *to = *from;
-  }
-}
-
-// Copies `bytes` to `to`, the short ones without a call.
-inline void copy_short(char* to, std::string_view bytes) noexcept {
-  if (bytes.size() > 16) {
-    std::memcpy(to, bytes.data(), bytes.size());
-  } else {
-    copy_at_most_16(to, bytes);
-  }
-}
 
 // A growing block of bytes, like std::string without its zero-fill: room made for a
 // file to be read into is not written until the read fills it, so it costs no time and,

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "converter/byte_lanes.h"
 #include "converter/converted_line.h"
+#include "converter/listing_columns.h"
+#include "converter/operand_field.h"
 #include "converter/operand_rules.h"
 
 namespace talvex {
@@ -25,59 +24,32 @@ std::size_t write_in_general(std::string_view listing_line, const TargetSet& tar
 
 #if defined(__SSE2__)
 
-// Columns are counted from 1, offsets from 0.
-constexpr std::size_t kAddressAt = 5;
-constexpr std::size_t kOpcodeAt = 10;
-constexpr std::size_t kMnemonicAt = 23;
-constexpr std::size_t kOperandsAt = 28;
-constexpr std::size_t kOperandColumns = 11;
-constexpr std::size_t kTrailingAt = 40;
-constexpr std::size_t kTrailingColumns = 10;
+using listing_columns::kAddress;
+using listing_columns::kComment;
+using listing_columns::kMnemonic;
+using listing_columns::kOpcode;
 // A line this long has its address and opcode fields whole and at least one character
 // of its mnemonic; one that ends in the mnemonic has no operands.
-constexpr std::size_t kShortestUsual = kMnemonicAt + 1;
-constexpr std::size_t kMnemonicEnd = kMnemonicAt + 4;
+constexpr std::size_t kShortestUsual = kMnemonic.at + 1;
 
-constexpr unsigned kNoComma = 16;
+constexpr unsigned kNoComma = OperandField::kNoComma;
 
-std::uint32_t load4(const char* at) noexcept {
-  std::uint32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-
-void store8(char* at, std::uint64_t value) noexcept { std::memcpy(at, &value, 8); }
-
-// Four characters as the word that load4 reads from them.
-constexpr std::uint32_t word(const char (&text)[5]) noexcept {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
-}
-
-__m128i load16(const char* at) noexcept {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-void store16(char* at, __m128i bytes) noexcept {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
-}
-
-// The lanes of `bytes` moved down by `count` (0-15), zeros coming in: _mm_srli_si128
-// for a count known only when the line is read. In registers: a store and a load at
-// another offset would stall the processor's store forwarding, on every line.
-__m128i shift_down(__m128i bytes, unsigned count) noexcept {
-  const __m128i by_eight = _mm_set1_epi64x(-static_cast<long long>(count >> 3 & 1));
-  bytes = _mm_or_si128(_mm_and_si128(by_eight, _mm_srli_si128(bytes, 8)),
-                       _mm_andnot_si128(by_eight, bytes));
-  const int bits = static_cast<int>(count & 7) * 8;
-  return _mm_or_si128(_mm_srl_epi64(bytes, _mm_cvtsi32_si128(bits)),
-                      _mm_sll_epi64(_mm_srli_si128(bytes, 8), _mm_cvtsi32_si128(64 - bits)));
-}
-
-// Lanes `first` to `first + 3` of `bytes` as the word that load4 would read from them.
-std::uint32_t lanes_word(__m128i bytes, unsigned first) noexcept {
-  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(shift_down(bytes, first)));
+// Whether a rule rewrites an address in its operands.
+constexpr bool rewrites_address(OperandRule rule) noexcept {
+  switch (rule) {
+    case OperandRule::kHighPageStore:
+    case OperandRule::kHighPageLoad:
+    case OperandRule::kAbsoluteStore:
+    case OperandRule::kAbsoluteLoad:
+      return true;
+    case OperandRule::kNone:
+    case OperandRule::kImmediateSecond:
+    case OperandRule::kImmediateFirst:
+    case OperandRule::kBranchToSecond:
+    case OperandRule::kBranchToFirst:
+      return false;
+  }
+  return false;
 }
 
 // `lead` (" [$" or ",[$"), the first `count` characters of `digits` and "]": a high-page
@@ -88,52 +60,6 @@ char* write_address(char* at, const char (&lead)[4], std::uint32_t digits,
   std::memcpy(at + 3, &digits, 4);
   at[3 + count] = ']';
   return at + 4 + count;
-}
-
-// The operand columns, 29-39, in lanes 0-10 and blanks in the other lanes and in those
-// past the line's end: blanks are dropped from the field, so a column that is missing
-// reads as one. Reads no byte outside the line.
-__m128i operand_columns(std::string_view line) noexcept {
-  const std::size_t size = line.size();
-  if (size <= kOperandsAt) return _mm_set1_epi8(' ');
-  // Column 29 and the fifteen after it in lanes 0-15: the line's bytes up to column 44,
-  // moved down so that column 29 comes to lane 0 when the line ends before that.
-  // (The last sixteen bytes up to column 44, moved down by what is missing of them: no
-  // branch on the line's length.)
-  const std::size_t through = std::min(size, kOperandsAt + 16);
-  const __m128i bytes = shift_down(load16(line.data() + through - 16),
-                                   static_cast<unsigned>(kOperandsAt + 16 - through));
-  // The lanes of the columns that the line has, up to column 39.
-  const std::size_t present = std::min(size - kOperandsAt, kOperandColumns);
-  const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m128i columns = _mm_cmplt_epi8(lane, _mm_set1_epi8(static_cast<char>(present)));
-  return _mm_or_si128(_mm_and_si128(columns, bytes), _mm_andnot_si128(columns, _mm_set1_epi8(' ')));
-}
-
-// The operand field of a line whose operands stand together from column 29, with
-// parentheses taken as brackets; false for any other.
-struct OperandField {
-  __m128i taken;
-  unsigned length;
-  unsigned comma;  // kNoComma when there is none
-};
-
-bool read_operand_field(std::string_view line, OperandField& field) noexcept {
-  const __m128i columns = operand_columns(line);
-  const auto lanes_equal_to = [&columns](char c) {
-    return _mm_cmpeq_epi8(columns, _mm_set1_epi8(c));
-  };
-  const unsigned kept = ~static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(' '))) &
-                        ((1U << kOperandColumns) - 1);
-  if ((kept & (kept + 1)) != 0) return false;  // not one run from column 29
-  field.length = static_cast<unsigned>(std::countr_one(kept));
-  const unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(lanes_equal_to(','))) & kept;
-  // kNoComma when there is none, without a branch.
-  field.comma = static_cast<unsigned>(std::countr_zero(commas | 1U << kNoComma));
-  field.taken = _mm_add_epi8(columns, _mm_and_si128(lanes_equal_to('('), _mm_set1_epi8('[' - '(')));
-  field.taken =
-      _mm_add_epi8(field.taken, _mm_and_si128(lanes_equal_to(')'), _mm_set1_epi8(']' - ')')));
-  return true;
 }
 
 // The operands of the rules that keep the field's characters as they stand, with a "$"
@@ -186,13 +112,14 @@ char* write_address_instruction(std::string_view line, OperandRule rule, const O
     return shift_down(taken, comma == kNoComma ? 0 : comma + 1);
   };
   const bool high_page = rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad;
-  const std::uint32_t mnemonic = high_page ? word("ldio") : load4(line.data() + kMnemonicAt);
+  const std::uint32_t mnemonic = high_page ? word("ldio") : load4(line.data() + kMnemonic.at);
   store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
   at += 5;
-  // Where the digits stand in the operand, and how many: "[FF00+40]" gives "40",
-  // "[C000]" gives "C000". An operand too short for them is the general path's.
-  const unsigned digits_at = high_page ? 6 : 1;
-  const unsigned digits = high_page ? 2 : 4;
+  // Where the digits stand in the operand, and how many. An operand too short for them
+  // is the general path's.
+  const OperandDigits& place = high_page ? kHighPageDigits : kAbsoluteDigits;
+  const auto digits_at = static_cast<unsigned>(place.at);
+  const auto digits = static_cast<unsigned>(place.count);
   if (rule == OperandRule::kHighPageStore || rule == OperandRule::kAbsoluteStore) {
     if (first_length < digits_at + digits) return nullptr;
     at = write_address(at, " [$", lanes_word(taken, digits_at), digits);
@@ -216,56 +143,27 @@ char* write_address_instruction(std::string_view line, OperandRule rule, const O
 // should (blanks between characters, a comma at either end, a field too short for its
 // rule).
 char* write_instruction(std::string_view line, OperandRule rule, char* at) noexcept {
-  if (line.size() < kMnemonicEnd) {
+  if (line.size() < kMnemonic.end()) {
     // The mnemonic cut short by the line's end ("ret", "nop"), and no operands: the
     // line's last four bytes, shifted down to the mnemonic's part of them.
     if (rule != OperandRule::kNone && rule != OperandRule::kBranchToSecond &&
         rule != OperandRule::kBranchToFirst)
       return nullptr;
-    const std::size_t part = line.size() - kMnemonicAt;
+    const std::size_t part = line.size() - kMnemonic.at;
     const std::uint32_t mnemonic = load4(line.data() + line.size() - 4) >> (8 * (4 - part));
     store8(at, std::uint64_t{' '} | std::uint64_t{mnemonic} << 8);
     return at + 1 + part;
   }
   OperandField field;
   if (!read_operand_field(line, field)) return nullptr;
-  if (static_cast<unsigned>(rule) - static_cast<unsigned>(OperandRule::kHighPageStore) <=
-      static_cast<unsigned>(OperandRule::kAbsoluteLoad) -
-          static_cast<unsigned>(OperandRule::kHighPageStore))
-    return write_address_instruction(line, rule, field, at);
-  store8(at, std::uint64_t{' '} | std::uint64_t{load4(line.data() + kMnemonicAt)} << 8);
+  if (rewrites_address(rule)) return write_address_instruction(line, rule, field, at);
+  store8(at, std::uint64_t{' '} | std::uint64_t{load4(line.data() + kMnemonic.at)} << 8);
   return write_plain_operands(rule, field, at + 5);
 }
 
 #endif
 
 }  // namespace
-
-bool read_branch_target(std::string_view listing_line, OperandRule rule, TargetRoom& room,
-                        std::string_view& target) noexcept {
-#if defined(__SSE2__)
-  // Lines shorter than the usual shape, whose operand columns are all missing, have
-  // empty operands; the general path gives them.
-  OperandField field;
-  if (listing_line.size() < kShortestUsual || !read_operand_field(listing_line, field))
-    return false;
-  if (rule == OperandRule::kBranchToFirst) {
-    store16(room.data(), field.taken);
-    target = {room.data(), field.comma == kNoComma ? field.length : field.comma};
-  } else {
-    const bool has_second = field.comma != kNoComma;
-    store16(room.data(), shift_down(field.taken, has_second ? field.comma + 1 : 0));
-    target = {room.data(), has_second ? field.length - field.comma - 1 : 0};
-  }
-  return true;
-#else
-  (void)listing_line;
-  (void)rule;
-  (void)room;
-  (void)target;
-  return false;
-#endif
-}
 
 std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,
                                char* out) noexcept {
@@ -275,19 +173,18 @@ std::size_t write_classic_line(std::string_view listing_line, const TargetSet& t
   char* at = out;
   // The label line is written on every line and kept only where the address is a
   // target: a branch on it would be mispredicted wherever targets fall at random.
-  store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddressAt)} << 8 |
+  store8(at, std::uint64_t{'L'} | std::uint64_t{load4(line + kAddress.at)} << 8 |
                  std::uint64_t{':'} << 40 | std::uint64_t{'\r'} << 48 | std::uint64_t{'\n'} << 56);
-  at += targets.contains({line + kAddressAt, 4}) ? 8 : 0;
-  const OperandRule rule = operand_rule_for({line + kOpcodeAt, 2});
+  at += targets.contains({line + kAddress.at, kAddress.width}) ? 8 : 0;
+  const OperandRule rule = operand_rule_for({line + kOpcode.at, kOpcode.width});
   char* const instruction = at;
   at = write_instruction(listing_line, rule, at);
   if (at == nullptr) return write_in_general(listing_line, targets, out);
   if (rule == OperandRule::kHighPageStore || rule == OperandRule::kHighPageLoad) {
-    if (listing_line.size() > kTrailingAt) {
-      const std::size_t trailing = std::min(listing_line.size() - kTrailingAt, kTrailingColumns);
+    if (const std::string_view comment = field_of(listing_line, kComment); !comment.empty()) {
       std::memcpy(at, "    ", 4);
-      std::memcpy(at + 4, line + kTrailingAt, trailing);
-      at += 4 + trailing;
+      std::memcpy(at + 4, comment.data(), comment.size());
+      at += 4 + comment.size();
     }
   } else if (const std::uint32_t mnemonic = load4(instruction + 1);
              mnemonic == word("jr  ") || mnemonic == word("jp  ") || mnemonic == word("call")) {

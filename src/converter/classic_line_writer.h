@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "converter/operand_rules.h"
 #include "converter/target_set.h"
 
 namespace talvex {
@@ -19,20 +17,10 @@ inline constexpr std::size_t kClassicLineRoom = 128;
 // up to kClassicLineRoom, may be written too.
 //
 // Every line of a listing passes through here, so a line of the shape a debugger prints
-// (address, opcode, mnemonic all whole, the operands together from column 29) is
+// (address, opcode, mnemonic all whole, the operands together from their first column) is
 // written straight from its columns, in a few vector steps; any other line goes through
 // ConvertedLine.
 std::size_t write_classic_line(std::string_view listing_line, const TargetSet& targets,
                                char* out) noexcept;
-
-// Room for a branch target that read_branch_target writes.
-using TargetRoom = std::array<char, 16>;
-
-// The first pass's part of the same path: the target that a branch line adds (its
-// rule is kBranchToFirst or kBranchToSecond), as branch_target gives it, read from
-// the operand columns of a line of the usual shape and written to `room`. Gives false,
-// writing nothing that counts, for any other line: the caller asks branch_target.
-[[nodiscard]] bool read_branch_target(std::string_view listing_line, OperandRule rule,
-                                      TargetRoom& room, std::string_view& target) noexcept;
 
 }  // namespace talvex

@@ -1,12 +1,13 @@
 #include "converter/converted_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace talvex {
 
 namespace {
 
-constexpr std::size_t kAddressLength = 4;
+constexpr std::size_t kAddressLength = listing_columns::kAddress.width;
 
 // Characters 2-5 of a converted line that make it a branch. Compared exactly: a
 // mnemonic written in capitals is no branch.
@@ -64,7 +65,7 @@ std::size_t ConvertedLine::write_to(char* out) const noexcept {
   // bytes and more from wherever the instruction starts in it.
   std::memcpy(at, instruction_.data(), IntermediateLine::kLongestHead);
   at += instruction_.size();
-  const std::string_view prefix = line_.tail_prefix();
+  const std::string_view prefix = line_.comment_prefix();
   if (!prefix.empty()) {
     std::memcpy(at, IntermediateLine::kCommentPrefix.data(), kCommentPrefixBlock);
     at += prefix.size();
@@ -86,8 +87,8 @@ std::string ConvertedLine::text() const {
 bool short_line_has_label_line(std::string_view listing_line, const TargetSet& targets) noexcept {
   // The short field and the blank that the intermediate line puts after it.
   std::array<char, kAddressLength> address{};
-  const std::string_view field = listing_line.size() > 5 ? listing_line.substr(5) : "";
-  std::memcpy(address.data(), field.data(), field.size());
+  const std::string_view field = field_of(listing_line, listing_columns::kAddress);
+  std::copy(field.begin(), field.end(), address.begin());
   address[field.size()] = ' ';
   return targets.contains({address.data(), field.size() + 1});
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/listing_columns.h"
 #include "converter/operand_rules.h"
 #include "converter/target_set.h"
 
@@ -24,10 +25,10 @@ class ConvertedLine {
   [[nodiscard]] std::string_view label() const noexcept { return {label_.data(), label_size_}; }
 
   // The converted line in three pieces: the instruction, then a separator and the
-  // trailing text of a high-page load, both often empty.
+  // comment of a high-page load, both often empty.
   [[nodiscard]] std::string_view instruction() const noexcept { return instruction_; }
-  [[nodiscard]] std::string_view comment_prefix() const noexcept { return line_.tail_prefix(); }
-  [[nodiscard]] std::string_view comment() const noexcept { return line_.tail(); }
+  [[nodiscard]] std::string_view comment_prefix() const noexcept { return line_.comment_prefix(); }
+  [[nodiscard]] std::string_view comment() const noexcept { return line_.comment(); }
 
   // The converted line as one text (for showing it, not for the hot path).
   [[nodiscard]] std::string text() const;
@@ -51,9 +52,10 @@ class ConvertedLine {
 
  public:
   // The most bytes write_to writes for any line: the label line's block and CR LF, the
-  // longest head, the trailing text's prefix block and its ten columns, CR LF.
+  // longest head, the comment's prefix block and its ten columns, CR LF.
   static constexpr std::size_t kMostBytesWritten =
-      kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock + 10 + 2;
+      kLabelBlock + 2 + IntermediateLine::kLongestHead + kCommentPrefixBlock +
+      listing_columns::kComment.width + 2;
 };
 
 // For a line too short to hold the address field whole.
@@ -65,7 +67,9 @@ class ConvertedLine {
 // opened, so inline for the usual line.
 [[nodiscard]] inline bool has_label_line(std::string_view listing_line,
                                          const TargetSet& targets) noexcept {
-  if (listing_line.size() >= 9) return targets.contains({listing_line.data() + 5, 4});
+  using listing_columns::kAddress;
+  if (listing_line.size() >= kAddress.end())
+    return targets.contains({listing_line.data() + kAddress.at, kAddress.width});
   return short_line_has_label_line(listing_line, targets);
 }
 

@@ -16,9 +16,16 @@ constexpr std::uint8_t length_of(OperandBytes operand) noexcept {
       return 3;
     case O::kMissing:
       return 0;
-    default:
+    case O::kByte:
+    case O::kRelative:
+    case O::kHighMemory:
+    case O::kStackOffset:
+    case O::kSigned:
+    case O::kStopByte:
+    case O::kPrefix:
       return 2;
   }
+  return 0;
 }
 
 // " mnemonic operands", the mnemonic padded to four when operands follow; a "#" in

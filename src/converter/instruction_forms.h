@@ -23,6 +23,13 @@ enum class OperandBytes : std::uint8_t {
   kMissing,      // an opcode the processor lacks
 };
 
+// Where a relative jump at `address` lands: the address after its two bytes, moved by
+// `offset` as a signed byte, within the 64 KiB of addresses.
+[[nodiscard]] constexpr std::uint16_t relative_target(std::uint16_t address,
+                                                      std::uint8_t offset) noexcept {
+  return static_cast<std::uint16_t>(address + 2 + static_cast<std::int8_t>(offset));
+}
+
 // One instruction of the processor as the modern form writes it: `text` with the operand
 // written at `operand_at`, and the number of bytes it has. Past its longest text, `text`
 // holds as many zero bytes, so that a block of kLongestText bytes can be copied from

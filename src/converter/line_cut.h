@@ -77,10 +77,6 @@ struct LineCut {
   }
 }
 
-}  // namespace talvex
-
-namespace talvex {
-
 namespace line_cut_detail {
 
 // The bytes among the 64 of `text` from `at` that may end a line, a bit each: CR, LF and

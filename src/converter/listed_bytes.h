@@ -8,14 +8,17 @@
 #include <string_view>
 #include <utility>
 
+#include "converter/hex_digits.h"
+#include "converter/listing_columns.h"
+
 namespace talvex {
 
-// The address and the bytes of an instruction line, read from its columns (from 1):
-// four hex digits in 6-9, a blank in 10, a byte in 11-12 and, while present, bytes in
-// 14-15 and 17-18; each byte ends at a blank or at the line's end. Hex digits of either
-// case. These columns are the truth of a listing: the bytes the processor runs.
-// The bytes are kept in one integer, the first in its lowest 8 bits, so that they stay
-// in a register: a line's bytes are read often, and never by their address.
+// The address and the bytes of an instruction line, read from its fields
+// (listing_columns.h): four hex digits in the address field, a blank, a byte in the
+// opcode field and, while present, the second and third bytes; each byte ends at a blank
+// or at the line's end. Hex digits of either case. These columns are the truth of a listing: the
+// bytes the processor runs. The bytes are kept in one integer, the first in its lowest 8 bits, so
+// that they stay in a register: a line's bytes are read often, and never by their address.
 struct ListedBytes {
   std::uint16_t address = 0;
   std::uint8_t count = 0;
@@ -29,18 +32,14 @@ struct ListedBytes {
 
 namespace listed_bytes_detail {
 
-// The value of each hex digit, either case; -1 for every other byte.
-inline constexpr std::array<std::int8_t, 256> kDigitValue = [] {
-  std::array<std::int8_t, 256> table{};
-  table.fill(-1);
-  for (int i = 0; i < 10; ++i)
-    table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
-    table[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
-  }
-  return table;
-}();
+using listing_columns::kAddress;
+using listing_columns::kOpcode;
+using listing_columns::kSecondByte;
+using listing_columns::kThirdByte;
+// The fields read here stand one blank apart, which the reads below take for granted.
+static_assert(kOpcode.at == kAddress.end() + 1 && kSecondByte.at == kOpcode.end() + 1 &&
+              kThirdByte.at == kSecondByte.end() + 1 && kAddress.width == 4 && kOpcode.width == 2 &&
+              kSecondByte.width == 2 && kThirdByte.width == 2);
 
 // The value of every two bytes that are two hex digits, indexed by the two bytes as
 // memcpy reads them into a 16-bit word; -1 for every other pair. Each line is read
@@ -60,7 +59,7 @@ inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
       const std::size_t word = std::endian::native == std::endian::big
                                    ? std::size_t{first} << 8 | second
                                    : std::size_t{second} << 8 | first;
-      table[word] = static_cast<std::int16_t>(kDigitValue[first] << 4 | kDigitValue[second]);
+      table[word] = static_cast<std::int16_t>(kHexDigitValue[first] << 4 | kHexDigitValue[second]);
     }
   }
   return table;
@@ -85,20 +84,20 @@ inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
 // Reads `line` as an instruction line; gives false, leaving `out` unspecified, for any
 // other line.
 [[nodiscard]] inline bool read_listed_bytes(std::string_view line, ListedBytes& out) noexcept {
-  using listed_bytes_detail::byte_at;
-  using listed_bytes_detail::pair;
-  if (line.size() > 18) {
+  using namespace listed_bytes_detail;
+  if (line.size() > kThirdByte.end()) {
     // Every column up to the third byte's is there (a line with its mnemonic always is):
     // the three bytes are read at once and counted without a test of the line's size.
-    if (line[9] != ' ' || line[12] != ' ') return false;
-    const int high = pair(line, 5);
-    const int low = pair(line, 7);
-    const int first = pair(line, 10);
+    if (line[kAddress.end()] != ' ' || line[kOpcode.end()] != ' ') return false;
+    const int high = pair(line, kAddress.at);
+    const int low = pair(line, kAddress.at + 2);
+    const int first = pair(line, kOpcode.at);
     if ((high | low | first) < 0) return false;
     // Whether a line has a second and a third byte is as varied as its instructions,
     // so it is worked out with masks, not branches that would be mispredicted.
-    const int second = pair(line, 13) | -static_cast<int>(line[15] != ' ');
-    const int third = pair(line, 16) | -static_cast<int>(line[18] != ' ');
+    const int second =
+        pair(line, kSecondByte.at) | -static_cast<int>(line[kSecondByte.end()] != ' ');
+    const int third = pair(line, kThirdByte.at) | -static_cast<int>(line[kThirdByte.end()] != ' ');
     const auto has_second = static_cast<std::uint32_t>(~(second >> 31));
     const auto has_third = static_cast<std::uint32_t>(~((second | third) >> 31));
     out.address = static_cast<std::uint16_t>(high << 8 | low);
@@ -108,20 +107,20 @@ inline constexpr std::array<std::int16_t, 1 << 16> kPairValue = [] {
                 (static_cast<std::uint32_t>(third) << 16 & has_third);
     return true;
   }
-  if (line.size() < 12 || line[9] != ' ') return false;
-  const int high = pair(line, 5);
-  const int low = pair(line, 7);
-  const int first = byte_at(line, 10);
+  if (line.size() < kOpcode.end() || line[kAddress.end()] != ' ') return false;
+  const int high = pair(line, kAddress.at);
+  const int low = pair(line, kAddress.at + 2);
+  const int first = byte_at(line, kOpcode.at);
   if ((high | low | first) < 0) return false;
   out.address = static_cast<std::uint16_t>(high << 8 | low);
   out.bytes = static_cast<std::uint32_t>(first);
   out.count = 1;
-  if (line.size() > 13 && line[12] == ' ') {
-    if (const int second = byte_at(line, 13); second >= 0) {
+  if (line.size() > kSecondByte.at && line[kOpcode.end()] == ' ') {
+    if (const int second = byte_at(line, kSecondByte.at); second >= 0) {
       out.bytes |= static_cast<std::uint32_t>(second) << 8;
       out.count = 2;
-      if (line.size() > 16 && line[15] == ' ') {
-        if (const int third = byte_at(line, 16); third >= 0) {
+      if (line.size() > kThirdByte.at && line[kSecondByte.end()] == ' ') {
+        if (const int third = byte_at(line, kThirdByte.at); third >= 0) {
           out.bytes |= static_cast<std::uint32_t>(third) << 16;
           out.count = 3;
         }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "converter/address_facts.h"
+#include "converter/classic_line_writer.h"
 #include "converter/end_marker.h"
 #include "converter/modern_source.h"
 #include "converter/rom_banks.h"
@@ -29,33 +31,28 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // the lines after it are never read.
 //
 // `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
-// the first, until `visit` returns false; it is called twice. `out` takes what a
-// listing line becomes in the classic form with `write_converted(listing_line, targets)`
-// (write_classic_line writes it) and any other line with `write_line(text)` or
-// `write_line(first, second, third)`.
+// the first, until `visit` returns false; it is called twice. `out` takes each line of
+// the source with `write_line(text)` or `write_line(first, second, third)`; an output
+// that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
+// nearly all of them.
 template <class ReadLines, class Out>
 void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
-                     const NamingOptions& naming = {}) {
-  if (form == SourceForm::kModern) {
-    // The modern form is written from the bytes; a byte-order mark is no part of them.
-    const auto each_line = [&read_lines](auto&& visit) {
-      bool first = true;
-      read_lines([&visit, &first](std::string_view line) {
-        if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-        first = false;
-        if (is_end_marker(line)) return false;
-        visit(line);
-        return true;
-      });
-    };
-    AddressFacts facts(naming.names, naming.banks);
-    each_line([&facts](std::string_view line) { facts.take(line); });
-    facts.finish();
-    ModernSource source(facts);
-    each_line([&source, &out](std::string_view line) { source.write(line, out); });
-    source.finish(out);
-    return;
+                     const NamingOptions& naming = {});
+
+namespace listing_conversion_detail {
+
+// Gives `out` the lines of `written`, each of which ends in CR LF.
+template <class Out>
+void write_lines(std::string_view written, Out& out) {
+  while (!written.empty()) {
+    const std::size_t end = written.find("\r\n");
+    out.write_line(written.substr(0, end));
+    written.remove_prefix(end + 2);
   }
+}
+
+template <class ReadLines, class Out>
+void convert_classic(ReadLines&& read_lines, Out& out) {
   TargetCollection collection;
   read_lines([&collection](std::string_view line) {
     if (is_end_marker(line)) return false;
@@ -65,9 +62,53 @@ void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
   const TargetSet& targets = collection.targets();
   read_lines([&targets, &out](std::string_view line) {
     if (is_end_marker(line)) return false;
-    out.write_converted(line, targets);
+    if constexpr (WritesInPlace<Out>) {
+      out.write_in_place(kClassicLineRoom, [line, &targets](char* at) {
+        return write_classic_line(line, targets, at);
+      });
+    } else {
+      std::array<char, kClassicLineRoom> room;
+      write_lines({room.data(), write_classic_line(line, targets, room.data())}, out);
+    }
     return true;
   });
+}
+
+template <class ReadLines, class Out>
+void convert_modern(ReadLines&& read_lines, Out& out, const NamingOptions& naming) {
+  // The modern form is written from the bytes; a byte-order mark is no part of them.
+  const auto each_line = [&read_lines](auto&& visit) {
+    bool first = true;
+    read_lines([&visit, &first](std::string_view line) {
+      if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+      first = false;
+      if (is_end_marker(line)) return false;
+      visit(line);
+      return true;
+    });
+  };
+  AddressFacts facts(naming.names, naming.banks);
+  each_line([&facts](std::string_view line) { facts.take(line); });
+  facts.finish();
+  ModernSource source(facts);
+  each_line([&source, &out](std::string_view line) { source.write(line, out); });
+  source.finish(out);
+}
+
+}  // namespace listing_conversion_detail
+
+template <class ReadLines, class Out>
+void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
+                     const NamingOptions& naming) {
+  // No default: a form that is not handled here fails to build.
+  switch (form) {
+    case SourceForm::kClassic:
+      listing_conversion_detail::convert_classic(read_lines, out);
+      return;
+    case SourceForm::kModern:
+      listing_conversion_detail::convert_modern(read_lines, out, naming);
+      return;
+  }
 }
 
 }  // namespace talvex

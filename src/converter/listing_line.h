@@ -4,17 +4,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "converter/listing_columns.h"
+
 namespace talvex {
 
-// The fields of one listing line, read by fixed columns (counted from 1):
-//   6-9 address, 11-12 opcode, 14-15 second byte, 24-27 mnemonic, 29-39 operands,
-//   41-50 trailing text.
+// The fields of one listing line, read by their fixed columns (listing_columns.h).
 // A column past the end of the line contributes nothing, so a short line gives short
 // fields and never an error. The views point into the line, or, for the operands, into
 // this object: copy the fields and the operand views dangle.
 class ListingLine {
  public:
-  static constexpr std::size_t kOperandColumns = 11;
+  static constexpr std::size_t kOperandColumns = listing_columns::kOperands.width;
   // Every view into the operand field, of the whole field or a part of it, has at
   // least this many bytes readable from its start, all within this object: a piece of
   // an operand can be copied as one block of this size, its bytes past its end too.
@@ -27,7 +27,7 @@ class ListingLine {
   [[nodiscard]] std::string_view address() const noexcept { return address_; }
   [[nodiscard]] std::string_view opcode() const noexcept { return opcode_; }
   [[nodiscard]] std::string_view mnemonic() const noexcept { return mnemonic_; }
-  // Columns 29-39 with "(" and ")" taken as "[" and "]" and every blank dropped.
+  // The operand field with "(" and ")" taken as "[" and "]" and every blank dropped.
   [[nodiscard]] std::string_view operands() const noexcept {
     return {operands_.data(), operand_length_};
   }
@@ -35,15 +35,15 @@ class ListingLine {
   [[nodiscard]] std::string_view first_operand() const noexcept { return first_; }
   // The operand field after its first comma, or empty.
   [[nodiscard]] std::string_view second_operand() const noexcept { return second_; }
-  // Columns 41-50 as they stand; only the high-page rules take it.
-  [[nodiscard]] std::string_view trailing_text() const noexcept { return trailing_; }
+  // The comment field as it stands; only the high-page rules take it.
+  [[nodiscard]] std::string_view comment() const noexcept { return comment_; }
 
  private:
   std::string_view address_;
   std::string_view opcode_;
   std::string_view mnemonic_;
-  std::string_view trailing_;
-  // Room for the operand columns stored as one vector of sixteen bytes, and for
+  std::string_view comment_;
+  // Room for the operand field stored as one vector of sixteen bytes, and for
   // kReadableFromOperand bytes after the start of any operand.
   std::array<char, kOperandColumns + kReadableFromOperand> operands_{};
   std::size_t operand_length_ = 0;

@@ -2,6 +2,7 @@
 
 #include "converter/end_marker.h"
 #include "converter/line_cut.h"
+#include "converter/listing_columns.h"
 
 namespace talvex {
 
@@ -12,7 +13,7 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
   const LinesCut cut = cut_lines({start, bytes_.size()}, false, [&](std::string_view line) {
     if (line_count_ % kStride == 0)
       strided_starts_.push_back(static_cast<std::uint64_t>(line.data() - start));
-    const int address = line.size() >= 9 ? TargetSet::address_of(line.substr(5, 4)) : -1;
+    const int address = TargetSet::address_of(field_of(line, listing_columns::kAddress));
     if (line_count_ % 64 == 0) lines_with_other_addresses_.push_back(0);
     lines_with_other_addresses_.back() |= std::uint64_t{address < 0 ? 1U : 0U} << (line_count_ % 64);
     line_addresses_.push_back(static_cast<std::uint16_t>(address < 0 ? 0 : address));

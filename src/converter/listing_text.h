@@ -30,7 +30,7 @@ class ListingText {
   // when there is none): the lines that a conversion reads.
   [[nodiscard]] std::size_t lines_before_end_marker() const noexcept { return lines_before_end_; }
 
-  // The address of each line, as a number, where its columns 6-9 are four upper-case hex
+  // The address of each line, as a number, where its address field is four upper-case hex
   // digits (0 elsewhere), so that whether a line gets a label line is known without
   // cutting the text into lines again.
   [[nodiscard]] const std::vector<std::uint16_t>& line_addresses() const noexcept {

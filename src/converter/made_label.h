@@ -30,17 +30,8 @@ inline char* write_made_label(char* at, std::uint16_t address, unsigned copy) no
 [[nodiscard]] constexpr bool is_made_label_of_another(std::string_view name,
                                                       std::uint16_t address) noexcept {
   if (name.size() < 5 || name[0] != 'L') return false;
-  unsigned shown = 0;
-  for (std::size_t i = 1; i < 5; ++i) {
-    const char c = name[i];
-    if (c >= '0' && c <= '9') {
-      shown = shown << 4 | static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      shown = shown << 4 | static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return false;
-    }
-  }
+  const int shown = upper_hex_address(name.data() + 1);
+  if (shown < 0) return false;
   if (name.size() == 5) return shown != address;
   if (name.size() == 6 || name[5] != '_') return false;
   for (const char c : name.substr(6)) {

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "converter/byte_buffer.h"
+#include "converter/byte_lanes.h"
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
+#include "converter/listing_columns.h"
 #include "converter/made_label.h"
 
 namespace talvex {
@@ -24,14 +25,99 @@ void append_hex(std::string& out, unsigned value, int digits) {
   out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
-constexpr std::string_view kRegionNames[] = {"ROM0",  "ROMX",  "VRAM", "SRAM",
-                                             "WRAM0", "WRAMX", "HRAM", ""};
+// The name RGBDS gives a region, for the LOAD blocks of code placed in RAM.
+constexpr std::string_view region_name(Region region) noexcept {
+  switch (region) {
+    case Region::kRom0:
+      return "ROM0";
+    case Region::kRomx:
+      return "ROMX";
+    case Region::kVram:
+      return "VRAM";
+    case Region::kSram:
+      return "SRAM";
+    case Region::kWram0:
+      return "WRAM0";
+    case Region::kWramx:
+      return "WRAMX";
+    case Region::kHram:
+      return "HRAM";
+    case Region::kNone:
+      return "";
+  }
+  return "";
+}
+
+// How the operand of each kind is written where every label and memory operand is made
+// from its address, by the path that writes them all alike: "$" or "L" before four
+// digits, of which `width` characters are kept (none; "$XX" of a byte, whose two digits
+// come first; five of the rest), and which of that path's values it writes. `alike` is
+// false for the kinds that path does not take.
+struct AlikeOperand {
+  bool alike = false;
+  char prefix = '$';
+  std::uint8_t width = 0;
+  std::uint8_t value = 0;
+};
+
+constexpr AlikeOperand alike_operand(OperandBytes kind) noexcept {
+  switch (kind) {
+    case OperandBytes::kNone:
+      return {true, '$', 0, 0};
+    case OperandBytes::kByte:
+      return {true, '$', 3, 1};
+    case OperandBytes::kWord:
+      return {true, '$', 5, 0};
+    case OperandBytes::kRelative:
+      return {true, 'L', 5, 2};
+    case OperandBytes::kTarget:
+      return {true, 'L', 5, 0};
+    case OperandBytes::kMemory:
+      return {true, '$', 5, 0};
+    case OperandBytes::kHighMemory:
+      return {true, '$', 5, 3};
+    case OperandBytes::kStackOffset:
+    case OperandBytes::kSigned:
+    case OperandBytes::kStopByte:
+    case OperandBytes::kPrefix:
+    case OperandBytes::kMissing:
+      return {};
+  }
+  return {};
+}
+
+// alike_operand of every value an OperandBytes can hold, to be picked by the kind: a
+// branch on the kind (or a jump through a table) would be mispredicted.
+constexpr auto kAlikeOperands = [] {
+  std::array<AlikeOperand, 256> table{};
+  for (std::size_t kind = 0; kind < table.size(); ++kind)
+    table[kind] = alike_operand(static_cast<OperandBytes>(kind));
+  return table;
+}();
 
 bool is_blank(char c) noexcept { return c == ' '; }
 
 std::string_view without_trailing_blanks(std::string_view text) noexcept {
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// The comment of a line as the modern form writes it, after its instruction: the
+// listing's text from the comment field's first column to the line's end, without its
+// trailing blanks, after "; " unless it starts with ";". Kept whole, not cut to the
+// classic form's ten columns: a debugger's note may run on (test
+// ModernSource.WritesEachLineFromItsBytes).
+struct Comment {
+  std::string_view prefix;
+  std::string_view text;
+};
+
+[[gnu::always_inline]] inline Comment comment_of(std::string_view listing_line) noexcept {
+  constexpr std::size_t kAt = listing_columns::kComment.at;
+  if (listing_line.size() <= kAt) return {};
+  const std::string_view text = without_trailing_blanks(listing_line.substr(kAt));
+  if (text.empty()) return {};
+  return {text.front() == ';' ? "    " : "    ; ", text};
 }
 
 // The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
@@ -84,13 +170,9 @@ void ModernSource::convert(std::string_view listing_line) {
   } else {
     converted_.instruction = write_bytes(listed.bytes, listed.count, instruction_.data());
   }
-  // The comment from column 41, as the modern form has always kept it.
-  const std::string_view comment =
-      without_trailing_blanks(listing_line.size() > 40 ? listing_line.substr(40) : "");
-  if (!comment.empty()) {
-    converted_.comment_prefix = comment.front() == ';' ? "    " : "    ; ";
-    converted_.comment = comment;
-  }
+  const Comment comment = comment_of(listing_line);
+  converted_.comment_prefix = comment.prefix;
+  converted_.comment = comment.text;
 }
 
 void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) {
@@ -134,7 +216,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     load += "LOAD \"ram_";
     append_hex(load, address, 4);
     load += "\", ";
-    load += kRegionNames[static_cast<std::size_t>(region_)];
+    load += region_name(region_);
     load += "[$";
     append_hex(load, address, 4);
     load += ']';
@@ -191,21 +273,15 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned byte = listed.byte(1);
   const unsigned word = listed.bytes >> 8;
   const int offset = static_cast<std::int8_t>(listed.byte(1));
-  if (made_labels_only_ && form->operand <= OperandBytes::kHighMemory) {
-    // The operands of the usual kinds, as varied as a listing's instructions, are written
+  const auto kind = static_cast<std::size_t>(form->operand);
+  if (const AlikeOperand alike = kAlikeOperands[kind]; made_labels_only_ && alike.alike) {
+    // The operands of these kinds, as varied as a listing's instructions, are written
     // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
-    // which the width of the kind is kept (none; "$XX" of a byte, whose two digits come
-    // first; five of the rest, and a label's suffix).
-    static constexpr char kPrefix[] = {'$', '$', '$', 'L', 'L', '$', '$'};
-    static constexpr std::uint8_t kWidth[] = {0, 3, 5, 5, 5, 5, 5};
-    // Which of the values below each kind writes: picked from a table, as a branch on
-    // the kind (or a jump through a table) would be mispredicted.
-    static constexpr std::uint8_t kValue[] = {0, 1, 0, 2, 0, 0, 3};
-    const auto kind = static_cast<std::size_t>(form->operand);
+    // which the width of the kind is kept, and a label's suffix.
     const std::array<unsigned, 4> values = {
-        word, byte << 8, static_cast<std::uint16_t>(listed.address + 2 + offset), 0xFF00 | byte};
-    const unsigned value = values[kValue[kind]];
-    *at = kPrefix[kind];
+        word, byte << 8, relative_target(listed.address, listed.byte(1)), 0xFF00 | byte};
+    const unsigned value = values[alike.value];
+    *at = alike.prefix;
     write_hex(at + 1, value, 4);
     // A branch names its target's label of its own copy where that copy has a line
     // there, else copy 0's; other kinds look up address 0, and keep no suffix.
@@ -214,7 +290,7 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
                         (kind == static_cast<std::size_t>(OperandBytes::kTarget));
     const bool own_copy =
         facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
-    return {at + kWidth[kind] + suffix_size_ * own_copy, {}, form->after()};
+    return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
   }
   std::string_view name;
   switch (form->operand) {
@@ -231,8 +307,7 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       at = write_byte(write_byte(at, word >> 8), word);
       break;
     case OperandBytes::kRelative:
-      at = write_branch_label(at, static_cast<std::uint16_t>(listed.address + 2 + offset), copy,
-                              name);
+      at = write_branch_label(at, relative_target(listed.address, listed.byte(1)), copy, name);
       break;
     case OperandBytes::kTarget:
       at = write_branch_label(at, static_cast<std::uint16_t>(word), copy, name);
@@ -299,13 +374,9 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   at += head.name.size();
   std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
   at += head.after.size();
-  if (listing_line.size() > 40) {
-    // The comment from column 41, as the modern form has always kept it.
-    const std::string_view comment = without_trailing_blanks(listing_line.substr(40));
-    if (!comment.empty()) {
-      at = write_piece(at, comment.front() == ';' ? "    " : "    ; ");
-      at = write_piece(at, comment);
-    }
+  if (const Comment comment = comment_of(listing_line); !comment.text.empty()) {
+    at = write_piece(at, comment.prefix);
+    at = write_piece(at, comment.text);
   }
   *at++ = '\r';
   *at++ = '\n';

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "converter/byte_buffer.h"
+#include "converter/byte_lanes.h"
+#include "converter/listing_columns.h"
 
 namespace talvex {
 
@@ -86,35 +87,27 @@ constexpr std::array<OperandRule, 1 << 16> kOperandRuleByKey = [] {
 
 namespace {
 
-// One operand as it is written out: a lead and a text taken from the operand field,
-// with a prefix between them and a suffix after. Views only, so rewriting an operand
-// copies nothing. `lead` and `text` lie in a ListingLine; the others may lie anywhere.
+// One operand as it is written out: a text taken from the operand field, with a prefix
+// before it and a suffix after. Views only, so rewriting an operand copies nothing.
+// `text` lies in a ListingLine; the others may lie anywhere.
 struct Operand {
-  std::string_view lead;
   std::string_view prefix;
   std::string_view text;
   std::string_view suffix;
 
   [[nodiscard]] bool empty() const noexcept {
-    return lead.empty() && prefix.empty() && text.empty() && suffix.empty();
+    return prefix.empty() && text.empty() && suffix.empty();
   }
 };
 
-// Characters `first` to `last` (from 1) of an operand; those past its end are missing.
-constexpr std::string_view characters(std::string_view operand, std::size_t first,
-                                      std::size_t last) noexcept {
-  if (operand.size() < first) return {};
-  return operand.substr(first - 1, last - first + 1);
-}
-
 // [FF00+40] gives [$40]: characters 7 and 8 are the low byte of the address.
 constexpr Operand high_page(std::string_view operand) noexcept {
-  return {{}, "[$", characters(operand, 7, 8), "]"};
+  return {"[$", field_of(operand, kHighPageDigits.at, kHighPageDigits.count), "]"};
 }
 
 // [C000] gives [$C000]: characters 2 to 5 are the address.
 constexpr Operand absolute(std::string_view operand) noexcept {
-  return {{}, "[$", characters(operand, 2, 5), "]"};
+  return {"[$", field_of(operand, kAbsoluteDigits.at, kAbsoluteDigits.count), "]"};
 }
 
 }  // namespace
@@ -145,16 +138,17 @@ void IntermediateLine::add_operand(std::string_view piece) noexcept {
 
 IntermediateLine intermediate_line(const ListingLine& fields) noexcept {
   std::string_view mnemonic = fields.mnemonic();
-  Operand first{{}, {}, fields.first_operand(), {}};
-  Operand second{{}, {}, fields.second_operand(), {}};
+  Operand first{{}, fields.first_operand(), {}};
+  Operand second{{}, fields.second_operand(), {}};
   IntermediateLine line;
 
   switch (operand_rule_for(fields.opcode())) {
     case OperandRule::kNone:
       break;
     // The prefix goes on whatever the operand holds: an empty operand becomes a lone
-    // "$", and one that has a "$" already gets a second. Kept on purpose: it is what the
-    // classic source has always been.
+    // "$", and one that has a "$" already gets a second. Kept on purpose: the classic
+    // source is the listing's text with the rule applied, nothing more (test
+    // OperandRules.HandleTheOddLinesAsWritten).
     case OperandRule::kImmediateSecond:
       second.prefix = "$";
       break;
@@ -164,12 +158,12 @@ IntermediateLine intermediate_line(const ListingLine& fields) noexcept {
     case OperandRule::kHighPageStore:
       mnemonic = "ldio";
       first = high_page(fields.first_operand());
-      line.tail_ = fields.trailing_text();
+      line.comment_ = fields.comment();
       break;
     case OperandRule::kHighPageLoad:
       mnemonic = "ldio";
       second = high_page(fields.second_operand());
-      line.tail_ = fields.trailing_text();
+      line.comment_ = fields.comment();
       break;
     case OperandRule::kAbsoluteStore:
       first = absolute(fields.first_operand());
@@ -181,13 +175,12 @@ IntermediateLine intermediate_line(const ListingLine& fields) noexcept {
     case OperandRule::kBranchToFirst:
       break;  // the label pass names the target
   }
-  if (!line.tail_.empty()) line.tail_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
+  if (!line.comment_.empty()) line.comment_prefix_ = IntermediateLine::kCommentPrefix.substr(0, 4);
 
   line.add(fields.address());
   line.add(' ');
   line.add(mnemonic);
   const auto add_operand = [&line](const Operand& operand) {
-    line.add_operand(operand.lead);
     line.add(operand.prefix);
     line.add_operand(operand.text);
     line.add(operand.suffix);

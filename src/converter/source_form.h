@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace talvex {
@@ -11,8 +13,8 @@ namespace talvex {
 // byte in a section at its address (docs/modern-form.md).
 enum class SourceForm { kClassic, kModern };
 
-// What the command line, the Save dialog and the help call a form: the one table that
-// they all read.
+// What the command line, the Save dialog, the help and the completion call a form: the
+// one table that they all read. A form's entry stands at its index_of_form.
 struct SourceFormName {
   SourceForm form;
   std::string_view id;           // the value of --dialect
@@ -28,12 +30,50 @@ inline constexpr std::array kSourceForms = {
                    "and later"},
 };
 
+// The form written when none is chosen: the first in the table.
+inline constexpr SourceForm kDefaultForm = kSourceForms[0].form;
+
+// Where `form` stands in kSourceForms. A switch with no default: a form added to the
+// enum and not here fails to build.
+[[nodiscard]] constexpr std::size_t index_of_form(SourceForm form) noexcept {
+  switch (form) {
+    case SourceForm::kClassic:
+      return 0;
+    case SourceForm::kModern:
+      return 1;
+  }
+  return 0;
+}
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kSourceForms.size(); ++i) {
+        if (index_of_form(kSourceForms[i].form) != i) return false;
+      }
+      return true;
+    }(),
+    "every form's entry stands at its index_of_form");
+
 // The entry of `form` in kSourceForms.
 [[nodiscard]] constexpr const SourceFormName& source_form_name(SourceForm form) noexcept {
+  return kSourceForms[index_of_form(form)];
+}
+
+// The form whose id (the value of --dialect) is `id`, if there is one.
+[[nodiscard]] constexpr std::optional<SourceForm> source_form_named(std::string_view id) noexcept {
   for (const SourceFormName& name : kSourceForms) {
-    if (name.form == form) return name;
+    if (name.id == id) return name.form;
   }
-  return kSourceForms[0];
+  return std::nullopt;
+}
+
+// The form whose Save dialog file type is `file_type`, if there is one.
+[[nodiscard]] constexpr std::optional<SourceForm> source_form_of_file_type(
+    std::string_view file_type) noexcept {
+  for (const SourceFormName& name : kSourceForms) {
+    if (name.file_type == file_type) return name.form;
+  }
+  return std::nullopt;
 }
 
 }  // namespace talvex

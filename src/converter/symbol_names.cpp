@@ -3,6 +3,7 @@
 #include "converter/symbol_line.h"
 #include "converter/symbol_name.h"
 #include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -14,7 +15,7 @@ SymbolNames read_symbol_names(std::string_view text, const RomBanks& banks,
     ++line_number;
     const auto line = read_symbol_line(text_line);
     if (!line) {
-      throw Error("Malformed symbol file " + file_name + ", line " + std::to_string(line_number));
+      throw Error(malformed_symbol_file_message(file_name, line_number));
     }
     if (line->kind != SymbolLine::Kind::kLabel) return;
     const auto address = static_cast<std::uint16_t>(line->value);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "converter/listing_columns.h"
 #include "converter/operand_rules.h"
 #include "converter/target_set.h"
 
@@ -14,8 +15,9 @@ class TargetCollection {
   // Takes the next listing line; the caller stops at the first end marker. Most lines
   // are no branch, and their opcode alone says so: that test is inline.
   void take(std::string_view listing_line) {
-    if (closed_ || listing_line.size() < 12) return;  // no opcode field, no branch
-    const OperandRule rule = operand_rule_for({listing_line.data() + 10, 2});
+    using listing_columns::kOpcode;
+    if (closed_ || listing_line.size() < kOpcode.end()) return;  // no opcode field, no branch
+    const OperandRule rule = operand_rule_for({listing_line.data() + kOpcode.at, kOpcode.width});
     if (rule == OperandRule::kBranchToSecond || rule == OperandRule::kBranchToFirst)
       take_branch(listing_line, rule);
   }
@@ -28,7 +30,8 @@ class TargetCollection {
 
   TargetSet targets_;
   // A target "end" ends the target list early: a look-up stops at it, so no target
-  // after it is ever found. Kept on purpose: the list has always been read that way.
+  // after it is ever found. Kept on purpose (test
+  // ListingConversion.ATargetEndHidesTheTargetsCollectedAfterIt).
   bool closed_ = false;
 };
 

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "converter/hex_digits.h"
+
 namespace talvex {
 
 // A set of texts that nearly always are addresses: four hex digits go to one bit each
@@ -37,32 +39,15 @@ class TargetSet {
   }
 
   // The address that four upper-case hex digits name, or -1 for any other text. Upper
-  // case only: that is how a debugger prints, so those are the ones worth a fast path.
+  // case only: texts are compared exactly, and that is how a debugger prints, so those
+  // are the ones worth a fast path.
   [[nodiscard]] static int address_of(std::string_view key) noexcept {
     if (key.size() != 4) return -1;
-    const int d0 = kDigitValue[static_cast<unsigned char>(key[0])];
-    const int d1 = kDigitValue[static_cast<unsigned char>(key[1])];
-    const int d2 = kDigitValue[static_cast<unsigned char>(key[2])];
-    const int d3 = kDigitValue[static_cast<unsigned char>(key[3])];
-    // One test for all four: a byte that is no digit makes the OR negative.
-    if ((d0 | d1 | d2 | d3) < 0) return -1;
-    return d0 << 12 | d1 << 8 | d2 << 4 | d3;
+    return upper_hex_address(key.data());
   }
 
  private:
   void add_other(std::string_view key);
-
-  // The value of each upper-case hex digit; -1 for every other byte. Two look-ups a line
-  // pass here, so a table rather than comparisons.
-  static constexpr std::array<std::int8_t, 256> kDigitValue = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (int i = 0; i < 10; ++i)
-      table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
-    for (int i = 0; i < 6; ++i)
-      table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
-    return table;
-  }();
 
   std::bitset<std::size_t{1} << 16> addresses_;
   std::unordered_set<std::string> others_;

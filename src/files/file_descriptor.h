@@ -5,8 +5,7 @@
 namespace talvex {
 
 // Owns an open file and closes it when dropped, so a failing command still closes its
-// file. close_checked() is for the end of a write, where a failed close loses data and
-// must be reported.
+// file.
 class FileDescriptor {
  public:
   explicit FileDescriptor(NativeFile fd) noexcept : fd_(fd) {}
@@ -17,9 +16,6 @@ class FileDescriptor {
   ~FileDescriptor();
 
   [[nodiscard]] NativeFile get() const noexcept { return fd_; }
-
-  // Closes now; returns the system's error number of a failed close, or 0.
-  int close_checked() noexcept;
 
  private:
   NativeFile fd_;

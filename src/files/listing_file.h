@@ -3,7 +3,6 @@
 #include <string>
 
 #include "converter/byte_buffer.h"
-#include "converter/listing_text.h"
 #include "files/file_descriptor.h"
 
 namespace talvex {
@@ -17,16 +16,13 @@ namespace talvex {
 // out of memory is "Unable to insert a line".
 [[nodiscard]] ByteBuffer read_listing_text(NativeFile fd);
 
-// Loads the listing file `file_name` as the window's Open does: into one block in
-// memory, cut into lines by the listing's line ends. Anything but a regular file is
-// "Cannot open file <file_name>", as a missing one is. `targets`, when given, collects
-// the branch targets in the same scan.
-[[nodiscard]] ListingText load_listing(const std::string& file_name,
-                                       TargetCollection* targets = nullptr);
+// Loads the bytes of the listing file `file_name` as the window's Open does: into one
+// block in memory, as read_listing_text reads them. Anything but a regular file is
+// "Cannot open file <file_name>", as a missing one is.
+[[nodiscard]] ByteBuffer load_listing(const std::string& file_name);
 
 // The same for the listing open in `file`, named `file_name`. A read that would wait
 // (a descriptor opened with O_NONBLOCK) is "Cannot open file <file_name>" too.
-[[nodiscard]] ListingText load_listing(const FileDescriptor& file, const std::string& file_name,
-                                       TargetCollection* targets = nullptr);
+[[nodiscard]] ByteBuffer load_listing(const FileDescriptor& file, const std::string& file_name);
 
 }  // namespace talvex

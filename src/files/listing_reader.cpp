@@ -4,6 +4,7 @@
 #include <new>
 
 #include "errors/error.h"
+#include "errors/messages.h"
 #include "files/system_file.h"
 
 namespace talvex {
@@ -35,7 +36,7 @@ void ListingReader::read_more() {
     try {
       buffer_.resize_unwritten(2 * buffer_.size());  // a line longer than the block
     } catch (const std::bad_alloc&) {
-      throw Error("Unable to insert a line");
+      throw Error(std::string(kOutOfMemoryMessage));
     }
   }
   const std::size_t got = read_at(fd_, buffer_.data() + filled_, buffer_.size() - filled_, offset_);

@@ -1,7 +1,9 @@
+#include "files/regular_file.h"
+
 #include <windows.h>
 
 #include "errors/error.h"
-#include "files/regular_file.h"
+#include "errors/messages.h"
 #include "files/win32_names.h"
 
 namespace talvex {
@@ -12,7 +14,7 @@ FileDescriptor open_regular_file(const std::string& file_name) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == kNoFile || ::GetFileType(file.get()) != FILE_TYPE_DISK) {
-    throw Error("Cannot open file " + file_name);
+    throw Error(cannot_open_message(file_name));
   }
   return file;
 }

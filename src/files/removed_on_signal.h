@@ -16,8 +16,6 @@ class RemovedOnSignal {
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
   ~RemovedOnSignal();  // the signals' actions are as they were before
 
-  [[nodiscard]] bool guarding() const noexcept { return guarding_; }
-
  private:
   bool guarding_ = false;
 };

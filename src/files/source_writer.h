@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/classic_line_writer.h"
-#include "converter/target_set.h"
 #include "files/native_file.h"
 
 namespace talvex {
@@ -37,13 +35,6 @@ class SourceWriter {
     put(third);
     buffer_[used_++] = '\r';
     buffer_[used_++] = '\n';
-  }
-
-  // What a listing line becomes in the classic form: its label line, if any, and its
-  // converted line.
-  void write_converted(std::string_view listing_line, const TargetSet& targets) {
-    if (kClassicLineRoom > buffer_.size() - used_) flush();
-    used_ += write_classic_line(listing_line, targets, buffer_.data() + used_);
   }
 
   // Lets `write(at)` write whole lines, each with its CR LF, straight into the buffer:

@@ -44,6 +44,18 @@ void close_standard_output();
 [[nodiscard]] std::size_t read_at(NativeFile file, char* data, std::size_t size,
                                   std::uint64_t offset);
 
+// The size of `file` when it is a file whose size is known before it is read (a regular
+// file; on Windows, a disk file); 0 when it is not, or is empty.
+[[nodiscard]] std::uint64_t known_size(NativeFile file);
+
+// Reads up to `size` bytes from where `file` stands; 0 at its end, which a pipe whose
+// writer has gone has reached. Interrupted reads are retried.
+[[nodiscard]] std::size_t read_some(NativeFile file, char* data, std::size_t size);
+
+// Tells the system that the `size` bytes at `data`, a block about to be filled by
+// reads, are best kept in large pages; where it takes no such hint, nothing.
+void advise_large_pages(char* data, std::size_t size) noexcept;
+
 // Writes every byte of `bytes` to `file`, however many calls it takes.
 void write_all(NativeFile file, std::string_view bytes);
 

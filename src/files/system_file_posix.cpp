@@ -1,13 +1,16 @@
+#include "files/system_file.h"
+
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 #include "files/io_error.h"
 #include "files/system_calls.h"
-#include "files/system_file.h"
 
 namespace talvex {
 
@@ -48,6 +51,38 @@ std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw io_error_from_errno(errno, FileStep::kRead);
   }
+}
+
+std::uint64_t known_size(NativeFile file) {
+  struct stat info {};
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t read_some(NativeFile file, char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t got = system_calls.read(file, data, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw io_error_from_errno(errno, FileStep::kRead);
+  }
+}
+
+// A block of a large listing is touched page by page as it is read; in pages of 2 MB,
+// where the system offers them, that is a few hundred page faults instead of a
+// hundred thousand.
+void advise_large_pages(char* data, std::size_t size) noexcept {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+  if (last > first) {
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 void write_all(NativeFile file, std::string_view bytes) {

@@ -91,6 +91,26 @@ std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t
   return got;
 }
 
+std::uint64_t known_size(NativeFile file) {
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart <= 0)
+    return 0;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t read_some(NativeFile file, char* data, std::size_t size) {
+  DWORD got = 0;
+  if (!::ReadFile(file, data, static_cast<DWORD>(std::min(size, kMostPerCall)), &got, nullptr)) {
+    const DWORD error = ::GetLastError();
+    // A pipe whose writer has gone has ended.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    throw io_error_from_win32(error, FileStep::kRead);
+  }
+  return got;
+}
+
+void advise_large_pages(char* /*data*/, std::size_t /*size*/) noexcept {}
+
 void write_all(NativeFile file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;

@@ -18,10 +18,7 @@ bool SaveDialog::execute() {
       dialogs_.ask_save_file_name(parent_, file_name_, kFilters);
   if (!chosen) return false;
   // "all files" saves the default form, as the asm files do.
-  source_form_ = SourceForm::kClassic;
-  for (const SourceFormName& name : kSourceForms) {
-    if (chosen->filter == QString::fromUtf8(name.file_type)) source_form_ = name.form;
-  }
+  source_form_ = source_form_of_file_type(chosen->filter.toStdString()).value_or(kDefaultForm);
   return answer(chosen->file_name);
 }
 

@@ -46,12 +46,17 @@ class OpenDialog : public FileNameDialog {
 class SaveDialog : public FileNameDialog {
  public:
   static inline const QString kProposedName = QStringLiteral("1.asm");
-  // "*" and not "*.*": here "*.*" would leave out every file without a dot in its name.
-  // The file types come from the table of forms.
-  static inline const QStringList kFilters = {
-      QString::fromUtf8(source_form_name(SourceForm::kClassic).file_type),
-      QStringLiteral("all files (*)"),
-      QString::fromUtf8(source_form_name(SourceForm::kModern).file_type)};
+  // The file types of the forms, from the table of forms: the first form's, then all
+  // files, then the others'. "*" and not "*.*": here "*.*" would leave out every file
+  // without a dot in its name.
+  static inline const QStringList kFilters = [] {
+    QStringList filters;
+    for (const SourceFormName& name : kSourceForms) {
+      filters << QString::fromUtf8(name.file_type);
+      if (filters.size() == 1) filters << QStringLiteral("all files (*)");
+    }
+    return filters;
+  }();
 
   using FileNameDialog::FileNameDialog;
 
@@ -62,7 +67,7 @@ class SaveDialog : public FileNameDialog {
   [[nodiscard]] SourceForm source_form() const noexcept { return source_form_; }
 
  private:
-  SourceForm source_form_ = SourceForm::kClassic;
+  SourceForm source_form_ = kDefaultForm;
 };
 
 }  // namespace talvex

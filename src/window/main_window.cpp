@@ -14,9 +14,12 @@
 
 #include "application_title.h"
 #include "converter/end_marker.h"
+#include "converter/listing_text.h"
+#include "converter/target_collection.h"
 #include "dialogs.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
+#include "errors/messages.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "line_list_model.h"
@@ -151,7 +154,8 @@ void TForm1::BitBtn3Click(QObject* /*sender*/) {
     talvex::save_source(system_file_name(SaveDialog1.file_name()), loaded_->listing.text(),
                         SaveDialog1.source_form(), [this] {
                           // Appended once the file is there, whether or not the writing
-                          // then succeeds. Kept on purpose: the list has always shown it.
+                          // then succeeds. Kept on purpose (test SaveCommandTest.
+                          // TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
                           ++output_end_markers_;
                         });
   });
@@ -165,12 +169,14 @@ void TForm1::BitBtn2Click(QObject* /*sender*/) {
     // load leaves every list as it was.
     if (chosen) {
       auto loaded = std::make_unique<Loaded>();
-      talvex::TargetCollection targets;
-      loaded->listing = talvex::load_listing(system_file_name(OpenDialog1.file_name()), &targets);
+      talvex::ByteBuffer bytes = talvex::load_listing(system_file_name(OpenDialog1.file_name()));
       try {
+        // The branch targets are collected in the same scan that cuts the lines.
+        talvex::TargetCollection targets;
+        loaded->listing = talvex::ListingText(std::move(bytes), &targets);
         loaded->source = talvex::ConvertedListing(loaded->listing, targets.targets());
       } catch (const std::bad_alloc&) {
-        throw talvex::Error("Unable to insert a line");
+        throw talvex::Error(std::string(talvex::kOutOfMemoryMessage));
       }
       loaded_ = std::move(loaded);
       listing_end_markers_ = 0;
@@ -209,7 +215,7 @@ void TForm1::run_command(std::initializer_list<talvex::LineListModel*> models,
   } catch (const talvex::Error& error) {
     report_error(error.what());
   } catch (const std::bad_alloc&) {
-    report_error("Unable to insert a line");
+    report_error(talvex::kOutOfMemoryMessage);
   }
 }
 

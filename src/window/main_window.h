@@ -63,7 +63,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<Loaded> loaded_;
   // The end markers that each run appended to the listing list, below the listing's
   // lines, and that each Save appended to the output list, below the source. Kept on
-  // purpose: the lists have always shown them.
+  // purpose (tests OpenCommandTest.CancelledAfterALoadAddsAnEndMarkerAndGivesTheSameOutput,
+  // SaveCommandTest.TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
   std::size_t listing_end_markers_ = 0;
   std::size_t output_end_markers_ = 0;
   talvex::LineListModel* listing_model_ = nullptr;

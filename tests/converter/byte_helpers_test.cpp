@@ -8,6 +8,7 @@
 #include <string>
 
 #include "converter/byte_buffer.h"
+#include "converter/byte_lanes.h"
 
 namespace talvex {
 namespace {

@@ -84,7 +84,7 @@ TEST(ClassicLineWriter, WritesNoMoreThanItsRoomAndGivesTheBytesOfItsLines) {
   TargetSet targets;
   targets.add("0153");
   // The longest lines it writes: a label, a high-page load with all ten columns of
-  // trailing text, an operand field of eleven columns with "$" added.
+  // comment, an operand field of eleven columns with "$" added.
   for (const std::string& line :
        {testing::listing_line("0153", "F0", "ld", "a,(FF00+40)", "0123456789abc"),
         testing::listing_line("0153", "FE", "cp", "12345678901"),

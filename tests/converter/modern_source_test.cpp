@@ -99,6 +99,8 @@ TEST(ModernSource, WritesEachLineFromItsBytes) {
       // Comments from column 41, as they stand.
       {"     0150 E0 40        ld   (FF00+40),a ; lcd off", " ldh  [$FF40],a    ; lcd off"},
       {"     0150 00           nop" + std::string(14, ' ') + "note   ", " nop    ; note"},
+      {"     0150 00           nop" + std::string(14, ' ') + "; a note past ten columns",
+       " nop    ; a note past ten columns"},
       // Every other line is a comment, never code.
       {"Address  Bytes        Instruction", "; Address  Bytes        Instruction"},
       {"-------------------------------", "; -------------------------------"},

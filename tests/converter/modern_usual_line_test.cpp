@@ -27,10 +27,6 @@ struct PlainCollector {
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     lines.push_back(std::string(first).append(second).append(third));
   }
-  // The classic form's path, which the modern form never takes.
-  void write_converted(std::string_view, const TargetSet&) {
-    ADD_FAILURE() << "a line of the classic form";
-  }
 };
 
 // Lets the converter write in place, and counts the listing lines it wrote so.

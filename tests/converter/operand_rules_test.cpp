@@ -1,9 +1,8 @@
-#include "converter/operand_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "converter/operand_rules.h"
 #include "support/sample_listings.h"
 
 namespace talvex {
@@ -21,14 +20,13 @@ struct Case {
 std::string intermediate_text(const std::string& line) {
   const ListingLine fields(line);
   const IntermediateLine intermediate = intermediate_line(fields);
-  return std::string(intermediate.head()) + std::string(intermediate.tail_prefix()) +
-         std::string(intermediate.tail());
+  return std::string(intermediate.head()) + std::string(intermediate.comment_prefix()) +
+         std::string(intermediate.comment());
 }
 
 void expect_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(intermediate_text(c.listing_line), c.intermediate)
-        << '|' << c.listing_line << '|';
+    EXPECT_EQ(intermediate_text(c.listing_line), c.intermediate) << '|' << c.listing_line << '|';
     const ListingLine fields(c.listing_line);
     std::vector<std::string> targets;
     if (const auto target = branch_target(fields)) targets.emplace_back(*target);
@@ -85,7 +83,7 @@ TEST(OperandRules, HandleTheOddLinesAsWritten) {
       {listing_line("0150", "21", "ld", "hl"), "0150 ld   hl,$", {}},
       {listing_line("0150", "FE", "cp", ""), "0150 cp $", {}},  // line ends at column 25
       {listing_line("0150", "3E", "ld", "a,$12"), "0150 ld   a,$$12", {}},
-      // Blanks in columns 41-50 are a trailing text; a line ending before 41 has none.
+      // Blanks in columns 41-50 are a comment; a line ending before 41 has none.
       {listing_line("0158", "E0", "ld", "(FF00+40),a", "          "),
        "0158 ldio [$40],a" + std::string(4 + 10, ' '),
        {}},

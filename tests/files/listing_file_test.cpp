@@ -1,14 +1,15 @@
-#include "files/listing_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "converter/listing_text.h"
 #include "errors/error.h"
+#include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"
@@ -39,7 +40,7 @@ class ListingFileTest : public ::testing::TestWithParam<Reader> {
     };
     switch (GetParam()) {
       case Reader::kWindow: {
-        const ListingText text = load_listing(name);
+        const ListingText text(load_listing(name));
         for (std::size_t i = 0; i < text.line_count(); ++i) lines.emplace_back(text.line(i));
         break;
       }
@@ -164,12 +165,12 @@ TEST(ListingFile, AReadThatWouldWaitIsCannotOpen) {
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
     FileDescriptor reading(ends[0]);
-    FileDescriptor writing(ends[1]);
-    ASSERT_EQ(::write(writing.get(), c.written.data(), c.written.size()),
+    std::optional<FileDescriptor> writing(std::in_place, ends[1]);
+    ASSERT_EQ(::write(writing->get(), c.written.data(), c.written.size()),
               static_cast<ssize_t>(c.written.size()));
-    if (!c.writer_stays) (void)writing.close_checked();
+    if (!c.writer_stays) writing.reset();
     try {
-      const ListingText text = load_listing(reading, "/listings/kmsg.lst");
+      const ListingText text(load_listing(reading, "/listings/kmsg.lst"));
       EXPECT_FALSE(c.writer_stays) << "loaded while a read would wait";
       ASSERT_EQ(text.line_count(), 1U);
       EXPECT_EQ(std::string(text.line(0)), line.substr(0, line.size() - 2));

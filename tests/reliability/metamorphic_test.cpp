@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/listing_text.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "support/reference_conversion.h"
@@ -154,7 +155,7 @@ class MetamorphicTest : public ::testing::TestWithParam<Relation> {
  protected:
   // The bytes that Save writes after Open has loaded `listing` from a file.
   std::string converted(const std::string& listing) const {
-    const ListingText text = load_listing(folder_.write("in.lst", listing));
+    const ListingText text(load_listing(folder_.write("in.lst", listing)));
     const std::string out = folder_.file("out.asm");
     save_source(out, text.text(), SourceForm::kClassic, [] {});
     return testing::read_file(out);

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "converter/classic_line_writer.h"
-#include "converter/target_set.h"
 
 namespace talvex::testing {
 
@@ -16,10 +12,6 @@ struct LineCollector {
   void write_line(std::string_view line) { lines.emplace_back(line); }
   void write_line(std::string_view first, std::string_view second, std::string_view third) {
     lines.push_back(std::string(first).append(second).append(third));
-  }
-  void write_converted(std::string_view listing_line, const TargetSet& targets) {
-    std::array<char, kClassicLineRoom> room;
-    add_written({room.data(), write_classic_line(listing_line, targets, room.data())});
   }
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {

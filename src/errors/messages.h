@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvex {
+
+// The messages of the errors the user sees, each written once; the window and the
+// command line show them alike, through error_report_text(). The I/O errors' messages
+// are io_error's table.
+
+// Memory ran out while a listing was read, held or converted.
+inline constexpr std::string_view kOutOfMemoryMessage = "Unable to insert a line";
+
+// A listing or symbol file that cannot be opened or read as one.
+[[nodiscard]] inline std::string cannot_open_message(std::string_view file_name) {
+  return "Cannot open file " + std::string(file_name);
+}
+
+// A line of a symbol file that is no symbol line.
+[[nodiscard]] inline std::string malformed_symbol_file_message(std::string_view file_name,
+                                                               std::size_t line_number) {
+  return "Malformed symbol file " + std::string(file_name) + ", line " +
+         std::to_string(line_number);
+}
+
+}  // namespace talvex
