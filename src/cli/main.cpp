@@ -49,8 +49,8 @@ class Destination {
   std::optional<talvex::ReplacedFile> file_;
 };
 
-void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form,
-             const talvex::NamingOptions& naming) {
+talvex::ConversionReport convert(const std::string& listing, const std::string& output_file,
+                                 talvex::SourceForm form, const talvex::NamingOptions& naming) {
   std::optional<talvex::FileDescriptor> opened;
   talvex::NativeFile input = talvex::standard_input();
   if (listing != kStandardStream) {
@@ -77,17 +77,19 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   if (!destination) destination.emplace(output_file);
 
   auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
+  talvex::ConversionReport report;
   if (read_twice) {
     talvex::ListingReader reader(input);
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, *writer,
-                            naming);
+    report = talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); },
+                                     form, *writer, naming);
   } else {
     const std::string_view text(held.data(), held.size());
-    talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); }, form,
-                            *writer, naming);
+    report = talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); },
+                                     form, *writer, naming);
   }
   writer->flush();
   destination->finish();
+  return report;
 }
 
 }  // namespace
@@ -174,7 +176,16 @@ int main(int argc, char** argv) {
                      "source makes for another address.\n";
       }
     }
-    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, banks});
+    const talvex::ConversionReport report =
+        convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, banks});
+    // Nothing dropped without a word: the bytes of such lines are not in the source.
+    if (report.off_column_lines != 0) {
+      const std::size_t count = report.off_column_lines;
+      std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
+                << " like listed instructions off their columns as comments, so their bytes are "
+                   "not in the source; the first is line "
+                << report.first_off_column_line << ".\n";
+    }
   } catch (const talvex::Error& error) {
     std::cerr << talvex::error_report_text(error.what()) << '\n';
     return kFailed;

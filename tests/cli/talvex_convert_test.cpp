@@ -123,6 +123,56 @@ TEST_F(TalvexConvertTest, ReadsTheSymbolFileFromStandardInputAPipeOrADescriptor)
   EXPECT_NE(both.standard_error.find("standard input"), std::string::npos) << both.standard_error;
 }
 
+// Nothing dropped without a word: a line that looks like a listed instruction off its
+// columns is kept as a comment, counted on standard error, and the source still written.
+TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsInTheModernForm) {
+  struct Case {
+    const char* what;
+    std::string listing;
+    std::string report;  // on standard error; "" for none
+  };
+  const std::string good = "     0150 00           nop\r\n";
+  for (const Case& c :
+       {Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
+             "Kept 1 line that looks like listed instructions off their columns as comments, so "
+             "their bytes are not in the source; the first is line 2.\n"},
+        Case{"a shift by one column", good + good + "      0152 00           nop\r\n" + good,
+             "; the first is line 3.\n"},
+        Case{"a missing blank", good + "    0151 00           nop\r\n    0152 00\r\n",
+             "Kept 2 lines"},
+        Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n", ""}}) {
+    const ProgramResult result =
+        run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", "modern"});
+    EXPECT_EQ(result.exit_status, 0) << c.what;
+    EXPECT_NE(result.standard_output.find(" nop\r\n"), std::string::npos) << c.what;
+    if (c.report.empty()) {
+      EXPECT_EQ(result.standard_error, "") << c.what;
+    } else {
+      EXPECT_NE(result.standard_error.find(c.report), std::string::npos)
+          << c.what << ": " << result.standard_error;
+    }
+  }
+}
+
+// What Windows PowerShell 5's ">" writes is UTF-16: refused in both forms, never an empty
+// source. A UTF-8 byte-order mark is skipped by both.
+TEST_F(TalvexConvertTest, RefusesUtf16AndSkipsAUtf8ByteOrderMark) {
+  const std::string utf16("\xFF\xFE \x00 \x00 \x00 \x00 \x00" "0\x00" "1\x00", 16);
+  const std::string bom_listing = "\xEF\xBB\xBF" + kListing;
+  for (const char* dialect : {"classic", "modern"}) {
+    const ProgramResult refused =
+        run_program({kConvert, folder_.write("in.lst", utf16), "--dialect", dialect});
+    EXPECT_EQ(refused.exit_status, 1) << dialect;
+    EXPECT_EQ(refused.standard_output, "") << dialect;
+    EXPECT_NE(refused.standard_error.find("UTF-16"), std::string::npos) << refused.standard_error;
+    const ProgramResult from_pipe = run_program({kConvert, "-", "--dialect", dialect}, utf16);
+    EXPECT_EQ(from_pipe.exit_status, 1) << dialect;
+  }
+  const ProgramResult classic = run_program({kConvert, folder_.write("bom.lst", bom_listing)});
+  EXPECT_EQ(classic.exit_status, 0);
+  EXPECT_EQ(classic.standard_output, kSource);
+}
+
 // The window reads regular files only; the command line reads what a script gives it,
 // a named pipe included, to its end.
 TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {
