@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/line_cut.h"
@@ -108,6 +109,35 @@ TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
               << "seed " << seed;
         }
       }
+    }
+  }
+}
+
+// An output that takes lines one at a time only, never written in place.
+struct LineByLine {
+  Lines lines;
+  void write_line(std::string_view line) { lines.emplace_back(line); }
+  void write_line(std::string_view first, std::string_view second, std::string_view third) {
+    lines.push_back(std::string(first).append(second).append(third));
+  }
+};
+
+// The lines written in place, label lines and converted lines together, reach an output
+// without write_in_place one by one: the same lines, none joined or split.
+TEST(ListingConversion, AnOutputThatTakesOnlyWholeLinesGetsTheSameLines) {
+  for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const Lines listing =
+          testing::reference_split(testing::random_listing(seed, 200, testing::EndMarkers::kNone));
+      LineByLine out;
+      convert_listing(
+          [&listing](auto&& visit) {
+            for (const std::string& line : listing) {
+              if (!visit(line)) break;
+            }
+          },
+          form, out);
+      ASSERT_EQ(out.lines, convert(listing, form)) << "seed " << seed;
     }
   }
 }
