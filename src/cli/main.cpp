@@ -49,8 +49,8 @@ class Destination {
   std::optional<talvex::ReplacedFile> file_;
 };
 
-void convert(const std::string& listing, const std::string& output_file, talvex::SourceForm form,
-             const talvex::NamingOptions& naming) {
+talvex::ConversionReport convert(const std::string& listing, const std::string& output_file,
+                                 talvex::SourceForm form, const talvex::NamingOptions& naming) {
   std::optional<talvex::FileDescriptor> opened;
   talvex::NativeFile input = talvex::standard_input();
   if (listing != kStandardStream) {
@@ -77,17 +77,19 @@ void convert(const std::string& listing, const std::string& output_file, talvex:
   if (!destination) destination.emplace(output_file);
 
   auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
+  talvex::ConversionReport report;
   if (read_twice) {
     talvex::ListingReader reader(input);
-    talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); }, form, *writer,
-                            naming);
+    report = talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); },
+                                     form, *writer, naming);
   } else {
     const std::string_view text(held.data(), held.size());
-    talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); }, form,
-                            *writer, naming);
+    report = talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); },
+                                     form, *writer, naming);
   }
   writer->flush();
   destination->finish();
+  return report;
 }
 
 }  // namespace
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
   std::string output_file;
   std::string dialect(talvex::source_form_name(talvex::kDefaultForm).id);
   std::string symbol_file;
-  unsigned bank = 1;
+  std::string bank_text = "1";
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
@@ -117,14 +119,24 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(form_ids).description(""))
       ->option_text(form_text);
   app.add_option("--symbols", symbol_file,
-                 "Symbol file (BB:AAAA Name lines) whose names the modern form gives to labels "
-                 "and memory operands")
+                 "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
+                 "modern form gives to labels and memory operands; - reads standard input "
+                 "when the listing does not")
       ->option_text("FILE");
-  app.add_option("--bank", bank,
-                 "ROM bank of the listing's code at $4000-$7FFF, for its names and sections; 1 "
-                 "when not given")
-      ->check(CLI::Range(1U, 511U).description(""))
-      ->option_text("N");
+  app.add_option("--bank", bank_text,
+                 "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
+                 "sections; 0 for a program without banks (rgblink -t). A list B0,B1,... gives "
+                 "the banks of the copies of $4000-$7FFF listed one after another; copies past "
+                 "it continue after the highest. 1 when not given")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return talvex::RomBanks::from_text(text)
+                       ? std::string()
+                       : "--bank takes a bank from 0 to 511 or a list of different banks from "
+                         "1 to 511, such as 3,15,16";
+          },
+          ""))
+      ->option_text("N|N,N,...");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -147,15 +159,23 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kUsageError;
   }
 
+  if (listing == kStandardStream && symbol_file == kStandardStream) {
+    std::cerr << "The listing and the symbol file cannot both be read from standard input.\n";
+    return kUsageError;
+  }
+
   talvex::prepare_standard_streams();
   try {
     // --dialect takes only the forms' ids.
     const talvex::SourceForm form =
         talvex::source_form_named(dialect).value_or(talvex::kDefaultForm);
     // Read before anything is written, so that a malformed file leaves no output.
-    std::optional<talvex::SymbolFile> symbols;
-    if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), bank));
+    const talvex::RomBanks banks = *talvex::RomBanks::from_text(bank_text);
+    std::optional<talvex::SymbolNames> symbols;
+    if (symbol_file == kStandardStream) {
+      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
+    } else if (!symbol_file.empty()) {
+      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
         talvex::write_text(talvex::standard_error(),
@@ -165,7 +185,16 @@ int main(int argc, char** argv) {
                                "the source makes for another address.\n");
       }
     }
-    convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, bank});
+    const talvex::ConversionReport report =
+        convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, banks});
+    // Nothing dropped without a word: the bytes of such lines are not in the source.
+    if (report.off_column_lines != 0) {
+      const std::size_t count = report.off_column_lines;
+      std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
+                << " like listed instructions off their columns as comments, so their bytes are "
+                   "not in the source; the first is line "
+                << report.first_off_column_line << ".\n";
+    }
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
     return kFailed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "converter/hex_digits.h"
 #include "converter/instruction_forms.h"
@@ -10,9 +11,6 @@
 namespace talvex {
 
 namespace {
-
-// The highest ROM bank that a BANK[] attribute may name.
-constexpr unsigned kLastRomBank = 511;
 
 // "$" and the four digits of `address`.
 std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {
@@ -23,9 +21,10 @@ std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) no
 
 }  // namespace
 
-AddressFacts::AddressFacts(const AddressNames* names, unsigned bank)
-    : names_(names != nullptr && !names->empty() ? names : nullptr), bank_(bank) {
+AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks)
+    : names_(names != nullptr && !names->empty() ? names : nullptr), banks_(std::move(banks)) {
   if (names_ == nullptr) return;
+  // Every copy's names: a later copy's DEF line is found at its address too.
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
   });
@@ -56,33 +55,74 @@ void AddressFacts::close_run() {
     const std::uint32_t* covered = covers_.page(a >> 8) - (a & ~0xFFU);
     for (; a < page_end; ++a) taken |= covered[a];
   }
-  const unsigned copy = copy_bit(static_cast<unsigned>(std::countr_one(taken)));
-  const std::uint32_t bit = 1U << copy;
-  for (std::uint32_t a = run_start_; a < end;) {
-    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
-    std::uint32_t* covered = covers_.made_page(a >> 8) - (a & ~0xFFU);
-    for (; a < page_end; ++a) covered[a] |= bit;
-  }
-  // The lines of a run start at ascending addresses, so most share the page before.
-  std::size_t page = std::size_t{1} << 8;
-  std::uint32_t* starts = nullptr;
-  for (std::size_t line = 0; line < run_lines_; ++line) {
-    const std::uint16_t address = run_starts_[line];
-    if (address >> 8 != page) {
-      page = address >> 8;
-      starts = starts_.made_page(page);
+  const auto word_copy = static_cast<unsigned>(std::countr_one(taken));
+  const unsigned copy = word_copy < kWordCopies ? word_copy : later_copy(end);
+  if (copy < kWordCopies) {
+    const std::uint32_t bit = 1U << copy;
+    for (std::uint32_t a = run_start_; a < end;) {
+      const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+      std::uint32_t* covered = covers_.made_page(a >> 8) - (a & ~0xFFU);
+      for (; a < page_end; ++a) covered[a] |= bit;
     }
-    starts[address & 0xFF] |= bit;
+    // The lines of a run start at ascending addresses, so most share the page before.
+    std::size_t page = std::size_t{1} << 8;
+    std::uint32_t* starts = nullptr;
+    for (std::size_t line = 0; line < run_lines_; ++line) {
+      const std::uint16_t address = run_starts_[line];
+      if (address >> 8 != page) {
+        page = address >> 8;
+        starts = starts_.made_page(page);
+      }
+      starts[address & 0xFF] |= bit;
+    }
+  } else {
+    AddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t line = 0; line < run_lines_; ++line) {
+      const std::uint16_t address = run_starts_[line];
+      starts[address >> 6] |= std::uint64_t{1} << (address & 63);
+    }
+  }
+  const Region region = region_of(static_cast<std::uint16_t>(run_start_));
+  if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
+      (region != Region::kRom0 && region != Region::kRomx)) {
+    floating_bytes_ += end - run_start_;
   }
   run_lines_ = 0;
-  run_copies_.push_back(static_cast<std::uint8_t>(copy));
+  run_copies_.push_back(copy);
   run_end_.clear();
+}
+
+void AddressFacts::finish() {
+  close_run();
+  // rgblink places a floating section in one free stretch: all of them fit in bank 0
+  // when its longest stretch not listed holds them all (a program without banks has
+  // no ROMX to go to).
+  std::size_t longest = 0;
+  std::size_t stretch = 0;
+  for (std::size_t a = 0; a < 0x4000; ++a) {
+    stretch = (covers_.get(static_cast<std::uint16_t>(a)) & 1U) != 0 ? 0 : stretch + 1;
+    longest = std::max(longest, stretch);
+  }
+  floating_in_rom0_ = floating_bytes_ <= longest || banks_.without_banks();
+}
+
+unsigned AddressFacts::later_copy(std::uint32_t end) {
+  unsigned copy = kWordCopies;
+  for (std::uint32_t a = run_start_; a < end; ++a) {
+    const std::uint32_t highest = highest_later_.get(static_cast<std::uint16_t>(a));
+    if (highest >= copy) copy = highest + 1;
+  }
+  for (std::uint32_t a = run_start_; a < end; ++a) {
+    highest_later_.made_page(a >> 8)[a & 0xFF] = copy;
+  }
+  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  return copy;
 }
 
 bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {
   switch (region_of(address)) {
     case Region::kRomx:
-      return bank_ + copy <= kLastRomBank;
+      return banks_.bank_of_copy(copy).has_value();
     case Region::kNone:
       return false;
     default:
@@ -97,12 +137,12 @@ bool AddressFacts::more_run_starts() {
   return true;
 }
 
-bool AddressFacts::uses_name(std::uint16_t address) const noexcept {
-  const std::string_view name = name_of(address);
+bool AddressFacts::uses_name(std::uint16_t address, unsigned copy) const noexcept {
+  const std::string_view name = name_of(address, copy);
   if (name.empty()) return false;
   // A dotted name cannot be a DEF constant: only a label line can define it.
   return name.find('.') == std::string_view::npos ||
-         (has_line(address, 0) && is_placed(address, 0));
+         (has_line(address, copy) && is_placed(address, copy));
 }
 
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,

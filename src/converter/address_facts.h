@@ -12,6 +12,7 @@
 #include "converter/address_pages.h"
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
+#include "converter/rom_banks.h"
 
 namespace talvex {
 
@@ -75,32 +76,42 @@ struct RunEnd {
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
 // from the names given, what each copy of it is called. Tables of the addresses that the
-// listing touches (AddressPages), one bit an address for targets and names, and one byte
-// a run. Copies from the 32nd on share the 32nd's entry.
+// listing touches (AddressPages), one bit an address for targets and names, and a number
+// a run. Copies are not limited: the first 32 are bits of a word an address; a run that
+// every one of those covers somewhere takes the copy after the highest of the later ones
+// that covers any of its bytes, and each such copy keeps a bit an address for its line
+// starts.
 class AddressFacts {
  public:
-  // `names` may be null (no names given); it must outlive this object. `bank` is the
-  // ROM bank of the first copy of code at $4000-$7FFF.
-  AddressFacts(const AddressNames* names, unsigned bank);
+  // `names` may be null (no names given); it must outlive this object. `banks` are the
+  // ROM banks of the copies of code at $4000-$7FFF.
+  AddressFacts(const AddressNames* names, RomBanks banks);
 
   // Takes the next listing line of the first pass. Inline: every line of a listing
   // passes through here.
   void take(std::string_view listing_line);
   // Ends the first pass.
-  void finish() { close_run(); }
+  void finish();
+
+  // The section type of the sections without an address: the ROM that holds the bytes of
+  // copies with no place of their own and LOADs the code listed in RAM. ROM0 while bank
+  // 0 has room for all of them beside the code listed there, else any ROMX bank.
+  [[nodiscard]] std::string_view floating_rom() const noexcept {
+    return floating_in_rom0_ ? "ROM0" : "ROMX";
+  }
 
   // The copy of the run with index `run`, counted from 0 in the listing's order.
   [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
 
   // Whether a line of copy `copy` starts at `address`.
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
-    return (starts_.get(address) >> copy_bit(copy) & 1U) != 0;
+    if (copy >= kWordCopies) return has_later_line(address, copy);
+    return (starts_.get(address) >> copy & 1U) != 0;
   }
-  [[nodiscard]] static unsigned copy_bit(unsigned copy) noexcept { return copy < 31 ? copy : 31; }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
-  [[nodiscard]] unsigned bank() const noexcept { return bank_; }
+  [[nodiscard]] const RomBanks& banks() const noexcept { return banks_; }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
@@ -108,7 +119,7 @@ class AddressFacts {
   // Whether the line of copy `copy` at `address` gets a label line (when it is placed)
   // or a DEF line (when it is not).
   [[nodiscard]] bool is_labelled(std::uint16_t address, unsigned copy) const noexcept {
-    return is_target(address) || (copy == 0 && !name_of(address).empty());
+    return is_target(address) || !name_of(address, copy).empty();
   }
 
   // Room for a label made of an address: "L", four digits, "_" and a copy.
@@ -117,8 +128,8 @@ class AddressFacts {
   // The name that copy `copy` of `address` is called by; empty when its label is made
   // from the address (write_made_label).
   [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
-    return names_ != nullptr && copy == 0 && uses_name(address) ? name_of(address)
-                                                                : std::string_view{};
+    return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
+                                                         : std::string_view{};
   }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
@@ -127,7 +138,7 @@ class AddressFacts {
   // The name that a memory operand at `address` is written as; empty when it is written
   // as a number.
   [[nodiscard]] std::string_view given_memory_name(std::uint16_t address) const noexcept {
-    return names_ != nullptr && uses_name(address) ? name_of(address) : std::string_view{};
+    return names_ != nullptr && uses_name(address, 0) ? name_of(address, 0) : std::string_view{};
   }
 
   // The label of copy `copy` of `address`: its name, or one made in `room`.
@@ -139,11 +150,14 @@ class AddressFacts {
   void for_each_definition(Visit&& visit) const;
 
  private:
-  [[nodiscard]] std::string_view name_of(std::uint16_t address) const noexcept {
-    return names_ == nullptr ? std::string_view{} : names_->name_of(address);
+  // The name given to copy `copy` of `address`: only copies of $4000-$7FFF, each a ROM
+  // bank of its own, have names of their own.
+  [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy) const noexcept {
+    if (names_ == nullptr || (copy != 0 && region_of(address) != Region::kRomx)) return {};
+    return names_->name_of(address, copy);
   }
-  // Whether copy 0 of `address` is called by its name, not "L" and its digits.
-  [[nodiscard]] bool uses_name(std::uint16_t address) const noexcept;
+  // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
+  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
   void close_run();
   // Grows run_starts_, up to 65,536 lines; false when it holds that many.
   bool more_run_starts();
@@ -158,8 +172,26 @@ class AddressFacts {
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
+  // The copies kept as bits of a word an address.
+  static constexpr unsigned kWordCopies = 32;
+  using AddressBits = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
+  [[nodiscard]] bool has_later_line(std::uint16_t address, unsigned copy) const noexcept {
+    const std::size_t later = copy - kWordCopies;
+    return later < later_starts_.size() &&
+           (later_starts_[later][address >> 6] >> (address & 63) & 1) != 0;
+  }
+  // The copy of a run that each of the first kWordCopies covers somewhere.
+  [[nodiscard]] unsigned later_copy(std::uint32_t end);
+
   const AddressNames* names_;
-  unsigned bank_;
+  RomBanks banks_;
+  // The bytes of the sections without an address, and where they go.
+  std::size_t floating_bytes_ = 0;
+  bool floating_in_rom0_ = true;
+  // For copies past the first kWordCopies: the highest that covers each address (0 for
+  // none), and each one's line starts.
+  AddressPages<std::uint32_t> highest_later_;
+  std::vector<AddressBits> later_starts_;
   // For each address, the copies whose runs cover it and those whose lines start there.
   AddressPages<std::uint32_t> covers_;
   AddressPages<std::uint32_t> starts_;
@@ -169,12 +201,12 @@ class AddressFacts {
   RunEnd run_end_;
   std::vector<std::uint16_t> run_starts_;
   std::size_t run_lines_ = 0;
-  std::vector<std::uint8_t> run_copies_;
-  // One bit an address (8 KB each): whether a branch reaches it; whether it has a name.
-  // The DEF lines are found from them a word of 64 addresses at a time.
+  std::vector<std::uint32_t> run_copies_;
+  // One bit an address (8 KB each): whether a branch reaches it; whether any copy of it
+  // has a name. The DEF lines are found from them a word of 64 addresses at a time.
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
-  std::array<std::uint64_t, kWords> targets_{};
-  std::array<std::uint64_t, kWords> named_{};
+  AddressBits targets_{};
+  AddressBits named_{};
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -206,8 +238,8 @@ inline void AddressFacts::take(std::string_view listing_line) {
 template <class Visit>
 void AddressFacts::for_each_definition(Visit&& visit) const {
   std::string line;
-  // Every address that gets a DEF line is a target or has a name: those alone are
-  // visited, in ascending order.
+  // Every address that gets a DEF line is a target or has a name (of any copy): those
+  // alone are visited, in ascending order.
   for (std::size_t word = 0; word < kWords; ++word) {
     for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
       const auto address =
@@ -218,24 +250,29 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
 }
 
 template <class Visit>
-void AddressFacts::visit_definitions(std::uint16_t address, std::string& line,
-                                     Visit& visit) const {
+void AddressFacts::visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const {
   const std::uint32_t starts = starts_.get(address);
   // Copy 0's label is what a branch names where its own copy has no line, and what a
   // memory operand names: where no line of copy 0 carries it, a DEF must, even when
   // lines of later copies start here.
   if ((starts & 1U) == 0 &&
-      (is_target(address) || (!name_of(address).empty() && uses_name(address)))) {
+      (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0)))) {
     line.clear();
     append_definition(line, address, 0);
     visit(std::string_view(line));
   }
-  for (unsigned copy = 0; copy < 32; ++copy) {
-    if ((starts >> copy & 1U) == 0) continue;
-    if (is_placed(address, copy) || !is_labelled(address, copy)) continue;
+  const auto define = [&](unsigned copy) {
+    if (is_placed(address, copy) || !is_labelled(address, copy)) return;
     line.clear();
     append_definition(line, address, copy);
     visit(std::string_view(line));
+  };
+  for (unsigned copy = 0; copy < kWordCopies; ++copy) {
+    if ((starts >> copy & 1U) != 0) define(copy);
+  }
+  for (std::size_t later = 0; later < later_starts_.size(); ++later) {
+    const auto copy = static_cast<unsigned>(kWordCopies + later);
+    if (has_later_line(address, copy)) define(copy);
   }
 }
 

@@ -14,24 +14,25 @@ bool AddressNames::may_name(std::uint16_t address, std::string_view name) noexce
   return !is_made_label_of_another(name, address);
 }
 
-bool AddressNames::add(std::uint16_t address, std::string_view name) {
+bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned copy) {
   if (!may_name(address, name)) return false;
-  std::string key(name);
-  if (taken_.contains(key)) return names_.contains(address) && names_.at(address) == key;
-  const auto found = names_.find(address);
+  const std::uint64_t at = key(address, copy);
+  std::string text(name);
+  if (taken_.contains(text)) return names_.contains(at) && names_.at(at) == text;
+  const auto found = names_.find(at);
   if (found != names_.end()) {
     if (!has_dot(found->second) || has_dot(name)) return false;
     taken_.erase(found->second);
-    found->second = key;
+    found->second = text;
   } else {
-    names_.emplace(address, key);
+    names_.emplace(at, text);
   }
-  taken_.insert(std::move(key));
+  taken_.insert(std::move(text));
   return true;
 }
 
-std::string_view AddressNames::name_of(std::uint16_t address) const noexcept {
-  const auto found = names_.find(address);
+std::string_view AddressNames::name_of(std::uint16_t address, unsigned copy) const noexcept {
+  const auto found = names_.find(key(address, copy));
   return found == names_.end() ? std::string_view{} : std::string_view{found->second};
 }
 

@@ -8,16 +8,19 @@
 #include "converter/classic_line_writer.h"
 #include "converter/end_marker.h"
 #include "converter/modern_source.h"
+#include "converter/rom_banks.h"
 #include "converter/source_form.h"
 #include "converter/target_collection.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
 // What the modern form takes besides the listing: the names of addresses (none when
-// null; it must outlive the conversion) and the ROM bank of code at $4000-$7FFF.
+// null; it must outlive the conversion) and the ROM banks of the copies of $4000-$7FFF.
 struct NamingOptions {
   const AddressNames* names = nullptr;
-  unsigned bank = 1;
+  RomBanks banks;
 };
 
 // The UTF-8 byte-order mark that an editor may put before a listing's first line.
@@ -34,9 +37,17 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // the source with `write_line(text)` or `write_line(first, second, third)`; an output
 // that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
 // nearly all of them.
+// What a conversion tells besides its source: the lines that the modern form keeps as
+// comments although they look like listed instructions off their columns (a tab for
+// blanks, a column more or less), and the number of the first.
+struct ConversionReport {
+  std::size_t off_column_lines = 0;
+  std::size_t first_off_column_line = 0;
+};
+
 template <class ReadLines, class Out>
-void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
-                     const NamingOptions& naming = {});
+ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
+                                 const NamingOptions& naming = {});
 
 namespace listing_conversion_detail {
 
@@ -50,8 +61,29 @@ void write_lines(std::string_view written, Out& out) {
   }
 }
 
+// The lines of `read_lines` without the UTF-8 byte-order mark that an editor may put
+// before the first; a listing in UTF-16 is refused.
+template <class ReadLines>
+auto without_byte_order_mark(ReadLines& read_lines) {
+  return [&read_lines](auto&& visit) {
+    bool first = true;
+    read_lines([&visit, &first](std::string_view line) {
+      if (first) {
+        first = false;
+        if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+        if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) {
+          throw Error(std::string(kUtf16ListingMessage));
+        }
+      }
+      return visit(line);
+    });
+  };
+}
+
 template <class ReadLines, class Out>
-void convert_classic(ReadLines&& read_lines, Out& out) {
+void convert_classic(ReadLines&& listing_lines, Out& out) {
+  // A byte-order mark is no part of the first line's columns.
+  const auto read_lines = without_byte_order_mark(listing_lines);
   TargetCollection collection;
   read_lines([&collection](std::string_view line) {
     if (is_end_marker(line)) return false;
@@ -74,40 +106,39 @@ void convert_classic(ReadLines&& read_lines, Out& out) {
 }
 
 template <class ReadLines, class Out>
-void convert_modern(ReadLines&& read_lines, Out& out, const NamingOptions& naming) {
+ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const NamingOptions& naming) {
   // The modern form is written from the bytes; a byte-order mark is no part of them.
+  const auto read_lines = without_byte_order_mark(listing_lines);
   const auto each_line = [&read_lines](auto&& visit) {
-    bool first = true;
-    read_lines([&visit, &first](std::string_view line) {
-      if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-      first = false;
+    read_lines([&visit](std::string_view line) {
       if (is_end_marker(line)) return false;
       visit(line);
       return true;
     });
   };
-  AddressFacts facts(naming.names, naming.bank);
+  AddressFacts facts(naming.names, naming.banks);
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
   ModernSource source(facts);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out);
+  return {source.off_column_lines(), source.first_off_column_line()};
 }
 
 }  // namespace listing_conversion_detail
 
 template <class ReadLines, class Out>
-void convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
-                     const NamingOptions& naming) {
+ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
+                                 const NamingOptions& naming) {
   // No default: a form that is not handled here fails to build.
   switch (form) {
     case SourceForm::kClassic:
       listing_conversion_detail::convert_classic(read_lines, out);
-      return;
+      return {};
     case SourceForm::kModern:
-      listing_conversion_detail::convert_modern(read_lines, out, naming);
-      return;
+      return listing_conversion_detail::convert_modern(read_lines, out, naming);
   }
+  return {};
 }
 
 }  // namespace talvex

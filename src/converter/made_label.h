@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -10,14 +11,15 @@ namespace talvex {
 
 // Writes at `at` the label that the modern form makes for copy `copy` of `address` when
 // no name applies: "L", four upper-case hex digits, and after the first copy "_" and the
-// copy's number (at most 31); gives where it ends.
+// copy's number in decimal; gives where it ends.
 inline char* write_made_label(char* at, std::uint16_t address, unsigned copy) noexcept {
   *at++ = 'L';
   at = write_hex(at, address, 4);
   if (copy != 0) {
     *at++ = '_';
-    if (copy >= 10) *at++ = static_cast<char>('0' + copy / 10);
-    *at++ = static_cast<char>('0' + copy % 10);
+    char* const first = at;
+    for (unsigned rest = copy; rest != 0; rest /= 10) *at++ = static_cast<char>('0' + rest % 10);
+    std::reverse(first, at);
   }
   return at;
 }

@@ -120,6 +120,24 @@ struct Comment {
   return {text.front() == ';' ? "    " : "    ; ", text};
 }
 
+// Whether a line that is no instruction line in the listing's columns looks like one
+// shifted off them: after blanks or tabs, an address of four hex digits, blanks or tabs,
+// and a byte of two, then a blank, a tab or the end.
+bool looks_listed(std::string_view line) noexcept {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t at = 0;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (line.size() < at + 4 || !is_hex_number(line.substr(at, 4))) return false;
+  at += 4;
+  const std::size_t address_end = at;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (at == address_end || line.size() < at + 2 || !is_hex_number(line.substr(at, 2))) {
+    return false;
+  }
+  at += 2;
+  return at == line.size() || blank(line[at]);
+}
+
 // The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
 void append_copy(std::string& out, unsigned copy) {
   if (copy == 0) return;
@@ -138,6 +156,9 @@ void ModernSource::convert(std::string_view listing_line) {
   converted_.comment = {};
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
+    if (looks_listed(listing_line)) {
+      if (off_column_lines_++ == 0) first_off_column_line_ = lines_seen_;
+    }
     const std::string_view text = without_trailing_blanks(listing_line);
     converted_.instruction = text.empty() ? std::string_view{} : std::string_view("; ");
     converted_.comment = text;
@@ -193,8 +214,11 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   append_hex(section, address, 4);
   if (!placed_) {
     append_copy(section, copy);
-    section += "\", ROM0";
-  } else if (region_ == Region::kRom0) {
+    section += "\", ";
+    section += facts_.floating_rom();
+  } else if (region_ == Region::kRom0 ||
+             (region_ == Region::kRomx && facts_.banks().without_banks())) {
+    // A program without banks ("rgblink -t") has all of $0000-$7FFF in ROM0.
     section += "\", ROM0[$";
     append_hex(section, address, 4);
     section += ']';
@@ -203,10 +227,11 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     section += "\", ROMX[$";
     append_hex(section, address, 4);
     section += "], BANK[";
-    section += std::to_string(facts_.bank() + copy);
+    section += std::to_string(facts_.banks().bank_of_copy(copy).value_or(0));
     section += ']';
   } else {
-    section += "\", ROM0";
+    section += "\", ";
+    section += facts_.floating_rom();
     lines.add(section);
     std::string& load = lines.next_room();
     load += "LOAD \"ram_";

@@ -47,6 +47,13 @@ class ModernSource {
   // kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
+  // The lines kept as comments that look like listed instructions off their columns, and
+  // the number of the first (counted from 1 among the lines written).
+  [[nodiscard]] std::size_t off_column_lines() const noexcept { return off_column_lines_; }
+  [[nodiscard]] std::size_t first_off_column_line() const noexcept {
+    return first_off_column_line_;
+  }
+
   // The lines after the last listing line: the end of a LOAD block, the DEF lines.
   template <class Out>
   void finish(Out& out);
@@ -107,6 +114,9 @@ class ModernSource {
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
+  std::size_t lines_seen_ = 0;
+  std::size_t off_column_lines_ = 0;
+  std::size_t first_off_column_line_ = 0;
   // The run being written: where its lines so far end, its index and copy.
   RunEnd run_end_;
   std::size_t run_ = 0;
@@ -118,7 +128,7 @@ class ModernSource {
   bool made_labels_only_ = false;
   // What follows the address in a label made for the run's copy: the copy's suffix, if
   // any, of `suffix_size_` bytes, then ":" and CR LF.
-  std::array<char, 8> label_end_{};
+  std::array<char, 16> label_end_{};
   std::size_t suffix_size_ = 0;
 
   Converted converted_;
@@ -133,6 +143,7 @@ class ModernSource {
 
 template <class Out>
 void ModernSource::write(std::string_view listing_line, Out& out) {
+  ++lines_seen_;
   if constexpr (WritesInPlace<Out>) {
     const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
       return write_usual_line(listing_line, at);

@@ -25,4 +25,10 @@ inline constexpr std::string_view kOutOfMemoryMessage = "Unable to insert a line
          std::to_string(line_number);
 }
 
+// A listing in UTF-16 (what Windows PowerShell 5's ">" writes), whose text no column of a
+// listing could be read from.
+inline constexpr std::string_view kUtf16ListingMessage =
+    "The listing is UTF-16 text; save it as UTF-8 or ANSI text (in PowerShell: Out-File "
+    "-Encoding ascii) and convert that";
+
 }  // namespace talvex

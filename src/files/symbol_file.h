@@ -1,26 +1,21 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
-#include "converter/address_names.h"
+#include "converter/symbol_names.h"
+#include "files/native_file.h"
 
 namespace talvex {
 
-// The names of a symbol file, as the assembler's linker writes it and Game Boy debuggers
-// read it beside a ROM: lines "BB:AAAA Name" (bank and address in hex, either case),
-// blank lines and ";" comments, also after a name.
-struct SymbolFile {
-  AddressNames names;
-  // Names that apply but that RGBDS could not take as a label, or that the modern form
-  // makes for another address, and so left out.
-  std::size_t skipped_names = 0;
-};
+// Reads the names of the symbol file `file_name` that apply to a listing whose copies of
+// $4000-$7FFF are the ROM banks `banks`: any file that can be read to its end, a pipe or
+// "/dev/fd/N" too (see read_symbol_names). One that cannot be opened is "Cannot open file
+// <file_name>", as a listing is.
+[[nodiscard]] SymbolNames read_symbol_file(const std::string& file_name, const RomBanks& banks);
 
-// Reads the names of `file_name` that apply to a listing whose code at $4000-$7FFF is
-// ROM bank `bank`: those of bank 0 below $4000, of bank `bank` from $4000 to $7FFF, and of
-// any bank elsewhere. A line of another shape is "Malformed symbol file <file_name>, line
-// <n>"; a file that cannot be read is "Cannot open file <file_name>", as a listing is.
-SymbolFile read_symbol_file(const std::string& file_name, unsigned bank);
+// The same for the symbol file open in `file` (standard input, say), named `file_name`
+// in messages.
+[[nodiscard]] SymbolNames read_symbol_file(NativeFile file, const std::string& file_name,
+                                           const RomBanks& banks);
 
 }  // namespace talvex

@@ -234,7 +234,7 @@ void WindowCore::choose_symbols() {
     return;
   }
   run_command([this, &chosen] {
-    SymbolFile symbols = read_symbol_file(*chosen, kBank);
+    SymbolNames symbols = read_symbol_file(*chosen, kBank);
     symbols_ = std::move(symbols);
     symbol_name_ = *chosen;
   });

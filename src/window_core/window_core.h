@@ -109,7 +109,7 @@ class WindowCore {
   std::string source_name_;
   SourceForm source_form_ = kDefaultForm;
   std::string symbol_name_;
-  std::optional<SymbolFile> symbols_;
+  std::optional<SymbolNames> symbols_;
 };
 
 }  // namespace talvex

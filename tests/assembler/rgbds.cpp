@@ -93,11 +93,14 @@ std::vector<PlacedSection> read_map(std::string_view map) {
 
 LinkedRom assemble_and_link(const Rgbds& rgbds, const std::filesystem::path& folder,
                             std::string_view source,
-                            const std::vector<std::string>& assembler_options) {
+                            const std::vector<std::string>& assembler_options,
+                            const std::vector<std::string>& linker_options,
+                            const std::vector<RenamedSymbol>& renamed) {
   const std::string asm_file = (folder / "g.asm").string();
   const std::string object = (folder / "g.o").string();
   const std::string rom_file = (folder / "g.gb").string();
   const std::string map_file = (folder / "g.map").string();
+  const std::string symbol_file = (folder / "g.sym").string();
   {
     std::ofstream out(asm_file, std::ios::binary);
     out.write(source.data(), static_cast<std::streamsize>(source.size()));
@@ -109,13 +112,31 @@ LinkedRom assemble_and_link(const Rgbds& rgbds, const std::filesystem::path& fol
   const ProgramResult assembled = run_program(assemble);
   linked.messages = assembled.standard_error;
   if (assembled.exit_status != 0) return linked;
-  const ProgramResult link =
-      run_program({(rgbds.folder / "rgblink").string(), "-m", map_file, "-o", rom_file, object});
-  linked.messages += link.standard_error;
-  if (link.exit_status != 0) return linked;
+  if (!renamed.empty()) {
+    std::string bytes = read_file(object);
+    for (const RenamedSymbol& name : renamed) {
+      // Names end in a NUL in an object file; the same length keeps every offset.
+      const std::size_t at = bytes.find(name.from + '\0');
+      if (at == std::string::npos || name.from.size() != name.to.size()) {
+        linked.messages += "No name " + name.from + " of its length in the object\n";
+        return linked;
+      }
+      bytes.replace(at, name.from.size(), name.to);
+    }
+    std::ofstream out(object, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::string> link = {(rgbds.folder / "rgblink").string()};
+  link.insert(link.end(), linker_options.begin(), linker_options.end());
+  link.insert(link.end(), {"-m", map_file, "-n", symbol_file, "-o", rom_file, object});
+  const ProgramResult linking = run_program(link);
+  linked.messages += linking.standard_error;
+  if (linking.exit_status != 0) return linked;
   const std::string rom = read_file(rom_file);
   linked.rom.assign(rom.begin(), rom.end());
   linked.sections = read_map(read_file(map_file));
+  linked.symbol_file = symbol_file;
+  linked.symbols = read_file(symbol_file);
   linked.ok = true;
   return linked;
 }

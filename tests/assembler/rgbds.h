@@ -39,16 +39,28 @@ struct LinkedRom {
   std::string messages;  // everything rgbasm and rgblink wrote to standard error
   std::vector<std::uint8_t> rom;
   std::vector<PlacedSection> sections;
+  std::string symbol_file;  // the symbol file that "rgblink -n" wrote, and its text
+  std::string symbols;
 
   // The section of that name, or nothing.
   [[nodiscard]] const PlacedSection* section(std::string_view name) const;
 };
 
+// A name of the object file replaced by another of the same length before it is linked:
+// how a test gets names that rgbasm refuses (rgblink writes them with "\u" escapes).
+struct RenamedSymbol {
+  std::string from;
+  std::string to;
+};
+
 // Assembles `source` alone (rgbasm, with `assembler_options` before the file) in
-// `folder`, links it with a map file, and reads the ROM and the map.
+// `folder`, links it (rgblink, with `linker_options`) with a map file and a symbol file,
+// and reads the ROM, the map and the symbol file.
 LinkedRom assemble_and_link(const Rgbds& rgbds, const std::filesystem::path& folder,
                             std::string_view source,
-                            const std::vector<std::string>& assembler_options = {});
+                            const std::vector<std::string>& assembler_options = {},
+                            const std::vector<std::string>& linker_options = {},
+                            const std::vector<RenamedSymbol>& renamed = {});
 
 // The sections of an rgblink map file.
 std::vector<PlacedSection> read_map(std::string_view map);

@@ -97,6 +97,83 @@ TEST_F(TalvexConvertTest, AMalformedSymbolFileWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// A symbol file is read from whatever a script hands over: standard input, a pipe, a
+// descriptor left open.
+TEST_F(TalvexConvertTest, ReadsTheSymbolFileFromStandardInputAPipeOrADescriptor) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string text = "\xEF\xBB\xBF; names\r00:0153 Loop\r01:4000 Far1\r";
+  const std::string symbols = folder_.write("game.sym", text);
+  const std::string convert = kConvert + " " + listing + " --dialect modern --symbols ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  for (const Case& c : {Case{{kConvert, listing, "--dialect", "modern", "--symbols", "-"}, text},
+                        Case{{"/bin/sh", "-c", "cat " + symbols + " | " + convert + "/dev/stdin"}, ""},
+                        Case{{"/bin/sh", "-c", convert + "/dev/fd/3 3<" + symbols}, ""}}) {
+    const ProgramResult result = run_program(c.arguments, c.input);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_NE(result.standard_output.find(" jp   Loop\r\nLoop:\r\n"), std::string::npos)
+        << c.arguments.back() << '\n'
+        << result.standard_output;
+    EXPECT_NE(result.standard_output.find("call Far1"), std::string::npos) << c.arguments.back();
+  }
+  const ProgramResult both = run_program(
+      {kConvert, "-", "--dialect", "modern", "--symbols", "-"}, kListing);
+  EXPECT_EQ(both.exit_status, 2);
+  EXPECT_NE(both.standard_error.find("standard input"), std::string::npos) << both.standard_error;
+}
+
+// Nothing dropped without a word: a line that looks like a listed instruction off its
+// columns is kept as a comment, counted on standard error, and the source still written.
+TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsInTheModernForm) {
+  struct Case {
+    const char* what;
+    std::string listing;
+    std::string report;  // on standard error; "" for none
+  };
+  const std::string good = "     0150 00           nop\r\n";
+  for (const Case& c :
+       {Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
+             "Kept 1 line that looks like listed instructions off their columns as comments, so "
+             "their bytes are not in the source; the first is line 2.\n"},
+        Case{"a shift by one column", good + good + "      0152 00           nop\r\n" + good,
+             "; the first is line 3.\n"},
+        Case{"a missing blank", good + "    0151 00           nop\r\n    0152 00\r\n",
+             "Kept 2 lines"},
+        Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n", ""}}) {
+    const ProgramResult result =
+        run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", "modern"});
+    EXPECT_EQ(result.exit_status, 0) << c.what;
+    EXPECT_NE(result.standard_output.find(" nop\r\n"), std::string::npos) << c.what;
+    if (c.report.empty()) {
+      EXPECT_EQ(result.standard_error, "") << c.what;
+    } else {
+      EXPECT_NE(result.standard_error.find(c.report), std::string::npos)
+          << c.what << ": " << result.standard_error;
+    }
+  }
+}
+
+// What Windows PowerShell 5's ">" writes is UTF-16: refused in both forms, never an empty
+// source. A UTF-8 byte-order mark is skipped by both.
+TEST_F(TalvexConvertTest, RefusesUtf16AndSkipsAUtf8ByteOrderMark) {
+  const std::string utf16("\xFF\xFE \x00 \x00 \x00 \x00 \x00" "0\x00" "1\x00", 16);
+  const std::string bom_listing = "\xEF\xBB\xBF" + kListing;
+  for (const char* dialect : {"classic", "modern"}) {
+    const ProgramResult refused =
+        run_program({kConvert, folder_.write("in.lst", utf16), "--dialect", dialect});
+    EXPECT_EQ(refused.exit_status, 1) << dialect;
+    EXPECT_EQ(refused.standard_output, "") << dialect;
+    EXPECT_NE(refused.standard_error.find("UTF-16"), std::string::npos) << refused.standard_error;
+    const ProgramResult from_pipe = run_program({kConvert, "-", "--dialect", dialect}, utf16);
+    EXPECT_EQ(from_pipe.exit_status, 1) << dialect;
+  }
+  const ProgramResult classic = run_program({kConvert, folder_.write("bom.lst", bom_listing)});
+  EXPECT_EQ(classic.exit_status, 0);
+  EXPECT_EQ(classic.standard_output, kSource);
+}
+
 // The window reads regular files only; the command line reads what a script gives it,
 // a named pipe included, to its end.
 TEST_F(TalvexConvertTest, ReadsANamedPipeToItsEnd) {
@@ -148,9 +225,9 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationOnHostileListings) {
   }
 }
 
-// The names of the symbol file `file_name` that apply to `bank`, in the file's order, read
-// plainly (its names are all labels that RGBDS takes): bank 0 below $4000, bank `bank`
-// at $4000-$7FFF, any bank elsewhere.
+// The names of the symbol file `file_name` that apply to banks `bank`, `bank` + 1, …, in
+// the file's order, read plainly (its names are all labels that RGBDS takes): bank 0 below
+// $4000, at $4000-$7FFF the copy that a bank from `bank` on is, any bank elsewhere.
 std::vector<std::pair<unsigned, std::string>> offered_names(const std::string& file_name,
                                                             unsigned bank) {
   std::vector<std::pair<unsigned, std::string>> names;
@@ -160,10 +237,10 @@ std::vector<std::pair<unsigned, std::string>> offered_names(const std::string& f
     if (line.empty() || line[0] == ';') continue;
     const auto line_bank = static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16));
     const auto address = static_cast<unsigned>(std::stoul(line.substr(3, 4), nullptr, 16));
-    const bool applies = address < 0x4000   ? line_bank == 0
-                         : address < 0x8000 ? line_bank == bank
-                                            : true;
-    if (applies) names.emplace_back(address, line.substr(8));
+    const bool banked = address >= 0x4000 && address < 0x8000;
+    const bool applies = address < 0x4000 ? line_bank == 0 : !banked || line_bank >= bank;
+    const unsigned copy = banked ? line_bank - bank : 0;
+    if (applies) names.emplace_back(copy << 16 | address, line.substr(8));
   }
   return names;
 }
@@ -259,7 +336,9 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
         Case{{kConvert, "a.lst", "-o"}, 2, "-o"}, Case{{kConvert, "--help"}, 0, "-o,--output"},
         Case{{kConvert, "--help"}, 0, "RGBDS 1.0 and later"},
         Case{{kConvert, "--help"}, 0, "--symbols FILE"},
-        Case{{kConvert, "a.lst", "--bank", "0"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "3,3"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "0,1"}, 2, "--bank"},
+        Case{{kConvert, "a.lst", "--bank", "3,"}, 2, "--bank"},
         Case{{kConvert, "a.lst", "--bank", "512"}, 2, "--bank"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},

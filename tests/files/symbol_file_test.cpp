@@ -31,7 +31,7 @@ class SymbolFileNamesTest : public ::testing::TestWithParam<NamesCase> {};
 TEST_P(SymbolFileNamesTest, ChoosesTheNamesThatApply) {
   const NamesCase& c = GetParam();
   const talvex::testing::TempFolder folder;
-  const SymbolFile file = read_symbol_file(folder.write("game.sym", c.text), c.bank);
+  const SymbolNames file = read_symbol_file(folder.write("game.sym", c.text), c.bank);
   for (const auto& [address, name] : c.names) {
     EXPECT_EQ(file.names.name_of(address), name) << "address " << std::hex << address;
   }
@@ -114,15 +114,62 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x0150, "L0150"}, {0x0200, "Main"}, {0x4000, ""}},
                   2},
         NamesCase{"names of other banks are not counted as skipped",
-                  "02:4000 ld\n01:0100 hl\n01:4000 xor\n01:4001 Fine\n",
+                  "00:4000 ld\n01:0100 hl\n01:4000 xor\n01:4001 Fine\n",
                   1,
                   {{0x4000, ""}, {0x4001, "Fine"}, {0x0100, ""}},
                   1},
+        NamesCase{"exported constants, as rgblink ends the file with them, are left out",
+                  "00:0150 Start\n05 Const\n1234 Mid\n00012345 Big\n01 Flag ; one\n",
+                  1,
+                  {{0x0150, "Start"}, {0x0005, ""}, {0x1234, ""}, {0x0001, ""}},
+                  0},
+        NamesCase{"names rgblink writes with escapes are left out and counted",
+                  "00:0153 Caf\\u00e9\n00:0154 Smile\\U0001f600\n00:0155 Fine\n",
+                  1,
+                  {{0x0153, ""}, {0x0154, ""}, {0x0155, "Fine"}},
+                  2},
+        NamesCase{"a byte-order mark before the first line",
+                  "\xEF\xBB\xBF"
+                  "00:0150 Start\n",
+                  1,
+                  {{0x0150, "Start"}},
+                  0},
+        NamesCase{"lines ended by CR alone",
+                  "00:0150 Start\r00:0151 Next\r\r00:0152 Last\r",
+                  1,
+                  {{0x0150, "Start"}, {0x0151, "Next"}, {0x0152, "Last"}},
+                  0},
+        NamesCase{"a bank of any number of digits",
+                  "0001A0:5000 Far\n00000:0150 Start\n",
+                  0x1A0,
+                  {{0x5000, "Far"}, {0x0150, "Start"}},
+                  0},
+        NamesCase{"bank 0 names $4000-$7FFF of a program without banks",
+                  "00:4000 Flat\n01:4000 Banked\n00:0150 Start\n",
+                  0,
+                  {{0x4000, "Flat"}, {0x0150, "Start"}},
+                  0},
         NamesCase{"bytes of the name kept as they are",
                   "00:0150 Start$@#_9\n",
                   1,
                   {{0x0150, "Start$@#_9"}},
                   0}));
+
+TEST(SymbolFileTest, GivesEachCopyOfBankedCodeTheNamesOfItsBank) {
+  // Copy 0 is bank 3, copy 1 bank 15, and copy 2, past the list, the bank after the highest.
+  const talvex::testing::TempFolder folder;
+  const std::string name = folder.write(
+      "game.sym",
+      "03:4000 Three\n0F:4000 Fifteen\n10:4000 Sixteen\n01:4000 One\n00:0150 Start\n"
+      "05:C000 wRam\n");
+  const SymbolNames file = read_symbol_file(name, *RomBanks::from_text("3,15"));
+  EXPECT_EQ(file.names.name_of(0x4000, 0), "Three");
+  EXPECT_EQ(file.names.name_of(0x4000, 1), "Fifteen");
+  EXPECT_EQ(file.names.name_of(0x4000, 2), "Sixteen");
+  EXPECT_EQ(file.names.name_of(0x0150, 0), "Start");
+  EXPECT_EQ(file.names.name_of(0xC000, 0), "wRam");
+  EXPECT_EQ(file.skipped_names, 0U);
+}
 
 // The message of the error that reading `file_name` gives, or "" when it gives none.
 std::string error_reading(const std::string& file_name) {
@@ -156,10 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SymbolFileMalformedTest,
     ::testing::Values(MalformedCase{"no name", "00:0150\n", 1},
                       MalformedCase{"no name before a comment", "00:0150 ; Start\n", 1},
-                      MalformedCase{"no bank", "; header\n\n0150 Start\n", 3},
+                      MalformedCase{"a constant of nine digits", "; header\n\n123456789 Big\n",
+                                    3},
+                      MalformedCase{"a constant without a name", "00:0150 Start\n0150\n", 2},
+                      MalformedCase{"a constant not hex", "0x15 Start\n", 1},
+                      MalformedCase{"lines counted across CR alone", "00:0150 Good\r\rxx\r", 3},
+                      MalformedCase{"lines counted after a byte-order mark",
+                                    "\xEF\xBB\xBF"
+                                    "00:0150 Good\nxx\n",
+                                    2},
+                      MalformedCase{"a bank too large for 32 bits", "100000000:4000 Far\n", 1},
                       MalformedCase{"a second word", "00:0150 Start Again\n", 1},
                       MalformedCase{"address of five digits", "00:10000 Big\n", 1},
-                      MalformedCase{"bank of five digits", "10000:0150 Big\n", 1},
                       MalformedCase{"bank not hex", "0G:0150 Start\n", 1},
                       MalformedCase{"address not hex", "00:01X0 Start\n", 1},
                       MalformedCase{"name joined to the address", "00:0150Start\n", 1},

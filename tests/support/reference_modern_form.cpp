@@ -362,6 +362,9 @@ class ModernForm {
     }
     // For each copy, the addresses that its runs so far cover.
     std::vector<std::vector<bool>> covered;
+    unsigned floating_bytes = 0;
+    // From the 32nd copy on, the highest that covers each address (31 for none).
+    std::vector<unsigned> highest_later(0x10000, 31);
     for (Run& run : runs_) {
       const auto overlaps = [&run](const std::vector<bool>& addresses) {
         for (unsigned address = run.start; address < run.end; ++address) {
@@ -369,17 +372,39 @@ class ModernForm {
         }
         return false;
       };
-      while (run.copy < covered.size() && overlaps(covered[run.copy])) ++run.copy;
-      // Copies from the 32nd on count as the 32nd.
-      run.copy = std::min(run.copy, 31u);
-      if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
-      for (unsigned address = run.start; address < run.end; ++address) {
-        covered[run.copy][address] = true;
+      while (run.copy < 32 && run.copy < covered.size() && overlaps(covered[run.copy])) {
+        ++run.copy;
+      }
+      // Past the 32nd copy, the one after the highest that covers any of the run's bytes.
+      if (run.copy == 32) {
+        for (unsigned address = run.start; address < run.end; ++address) {
+          run.copy = std::max(run.copy, highest_later[address] + 1);
+        }
+        for (unsigned address = run.start; address < run.end; ++address) {
+          highest_later[address] = run.copy;
+        }
+      } else {
+        if (run.copy == covered.size()) covered.emplace_back(0x10000, false);
+        for (unsigned address = run.start; address < run.end; ++address) {
+          covered[run.copy][address] = true;
+        }
       }
       const unsigned bank = naming_.bank + run.copy;
       run.placed =
           run.region == Region::kRomx ? bank <= 511 : run.region != Region::kNone && run.copy == 0;
+      if (!run.placed || (run.region != Region::kRom0 && run.region != Region::kRomx)) {
+        floating_bytes += std::min(run.end, 0x10000U) - run.start;
+      }
     }
+    // Sections without an address go to bank 0 when its longest stretch that copy 0 does
+    // not cover holds them all, else to any ROMX bank.
+    unsigned longest = 0;
+    unsigned stretch = 0;
+    for (unsigned address = 0; address < 0x4000; ++address) {
+      stretch = !covered.empty() && covered[0][address] ? 0 : stretch + 1;
+      longest = std::max(longest, stretch);
+    }
+    floating_rom_ = floating_bytes <= longest ? "ROM0" : "ROMX";
   }
 
   // Writes the lines that open the run's section; gives whether a LOAD block is open.
@@ -388,7 +413,7 @@ class ModernForm {
     const std::string copy =
         run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
     if (!run.placed) {
-      out.push_back("SECTION \"bytes_" + address + copy + "\", ROM0");
+      out.push_back("SECTION \"bytes_" + address + copy + "\", " + floating_rom_);
       return false;
     }
     if (run.region == Region::kRom0) {
@@ -400,37 +425,39 @@ class ModernForm {
                     std::to_string(naming_.bank + run.copy) + "]");
       return false;
     }
-    out.push_back("SECTION \"code_" + address + "\", ROM0");
+    out.push_back("SECTION \"code_" + address + "\", " + floating_rom_);
     out.push_back("LOAD \"ram_" + address + "\", " + region_name(run.region) + "[$" + address +
                   "]");
     return true;
   }
 
-  // The names offered, taken in order: one an address and one address a name. A name of
-  // the shape of a made label stands only for the made label of its own address's first
-  // copy (anywhere else the source would define it twice); a name that another address
-  // has is refused; an address keeps its first name, unless that has a dot and the new
-  // one has none (a dotted name cannot stand alone).
+  // The names offered, taken in order: one an address of a copy and one such address a
+  // name. A name of the shape of a made label stands only for the made label of its own
+  // address's first copy (anywhere else the source would define it twice); a name that
+  // another address has is refused; an address keeps its first name, unless that has a dot
+  // and the new one has none (a dotted name cannot stand alone).
   void choose_names() {
     const auto dotted = [](const std::string& name) {
       return name.find('.') != std::string::npos;
     };
-    for (const auto& [address, name] : naming_.names) {
-      if (has_made_shape(name) && name != hex(address, 4, "L")) continue;
+    for (const auto& [place, name] : naming_.names) {
+      if (has_made_shape(name) && name != hex(place & 0xFFFF, 4, "L")) continue;
       bool taken = false;
       for (const auto& [other, other_name] : names_) taken = taken || other_name == name;
       if (taken) continue;
-      const auto found = names_.find(address);
+      const auto found = names_.find(place);
       if (found == names_.end()) {
-        names_[address] = name;
+        names_[place] = name;
       } else if (dotted(found->second) && !dotted(name)) {
         found->second = name;
       }
     }
   }
 
-  std::string name_of(unsigned address) const {
-    const auto found = names_.find(address);
+  // Copies of $4000-$7FFF are banks of their own, each with its names; other copies have none.
+  std::string name_of(unsigned address, unsigned copy = 0) const {
+    if (copy != 0 && (address < 0x4000 || address >= 0x8000)) return "";
+    const auto found = names_.find(copy << 16 | address);
     return found == names_.end() ? "" : found->second;
   }
 
@@ -460,16 +487,17 @@ class ModernForm {
   }
 
   std::string label(unsigned address, unsigned copy) const {
-    if (copy != 0) return hex(address, 4, "L") + "_" + std::to_string(copy);
-    const std::string name = name_of(address);
-    const Line* line = line_at(address, 0);
+    std::string made = hex(address, 4, "L");
+    if (copy != 0) made.append("_").append(std::to_string(copy));
+    const std::string name = name_of(address, copy);
+    const Line* line = line_at(address, copy);
     const bool placed = line != nullptr && runs_[line->run].placed;
     if (!name.empty() && (name.find('.') == std::string::npos || placed)) return name;
-    return hex(address, 4, "L");
+    return made;
   }
 
   bool has_label_line(unsigned address, unsigned copy) const {
-    return targets_.contains(address) || (copy == 0 && !name_of(address).empty());
+    return targets_.contains(address) || !name_of(address, copy).empty();
   }
 
   std::string instruction_text(const Line& line) const {
@@ -499,7 +527,7 @@ class ModernForm {
     // Only targets, line starts and named addresses can need a definition.
     std::set<unsigned> addresses = targets_;
     for (const auto& [address, lines] : starts_) addresses.insert(address);
-    for (const auto& [address, name] : names_) addresses.insert(address);
+    for (const auto& [place, name] : names_) addresses.insert(place & 0xFFFF);
     for (const unsigned address : addresses) {
       const std::string value = " EQU $" + hex(address, 4);
       const auto starting = starts_.find(address);
@@ -524,11 +552,9 @@ class ModernForm {
       std::stable_sort(by_copy.begin(), by_copy.end(), [this](std::size_t a, std::size_t b) {
         return runs_[lines_[a].run].copy < runs_[lines_[b].run].copy;
       });
-      // Copies from the 32nd on share one number, and so one definition.
-      std::set<unsigned> defined;
       for (const std::size_t i : by_copy) {
         const Run& run = runs_[lines_[i].run];
-        if (!run.placed && has_label_line(address, run.copy) && defined.insert(run.copy).second) {
+        if (!run.placed && has_label_line(address, run.copy)) {
           out.push_back("DEF " + label(address, run.copy) + value);
         }
       }
@@ -536,9 +562,10 @@ class ModernForm {
   }
 
   const ReferenceNaming& naming_;
-  std::map<unsigned, std::string> names_;  // the names chosen, by address
+  std::map<unsigned, std::string> names_;  // the names chosen, by place (see ReferenceNaming)
   std::vector<Line> lines_;
   std::vector<Run> runs_;
+  std::string floating_rom_ = "ROM0";
   std::set<unsigned> targets_;
   std::map<unsigned, std::vector<std::size_t>> starts_;  // instruction lines by address
 };
