@@ -48,7 +48,8 @@ std::string converted_in_blocks(SourceForm form, const NamingOptions& naming) {
 
 void check_save(std::string_view listing_text, SourceForm form, const std::string& source) {
   int created = 0;
-  save_source(files().source.path(), listing_text, form, [&created] { ++created; });
+  save_source(files().source.path(), listing_text, form, NamingOptions{},
+              [&created] { ++created; });
   FUZZ_CHECK(created == 1 && files().source.contents() == source,
              "Save writes exactly the source, each line with CR LF");
 }
