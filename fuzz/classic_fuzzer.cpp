@@ -19,11 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   talvex::testing::ReferenceLists expected;
   expected.source = talvex::testing::reference_split(bytes);
-  talvex::testing::reference_run(expected);
+  const talvex::ListingText listing = listing_of(bytes);
+  // A listing the plain implementation refuses (UTF-16) the converter refuses alike.
+  const auto refused = refusal_of([&expected] { talvex::testing::reference_run(expected); });
+  if (refused) {
+    FUZZ_CHECK(refusal_of([&listing] { (void)converted(listing, talvex::SourceForm::kClassic); }) ==
+                   refused,
+               "the converter refuses the listing with the same message");
+    return 0;
+  }
   const std::string source = talvex::testing::reference_save(expected.output);
   expected.output.pop_back();  // the end marker that reference_save added
 
-  const talvex::ListingText listing = listing_of(bytes);
   const talvex::ConvertedListing rows(listing);
   FUZZ_CHECK(rows.row_count() == expected.output.size(), "the window shows every source line");
   for (std::size_t row = 0; row < rows.row_count(); ++row) {

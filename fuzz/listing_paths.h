@@ -4,6 +4,7 @@
 // program's reading in blocks, a pipe, and a sink that checks each way of writing a line.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,17 @@ ListingText listing_of(std::string_view bytes);
 // The source that the batch program's converter writes for `listing`, in memory.
 std::string converted(const ListingText& listing, SourceForm form,
                       const NamingOptions& naming = {});
+
+// The message of the error that `run` throws, or nothing when it throws none.
+template <class Run>
+std::optional<std::string> refusal_of(Run&& run) {
+  try {
+    run();
+  } catch (const Error& error) {
+    return std::string(error.what());
+  }
+  return std::nullopt;
+}
 
 // Checks that Save writes `source` for `listing_text` in `form`, and says once that it
 // created the file.

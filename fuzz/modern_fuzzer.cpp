@@ -16,6 +16,20 @@ using namespace talvex::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const talvex::ListingText listing = listing_of(bytes);
+  // A listing the plain implementation refuses (UTF-16) the converter refuses alike,
+  // with names or without.
+  const auto refused =
+      refusal_of([&bytes] { (void)talvex::testing::reference_convert(bytes, true); });
+  if (refused) {
+    FUZZ_CHECK(refusal_of([&listing] { (void)converted(listing, talvex::SourceForm::kModern); }) ==
+                       refused &&
+                   refusal_of([&listing] {
+                     (void)converted(listing, talvex::SourceForm::kModern,
+                                     talvex::NamingOptions{&fuzz_names(), kFuzzBank});
+                   }) == refused,
+               "the converter refuses the listing with the same message");
+    return 0;
+  }
   FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern) ==
                  talvex::testing::reference_convert(bytes, true),
              "the modern form is the plain implementation's");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "converter/byte_order_mark.h"
 #include "converter/converted_line.h"
 #include "converter/target_collection.h"
 
@@ -15,7 +16,7 @@ TargetSet targets_of(const ListingText& listing) {
   TargetCollection collection;
   listing.for_each_line_from(0, [&collection, lines](std::size_t index, std::string_view line) {
     if (index == lines) return false;
-    collection.take(line);
+    collection.take(line_without_byte_order_mark(index, line));
     return true;
   });
   return collection.targets();
@@ -46,7 +47,8 @@ ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets
       const std::size_t index = block + static_cast<std::size_t>(std::countr_zero(bits));
       if (index >= end) break;
       labels -= targets_.contains_address(addresses[index]) ? 1 : 0;
-      labels += has_label_line(listing.line(index), targets_) ? 1 : 0;
+      const std::string_view line = line_without_byte_order_mark(index, listing.line(index));
+      labels += has_label_line(line, targets_) ? 1 : 0;
     }
   }
   row_count_ = lines + labels;
@@ -65,8 +67,8 @@ std::string ConvertedListing::row(std::size_t index) const {
   }
   std::size_t row = rows_before(low);
   std::string text;
-  listing_->for_each_line_from(low * kBlockLines, [&](std::size_t, std::string_view line) {
-    const ConvertedLine converted(line, targets_);
+  listing_->for_each_line_from(low * kBlockLines, [&](std::size_t at, std::string_view line) {
+    const ConvertedLine converted(line_without_byte_order_mark(at, line), targets_);
     if (converted.has_label()) {
       if (row == index) {
         text = converted.label();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "converter/address_facts.h"
+#include "converter/byte_order_mark.h"
 #include "converter/classic_line_writer.h"
 #include "converter/end_marker.h"
 #include "converter/modern_source.h"
@@ -22,9 +23,6 @@ struct NamingOptions {
   const AddressNames* names = nullptr;
   RomBanks banks;
 };
-
-// The UTF-8 byte-order mark that an editor may put before a listing's first line.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
 // every branch target, so that the second knows them all, whether a branch stands
@@ -49,6 +47,15 @@ template <class ReadLines, class Out>
 ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
                                  const NamingOptions& naming = {});
 
+// Throws the error that refuses a listing in UTF-16 when `first_line`, read without a
+// byte-order mark, starts as UTF-16 text does. Save asks it before it makes the file,
+// so that a refused listing changes nothing.
+inline void refuse_utf16(std::string_view first_line) {
+  if (first_line.starts_with("\xFF\xFE") || first_line.starts_with("\xFE\xFF")) {
+    throw Error(std::string(kUtf16ListingMessage));
+  }
+}
+
 namespace listing_conversion_detail {
 
 // Gives `out` the lines of `written`, each of which ends in CR LF.
@@ -70,10 +77,8 @@ auto without_byte_order_mark(ReadLines& read_lines) {
     read_lines([&visit, &first](std::string_view line) {
       if (first) {
         first = false;
-        if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-        if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) {
-          throw Error(std::string(kUtf16ListingMessage));
-        }
+        line = line_without_byte_order_mark(0, line);
+        refuse_utf16(line);
       }
       return visit(line);
     });

@@ -1,5 +1,6 @@
 #include "converter/listing_text.h"
 
+#include "converter/byte_order_mark.h"
 #include "converter/end_marker.h"
 #include "converter/line_cut.h"
 #include "converter/listing_columns.h"
@@ -13,6 +14,9 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
   const LinesCut cut = cut_lines({start, bytes_.size()}, false, [&](std::string_view line) {
     if (line_count_ % kStride == 0)
       strided_starts_.push_back(static_cast<std::uint64_t>(line.data() - start));
+    // The list shows the bytes as they are; the conversion reads the first line without
+    // a byte-order mark, as Save does.
+    line = line_without_byte_order_mark(line_count_, line);
     const int address = TargetSet::address_of(field_of(line, listing_columns::kAddress));
     if (line_count_ % 64 == 0) lines_with_other_addresses_.push_back(0);
     lines_with_other_addresses_.back() |= std::uint64_t{address < 0 ? 1U : 0U} << (line_count_ % 64);

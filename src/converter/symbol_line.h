@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "converter/byte_order_mark.h"
+
 namespace talvex {
 
 // One line of a symbol file, as rgblink and Game Boy debuggers write them, once its
@@ -30,7 +32,6 @@ struct SymbolLine {
 // skipped. Lines are counted as an editor shows them.
 template <class Visit>
 void for_each_symbol_text_line(std::string_view text, Visit&& visit) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");

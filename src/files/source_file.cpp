@@ -11,6 +11,8 @@ namespace talvex {
 
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
                  const NamingOptions& naming, const std::function<void()>& created) {
+  // A listing refused for its encoding is refused before the file is made.
+  refuse_utf16(line_without_byte_order_mark(0, listing_text));
   ReplacedFile file(file_name, PipeReader::kRequire);
   created();
   const auto writer = std::make_unique<SourceWriter>(file.fd());

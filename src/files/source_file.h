@@ -15,7 +15,8 @@ namespace talvex {
 // failure leaves such a file as it was. A named pipe that nothing reads is "File access
 // denied" at once, never waited on. `created` is called once the file has been
 // created, before the first line is written. The modern form takes its names from
-// `naming`. Failures are I/O errors.
+// `naming`. Failures are I/O errors, and the refusal of a listing in UTF-16, made
+// before the file is.
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
                  const NamingOptions& naming, const std::function<void()>& created);
 

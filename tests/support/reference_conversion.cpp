@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <set>
 
+#include "errors/error.h"
+#include "errors/messages.h"
+
 namespace talvex::testing {
 
 namespace {
 
 const std::string kEnd = "end";
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+// The first line without a UTF-8 byte-order mark: the mark is no part of its columns.
+std::string without_mark(const std::string& line) {
+  return line.starts_with(kUtf8Mark) ? line.substr(kUtf8Mark.size()) : line;
+}
 
 // Characters at positions from..to (counted from 1) that the text has.
 std::string chars(const std::string& text, std::size_t from, std::size_t to) {
@@ -101,13 +110,23 @@ void reference_run(ReferenceLists& lists, bool modern, const ReferenceNaming& na
   lists.output.clear();
   lists.targets.clear();
   lists.intermediate.clear();
+  // A listing that starts as UTF-16 text does is refused, in either form.
+  if (!lists.source.empty()) {
+    const std::string first = without_mark(lists.source.front());
+    if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
+      throw Error(std::string(kUtf16ListingMessage));
+    }
+  }
   if (modern) {
     lists.output = reference_modern_lines(lists.source, naming);
     return;
   }
   lists.source.push_back(kEnd);
-  for (std::size_t i = 0; lists.source.at(i) != kEnd; ++i) {
-    lists.intermediate.push_back(intermediate_line(lists.source.at(i), lists.targets));
+  // The lines as the conversion reads them; the listing list keeps the mark.
+  std::vector<std::string> read = lists.source;
+  read.front() = without_mark(read.front());
+  for (std::size_t i = 0; read.at(i) != kEnd; ++i) {
+    lists.intermediate.push_back(intermediate_line(read.at(i), lists.targets));
   }
   lists.intermediate.push_back(kEnd);
   lists.targets.push_back(kEnd);

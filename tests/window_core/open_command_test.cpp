@@ -174,7 +174,8 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
 
 // The output list is converted as it is read, Save converts the listing anew: both
 // must come to the same lines, however far apart a branch and its target are, and
-// wherever the listing's own end marker or a NUL stops the conversion.
+// wherever the listing's own end marker or a NUL stops the conversion, and whether a
+// UTF-8 byte-order mark stands before the first line.
 TEST_F(OpenCommandTest, TheOutputListShowsWhatSaveWrites) {
   // Branches forwards and backwards across many screens of lines, some to the same
   // target, some out of the listing.
@@ -199,6 +200,9 @@ TEST_F(OpenCommandTest, TheOutputListShowsWhatSaveWrites) {
       {"end marker line", std::string(example::kListing) + "end\r\n" + branches,
        5 + 1 + kBranchLines, example::kOutput},
       {"NUL", std::string(example::kListing) + '\0' + branches, 5, example::kOutput},
+      // The mark is no part of the first line's columns; the listing list keeps it.
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + std::string(example::kListing), 5,
+       example::kOutput},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

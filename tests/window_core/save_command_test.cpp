@@ -2,8 +2,11 @@
 // end markers.
 
 #include <map>
+#include <string>
 
 #include "core_fixture.h"
+#include "errors/error_report.h"
+#include "errors/messages.h"
 
 namespace talvex::testing {
 namespace {
@@ -157,6 +160,40 @@ TEST_F(SaveCommandTest, FailureToCreateTheFileKeepsTheOutputListAndIsReported) {
   EXPECT_EQ(folder_.contents(),
             (std::map<std::string, std::string>{{"1.asm", std::string(example::kSourceFile)},
                                                 {"example.lst", std::string(example::kListing)}}));
+}
+
+// A listing in UTF-16 is refused by Save in either form, as the command line refuses
+// it: the error report gives its message, no file is made and the output list keeps its
+// lines, without the end marker a Save appends.
+TEST_F(SaveCommandTest, RefusesAUtf16ListingWithTheErrorReportAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string start;
+  };
+  const Case cases[] = {
+      {"little-endian", "\xFF\xFE"},
+      {"big-endian", "\xFE\xFF"},
+      {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xFF\xFE"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t type : {kAsmFiles, kModernAsmFiles}) {
+      SCOPED_TRACE(std::string(c.name) + ", file type " + std::to_string(type));
+      const std::string listing = c.start + std::string(example::kListing);
+      open(write_file("utf16.lst", listing));
+      const Lines shown = output_lines();
+      front_end_.errors.clear();
+      front_end_.output_display.changes.clear();
+
+      save(file("1.asm"), type);
+
+      ASSERT_EQ(front_end_.errors.size(), 1U);
+      EXPECT_EQ(front_end_.errors[0].caption, kErrorCaption);
+      EXPECT_EQ(front_end_.errors[0].text, error_report_text(kUtf16ListingMessage));
+      EXPECT_EQ(output_lines(), shown);
+      EXPECT_TRUE(front_end_.output_display.changes.empty());
+      EXPECT_EQ(folder_.contents(), (std::map<std::string, std::string>{{"utf16.lst", listing}}));
+    }
+  }
 }
 
 }  // namespace
