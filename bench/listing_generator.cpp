@@ -51,32 +51,20 @@ void put_hex(char* at, unsigned value, int digits) noexcept {
 }  // namespace
 
 ListingGenerator::ListingGenerator(std::uint64_t seed, std::string_view line_end)
-    : state_(seed),
+    : random_(seed),
       line_end_(line_end),
       branch_draw_(draw_table(branch_forms())),
       other_draw_(draw_table(other_forms())) {}
-
-std::uint64_t ListingGenerator::next_random() noexcept {
-  // splitmix64: small, fast and the same everywhere.
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-std::uint32_t ListingGenerator::random_below(std::uint32_t bound) noexcept {
-  return static_cast<std::uint32_t>(((next_random() >> 32) * bound) >> 32);
-}
 
 std::size_t ListingGenerator::append_block(std::size_t max_lines, std::string& out) {
   // Lay the block out first, so that a branch can reach forward as well as back.
   block_.clear();
   entries_.clear();
   for (std::size_t i = 0; i < max_lines; ++i) {
-    const bool branch = random_below(kBranchOneIn) == 0;
+    const bool branch = random_.below(kBranchOneIn) == 0;
     const std::span<const PrintedForm> forms = branch ? branch_forms() : other_forms();
     const std::vector<std::uint16_t>& draw = branch ? branch_draw_ : other_draw_;
-    const PrintedForm& form = forms[draw[random_below(static_cast<std::uint32_t>(draw.size()))]];
+    const PrintedForm& form = forms[draw[random_.below(static_cast<std::uint32_t>(draw.size()))]];
     if (is_entry(next_address_)) entries_.push_back(block_.size());
     block_.push_back({&form, next_address_});
     const std::uint32_t next = next_address_ + length_of(form);
@@ -87,18 +75,18 @@ std::size_t ListingGenerator::append_block(std::size_t max_lines, std::string& o
 }
 
 std::uint16_t ListingGenerator::absolute_target() noexcept {
-  if (entries_.empty() || random_below(kOutsideOneIn) == 0) {
+  if (entries_.empty() || random_.below(kOutsideOneIn) == 0) {
     ++stats_.outside_targets;
-    if (random_below(2) == 0) return 0xFF80;
-    return static_cast<std::uint16_t>(0xC000 + random_below(0x2000));
+    if (random_.below(2) == 0) return 0xFF80;
+    return static_cast<std::uint16_t>(0xC000 + random_.below(0x2000));
   }
-  return block_[entries_[random_below(static_cast<std::uint32_t>(entries_.size()))]].address;
+  return block_[entries_[random_.below(static_cast<std::uint32_t>(entries_.size()))]].address;
 }
 
 std::uint16_t ListingGenerator::relative_target(std::size_t from) noexcept {
   const std::size_t low = from > kRelativeReach ? from - kRelativeReach : 0;
   const std::size_t high = std::min(block_.size() - 1, from + kRelativeReach);
-  const std::size_t wanted = low + random_below(static_cast<std::uint32_t>(high - low + 1));
+  const std::size_t wanted = low + random_.below(static_cast<std::uint32_t>(high - low + 1));
   // The entry nearest to the drawn instruction, when there is one within reach.
   const auto next = std::lower_bound(entries_.begin(), entries_.end(), wanted);
   std::size_t best = wanted;
@@ -135,13 +123,13 @@ void ListingGenerator::append_line(const Instruction& instruction, std::size_t i
   const char placeholder = placeholder_of(form);
   switch (placeholder) {
     case '#':
-      value = random_below(0x100);
+      value = random_.below(0x100);
       put_byte(value);
       break;
     case '@':
       // A memory operand names RAM; a plain one is any 16-bit value.
-      value = form.operands.find('(') != std::string_view::npos ? 0xC000 + random_below(0x2000)
-                                                                : random_below(0x10000);
+      value = form.operands.find('(') != std::string_view::npos ? 0xC000 + random_.below(0x2000)
+                                                                : random_.below(0x10000);
       put_byte(value);
       put_byte(value >> 8);
       break;
@@ -176,8 +164,8 @@ void ListingGenerator::append_line(const Instruction& instruction, std::size_t i
     }
     end = at;
   }
-  if (random_below(kCommentOneIn) == 0) {
-    const std::string_view comment = kComments[random_below(kComments.size())];
+  if (random_.below(kCommentOneIn) == 0) {
+    const std::string_view comment = kComments[random_.below(kComments.size())];
     std::copy(comment.begin(), comment.end(), line.begin() + kCommentColumn);
     end = kCommentColumn + comment.size();
     ++stats_.comments;

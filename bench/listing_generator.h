@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "instruction_table.h"
+#include "random_numbers.h"
 
 namespace talvex::bench {
 
@@ -21,8 +22,7 @@ struct ListingStats {
 
 // Makes a listing as a debugger prints a Game Boy program: fixed columns, upper-case
 // hex, one instruction a line, addresses rising by the instruction's length. The same
-// seed gives the same bytes on every machine (the generator carries its own random
-// numbers rather than the standard library's, whose distributions vary).
+// seed gives the same bytes on every machine.
 //
 // Code runs from 0150 to 7FFF and then starts over at 4000, as the next ROM bank
 // would, so any number of lines keeps to real ROM addresses. About one line in six is
@@ -47,13 +47,11 @@ class ListingGenerator {
     std::uint16_t address;
   };
 
-  [[nodiscard]] std::uint64_t next_random() noexcept;
-  [[nodiscard]] std::uint32_t random_below(std::uint32_t bound) noexcept;
   [[nodiscard]] std::uint16_t absolute_target() noexcept;
   [[nodiscard]] std::uint16_t relative_target(std::size_t from) noexcept;
   void append_line(const Instruction& instruction, std::size_t index, std::string& out);
 
-  std::uint64_t state_;
+  RandomNumbers random_;
   std::string line_end_;
   std::uint16_t next_address_ = 0x0150;
   std::vector<std::uint16_t> branch_draw_;  // form indexes, each repeated by its weight

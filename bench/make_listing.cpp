@@ -1,39 +1,66 @@
-// talvex-make-listing: writes a made-up disassembly listing of a Game Boy program, of
-// any number of lines, the same bytes for the same seed, for the benchmark to convert.
+// talvex-make-listing: writes a disassembly listing of a Game Boy program, of any number
+// of lines, the same bytes for the same seed, for the benchmark to convert: a made-up
+// program, or with --full-dump every bank of a game's ROM dumped one after another.
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "full_dump_generator.h"
 #include "listing_generator.h"
 
 namespace {
 
-// Lines a block whose branches reach each other; a ROM bank holds a few thousand.
+// Lines a block of the made-up program, whose branches reach each other; a ROM bank
+// holds a few thousand. A full dump's block is one bank, however long.
 constexpr std::size_t kBlockLines = 4096;
+constexpr std::size_t kWholeBank = SIZE_MAX;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
 bool write_all(std::FILE* file, const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// Writes `lines` lines of the generator's blocks, each at most `block_lines` long, to
+// `file`; false when a write fails.
+template <typename Generator>
+bool write_listing(Generator& generator, std::uint64_t lines, std::size_t block_lines,
+                   std::FILE* file) {
+  std::string buffer;
+  buffer.reserve(2 * kFlushBytes);
+  bool written = true;
+  for (std::uint64_t done = 0; done < lines && written;) {
+    const std::uint64_t left = lines - done;
+    done += generator.append_block(left < block_lines ? left : block_lines, buffer);
+    if (buffer.size() >= kFlushBytes || done == lines) {
+      written = write_all(file, buffer);
+      buffer.clear();
+    }
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes a made-up Game Boy disassembly listing for the benchmark.",
-               "talvex-make-listing"};
+  CLI::App app{"Writes a Game Boy disassembly listing for the benchmark.", "talvex-make-listing"};
   std::uint64_t lines = 0;
   std::string output_file;
   std::uint64_t seed = 1;
   std::string line_ends = "crlf";
   bool show_stats = false;
+  bool full_dump = false;
   app.add_option("LINES", lines, "Number of lines")->required();
   app.add_option("-o,--output", output_file, "File to write; standard output when not given");
   app.add_option("--seed", seed, "Seed of the random choices")->capture_default_str();
   app.add_option("--line-ends", line_ends, "Line ends: crlf or lf")
       ->check(CLI::IsMember({"crlf", "lf"}))
       ->capture_default_str();
+  app.add_flag("--full-dump", full_dump,
+               "Every bank of a game's ROM, 64 banks of random bytes listed at 4000-7FFF in turn "
+               "(and again from the first), data decoded as code");
   app.add_flag("--stats", show_stats, "Print what the listing holds to standard error");
   CLI11_PARSE(app, argc, argv);
 
@@ -43,25 +70,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  talvex::bench::ListingGenerator generator(seed, line_ends == "crlf" ? "\r\n" : "\n");
-  std::string buffer;
-  buffer.reserve(kFlushBytes + kBlockLines * 96);
-  bool written = true;
-  for (std::uint64_t done = 0; done < lines && written;) {
-    const std::uint64_t left = lines - done;
-    done += generator.append_block(left < kBlockLines ? left : kBlockLines, buffer);
-    if (buffer.size() >= kFlushBytes || done == lines) {
-      written = write_all(file, buffer);
-      buffer.clear();
-    }
-  }
+  const std::string_view line_end = line_ends == "crlf" ? "\r\n" : "\n";
+  talvex::bench::ListingGenerator made_up(seed, line_end);
+  talvex::bench::FullDumpGenerator dump(seed, line_end);
+  const bool written = full_dump ? write_listing(dump, lines, kWholeBank, file)
+                                 : write_listing(made_up, lines, kBlockLines, file);
   if (!written || std::fflush(file) != 0 || (file != stdout && std::fclose(file) != 0)) {
     std::perror(output_file.empty() ? "standard output" : output_file.c_str());
     return 1;
   }
 
-  if (show_stats) {
-    const talvex::bench::ListingStats& stats = generator.stats();
+  if (show_stats && full_dump) {
+    const talvex::bench::FullDumpStats& stats = dump.stats();
+    std::cerr << "lines " << stats.lines << "\nbytes " << stats.bytes << "\nbanks " << stats.banks
+              << '\n';
+  } else if (show_stats) {
+    const talvex::bench::ListingStats& stats = made_up.stats();
     std::cerr << "lines " << stats.lines << "\nbytes " << stats.bytes << "\nbranches "
               << stats.branches << "\noutside_targets " << stats.outside_targets << "\ncomments "
               << stats.comments << '\n';
