@@ -12,12 +12,6 @@ namespace talvex::testing {
 
 namespace {
 
-// The variables of one RAM section.
-struct RamSection {
-  std::string header;  // the SECTION line
-  std::vector<std::string> names;
-};
-
 // An instruction without operands that name anything, and its size.
 struct PlainInstruction {
   std::string_view text;
@@ -61,6 +55,8 @@ class Writer {
   }
 
  private:
+  using Names = std::vector<std::string>;
+
   // A number below `count`. The engine's output is fixed by the standard; a
   // distribution's is not, and the source must be the same on every system.
   unsigned below(unsigned count) { return static_cast<unsigned>(random_() % count); }
@@ -72,20 +68,20 @@ class Writer {
     return items[below(static_cast<unsigned>(items.size()))];
   }
 
-  // Variables of `count` names from `prefix`, sized 1 to 32 bytes; about one in six has
-  // a second name at its address.
+  // A section of `count` variables named from `prefix`, each of one of `sizes`; about one
+  // in six has a second name at its address. Their names go to `into`.
   void write_ram_section(const std::string& header, const std::string& prefix, unsigned count,
-                         const std::array<unsigned, 6>& sizes, std::vector<RamSection>& into) {
-    RamSection section{header, {}};
+                         const std::array<unsigned, 6>& sizes, std::vector<Names>& into) {
+    Names section;
     out_ += header;
     for (unsigned index = 0; index < count; ++index) {
       const std::string name = prefix + std::to_string(index);
       if (one_in(6)) {
         out_ += name + "Alias::\n";
-        section.names.push_back(name + "Alias");
+        section.push_back(name + "Alias");
       }
       out_ += name + ":: ds " + std::to_string(pick(sizes)) + "\n";
-      section.names.push_back(name);
+      section.push_back(name);
     }
     into.push_back(std::move(section));
   }
@@ -111,8 +107,8 @@ class Writer {
         "vBGMap0:: ds $400\nvBGMap1:: ds $400\n";
   }
 
-  const std::string& wide_variable() { return pick(pick(wide_).names); }
-  const std::string& high_variable() { return pick(pick(high_).names); }
+  const std::string& wide_variable() { return pick(pick(wide_)); }
+  const std::string& high_variable() { return pick(pick(high_)); }
 
   // A label that code of `bank` may reach: one of its own bank written so far, or of
   // bank 0.
@@ -269,8 +265,9 @@ class Writer {
 
   std::mt19937 random_;
   std::string out_;
-  std::vector<RamSection> wide_;  // reached by 16-bit addresses
-  std::vector<RamSection> high_;  // reached by ldh
+  // The variables of each RAM section.
+  std::vector<Names> wide_;  // reached by 16-bit addresses
+  std::vector<Names> high_;  // reached by ldh
   // The labels of ROM that code may call, jump to or point at.
   std::vector<std::string> home_labels_;
   std::vector<std::string> bank_labels_;

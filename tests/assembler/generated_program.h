@@ -13,8 +13,8 @@ namespace talvex::testing {
 // (calls, jumps, "jr" to local labels such as ".loop", memory operands naming the RAM
 // variables) and data blocks (db, dw, strings, pointers), some with a second name at
 // their address and some with a name in the middle of their bytes. RAM variables are
-// labels with ds in WRAM0, in WRAMX, HRAM and SRAM across several banks, and in VRAM;
-// numeric constants are exported. The same seed gives the same source.
+// labels with ds in WRAM0, WRAMX and SRAM (several banks of each banked region), HRAM
+// and VRAM; numeric constants are exported. The same seed gives the same source.
 class GeneratedProgram {
  public:
   static constexpr unsigned kRomBanks = 64;
