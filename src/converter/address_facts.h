@@ -63,7 +63,7 @@ class AddressFacts {
   // `names` may be null (no names given); it must outlive this object. `banks` are the
   // ROM banks of the copies of code at $4000-$7FFF. `ram_names`, null or every name in
   // RAM with its bank (those of `names` among them, as read_symbol_names gives both), are
-  // declared in RAM sections (RamSections); it must outlive this object.
+  // declared in RAM sections (ram_section_lines); it must outlive this object.
   AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names = nullptr);
 
   // Takes the next listing line of the first pass. Inline: every line of a listing
