@@ -37,7 +37,9 @@ ClearMap.loop:
  dec  b
  jp   nz,ClearMap.loop
  ret
+SECTION "wram0_C100", WRAM0[$C100]
+wFrameCounter:
+ ds   $0F00
 DEF UpdateGame EQU $4000
-DEF wFrameCounter EQU $C100
 DEF rLCDC EQU $FF40
 DEF rLY EQU $FF44

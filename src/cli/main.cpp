@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
                                "the source makes for another address.\n");
       }
     }
-    const talvex::ConversionReport report =
-        convert(listing, output_file, form, {symbols ? &symbols->names : nullptr, banks});
+    const talvex::ConversionReport report = convert(
+        listing, output_file, form, talvex::naming_by(symbols ? &*symbols : nullptr, banks));
     // Nothing dropped without a word: the bytes of such lines are not in the source.
     if (report.off_column_lines != 0) {
       const std::size_t count = report.off_column_lines;

@@ -21,8 +21,10 @@ std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) no
 
 }  // namespace
 
-AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks)
-    : names_(names != nullptr && !names->empty() ? names : nullptr), banks_(std::move(banks)) {
+AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names)
+    : names_(names != nullptr && !names->empty() ? names : nullptr),
+      banks_(std::move(banks)),
+      ram_names_(ram_names != nullptr && !ram_names->empty() ? ram_names : nullptr) {
   if (names_ == nullptr) return;
   // Every copy's names: a later copy's DEF line is found at its address too.
   names_->for_each_address([this](std::uint16_t address) {
@@ -99,7 +101,7 @@ void AddressFacts::finish() {
   // no ROMX to go to).
   std::size_t longest = 0;
   std::size_t stretch = 0;
-  for (std::size_t a = 0; a < 0x4000; ++a) {
+  for (std::size_t a = 0; a < memory_region(Region::kRom0).end; ++a) {
     stretch = (covers_.get(static_cast<std::uint16_t>(a)) & 1U) != 0 ? 0 : stretch + 1;
     longest = std::max(longest, stretch);
   }
@@ -140,9 +142,11 @@ bool AddressFacts::more_run_starts() {
 bool AddressFacts::uses_name(std::uint16_t address, unsigned copy) const noexcept {
   const std::string_view name = name_of(address, copy);
   if (name.empty()) return false;
-  // A dotted name cannot be a DEF constant: only a label line can define it.
+  // A dotted name cannot be a DEF constant: only a label line, or a RAM section's
+  // declaration, can define it.
   return name.find('.') == std::string_view::npos ||
-         (has_line(address, copy) && is_placed(address, copy));
+         (has_line(address, copy) && is_placed(address, copy)) ||
+         (copy == 0 && is_declared(address));
 }
 
 std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,

@@ -12,34 +12,11 @@
 #include "converter/address_pages.h"
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
+#include "converter/memory_map.h"
+#include "converter/ram_names.h"
 #include "converter/rom_banks.h"
 
 namespace talvex {
-
-// Where an address lies, for the section that holds code listed there.
-enum class Region : std::uint8_t { kRom0, kRomx, kVram, kSram, kWram0, kWramx, kHram, kNone };
-
-[[nodiscard]] constexpr Region region_of(std::uint16_t address) noexcept {
-  if (address < 0x4000) return Region::kRom0;
-  if (address < 0x8000) return Region::kRomx;
-  if (address < 0xA000) return Region::kVram;
-  if (address < 0xC000) return Region::kSram;
-  if (address < 0xD000) return Region::kWram0;
-  if (address < 0xE000) return Region::kWramx;
-  if (address >= 0xFF80 && address != 0xFFFF) return Region::kHram;
-  return Region::kNone;
-}
-
-// Where the region that holds `address` ends: its last address plus one. The no-region
-// range $E000-$FF7F ends where HRAM starts, and $FFFF, the last address, ends at $10000.
-[[nodiscard]] constexpr std::uint32_t region_end(std::uint16_t address) noexcept {
-  constexpr std::uint32_t kEnds[] = {0x4000, 0x8000, 0xA000, 0xC000,
-                                     0xD000, 0xE000, 0xFF80, 0xFFFF};
-  for (const std::uint32_t end : kEnds) {
-    if (address < end) return end;
-  }
-  return 0x10000;
-}
 
 // How many of the line's bytes lie in the region of its address. A line whose bytes run
 // past its region's end is split there: no section can hold both parts. Bytes past $FFFF
@@ -84,8 +61,10 @@ struct RunEnd {
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `banks` are the
-  // ROM banks of the copies of code at $4000-$7FFF.
-  AddressFacts(const AddressNames* names, RomBanks banks);
+  // ROM banks of the copies of code at $4000-$7FFF. `ram_names`, null or every name in
+  // RAM with its bank (those of `names` among them, as read_symbol_names gives both), are
+  // declared in RAM sections (ram_section_lines); it must outlive this object.
+  AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names = nullptr);
 
   // Takes the next listing line of the first pass. Inline: every line of a listing
   // passes through here.
@@ -112,6 +91,19 @@ class AddressFacts {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
   }
   [[nodiscard]] const RomBanks& banks() const noexcept { return banks_; }
+  [[nodiscard]] const RamNames* ram_names() const noexcept { return ram_names_; }
+  [[nodiscard]] const AddressNames* names() const noexcept { return names_; }
+
+  // Whether a line of copy 0 covers `address`: in RAM, the range of a LOAD block, which
+  // no RAM section may overlap.
+  [[nodiscard]] bool is_listed(std::uint16_t address) const noexcept {
+    return (covers_.get(address) & 1U) != 0;
+  }
+  // Whether the names of `address` are declared in a RAM section: it is in RAM, the RAM
+  // names are given, and no LOAD block holds it (there, its line's label stands).
+  [[nodiscard]] bool is_declared(std::uint16_t address) const noexcept {
+    return ram_names_ != nullptr && memory_range(address).is_ram() && !is_listed(address);
+  }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
@@ -185,6 +177,7 @@ class AddressFacts {
 
   const AddressNames* names_;
   RomBanks banks_;
+  const RamNames* ram_names_;
   // The bytes of the sections without an address, and where they go.
   std::size_t floating_bytes_ = 0;
   bool floating_in_rom0_ = true;
@@ -255,8 +248,10 @@ void AddressFacts::visit_definitions(std::uint16_t address, std::string& line, V
   // Copy 0's label is what a branch names where its own copy has no line, and what a
   // memory operand names: where no line of copy 0 carries it, a DEF must, even when
   // lines of later copies start here.
+  // A name declared in a RAM section is defined there.
   if ((starts & 1U) == 0 &&
-      (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0)))) {
+      (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0))) &&
+      !(uses_name(address, 0) && is_declared(address))) {
     line.clear();
     append_definition(line, address, 0);
     visit(std::string_view(line));

@@ -32,6 +32,8 @@ class AddressNames {
                                          unsigned copy = 0) const noexcept;
 
   [[nodiscard]] bool empty() const noexcept { return names_.empty(); }
+  // Whether some address is called `name`.
+  [[nodiscard]] bool holds(const std::string& name) const { return taken_.contains(name); }
 
   // Gives each address that has a name, in any copy, to `visit`, in no order (an address
   // named in several copies more than once).

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/address_facts.h"
 #include "converter/byte_order_mark.h"
@@ -11,6 +12,7 @@
 #include "converter/modern_source.h"
 #include "converter/rom_banks.h"
 #include "converter/source_form.h"
+#include "converter/symbol_names.h"
 #include "converter/target_collection.h"
 #include "errors/error.h"
 #include "errors/messages.h"
@@ -22,7 +24,17 @@ namespace talvex {
 struct NamingOptions {
   const AddressNames* names = nullptr;
   RomBanks banks;
+  // Every name in RAM with its bank, declared in RAM sections (none when null; it must
+  // outlive the conversion).
+  const RamNames* ram_names = nullptr;
 };
+
+// The naming by the names of a symbol file (none when `symbols` is null; it must outlive
+// the conversion).
+inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks) {
+  if (symbols == nullptr) return {nullptr, std::move(banks)};
+  return {&symbols->names, std::move(banks), &symbols->ram_names};
+}
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
 // every branch target, so that the second knows them all, whether a branch stands
@@ -121,7 +133,7 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
       return true;
     });
   };
-  AddressFacts facts(naming.names, naming.banks);
+  AddressFacts facts(naming.names, naming.banks, naming.ram_names);
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
   ModernSource source(facts);

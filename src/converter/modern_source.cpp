@@ -25,29 +25,6 @@ void append_hex(std::string& out, unsigned value, int digits) {
   out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
-// The name RGBDS gives a region, for the LOAD blocks of code placed in RAM.
-constexpr std::string_view region_name(Region region) noexcept {
-  switch (region) {
-    case Region::kRom0:
-      return "ROM0";
-    case Region::kRomx:
-      return "ROMX";
-    case Region::kVram:
-      return "VRAM";
-    case Region::kSram:
-      return "SRAM";
-    case Region::kWram0:
-      return "WRAM0";
-    case Region::kWramx:
-      return "WRAMX";
-    case Region::kHram:
-      return "HRAM";
-    case Region::kNone:
-      return "";
-  }
-  return "";
-}
-
 // How the operand of each kind is written where every label and memory operand is made
 // from its address, by the path that writes them all alike: "$" or "L" before four
 // digits, of which `width` characters are kept (none; "$XX" of a byte, whose two digits
@@ -237,7 +214,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     load += "LOAD \"ram_";
     append_hex(load, address, 4);
     load += "\", ";
-    load += region_name(region_);
+    load += memory_region(region_).type;
     load += "[$";
     append_hex(load, address, 4);
     load += ']';

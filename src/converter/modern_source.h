@@ -10,6 +10,7 @@
 
 #include "converter/address_facts.h"
 #include "converter/listed_bytes.h"
+#include "converter/ram_sections.h"
 
 namespace talvex {
 
@@ -54,7 +55,8 @@ class ModernSource {
     return first_off_column_line_;
   }
 
-  // The lines after the last listing line: the end of a LOAD block, the DEF lines.
+  // The lines after the last listing line: the end of a LOAD block, the RAM sections,
+  // the DEF lines.
   template <class Out>
   void finish(Out& out);
 
@@ -164,6 +166,7 @@ template <class Out>
 void ModernSource::finish(Out& out) {
   if (in_load_) out.write_line("ENDL");
   in_load_ = false;
+  for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
   facts_.for_each_definition([&out](std::string_view line) { out.write_line(line); });
 }
 

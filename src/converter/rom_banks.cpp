@@ -39,8 +39,9 @@ std::optional<unsigned> RomBanks::bank_of_copy(unsigned copy) const noexcept {
 
 std::optional<unsigned> RomBanks::copy_of_name(std::uint32_t bank,
                                                std::uint16_t address) const noexcept {
-  if (address < 0x4000) return bank == 0 ? std::optional<unsigned>(0) : std::nullopt;
-  if (address >= 0x8000) return 0;
+  const Region region = region_of(address);
+  if (region == Region::kRom0) return bank == 0 ? std::optional<unsigned>(0) : std::nullopt;
+  if (region != Region::kRomx) return 0;
   const auto listed = std::find(banks_.begin(), banks_.end(), bank);
   if (listed != banks_.end()) return static_cast<unsigned>(listed - banks_.begin());
   if (without_banks() || bank < after_ || bank > kLastBank) return std::nullopt;

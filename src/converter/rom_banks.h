@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/memory_map.h"
+
 namespace talvex {
 
 // Which ROM bank each copy of the code listed at $4000-$7FFF is, the one place that
@@ -16,7 +18,7 @@ namespace talvex {
 class RomBanks {
  public:
   // The highest ROM bank that a BANK[] attribute may name.
-  static constexpr unsigned kLastBank = 511;
+  static constexpr unsigned kLastBank = memory_region(Region::kRomx).last_bank;
 
   RomBanks() : RomBanks(1) {}
   // `first`, `first` + 1, …: what "--bank N" means. Not explicit: a bank is the common case.

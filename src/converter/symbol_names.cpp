@@ -1,5 +1,8 @@
 #include "converter/symbol_names.h"
 
+#include <string>
+
+#include "converter/memory_map.h"
 #include "converter/symbol_line.h"
 #include "converter/symbol_name.h"
 #include "errors/error.h"
@@ -21,10 +24,18 @@ SymbolNames read_symbol_names(std::string_view text, const RomBanks& banks,
     const auto address = static_cast<std::uint16_t>(line->value);
     const auto copy = banks.copy_of_name(line->bank, address);
     if (!copy) return;
-    if (is_symbol_name(line->name) && AddressNames::may_name(address, line->name)) {
-      symbols.names.add(address, line->name, *copy);
-    } else {
+    if (!is_symbol_name(line->name) || !AddressNames::may_name(address, line->name)) {
       ++symbols.skipped_names;
+      return;
+    }
+    // A name stands once in the source, in ROM or in RAM.
+    const std::string name(line->name);
+    if (memory_range(address).is_ram()) {
+      if (!symbols.names.holds(name) && symbols.ram_names.add(line->bank, address, name)) {
+        symbols.names.add(address, name);
+      }
+    } else if (!symbols.ram_names.holds(name)) {
+      symbols.names.add(address, name, *copy);
     }
   });
   return symbols;

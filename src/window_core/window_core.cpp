@@ -211,7 +211,7 @@ void WindowCore::save() {
   const std::string& type = save_file_types().at(chosen->file_type).text;
   source_form_ = source_form_of_file_type(type).value_or(kDefaultForm);
   run_command([this] {
-    const NamingOptions naming{symbols_ ? &symbols_->names : nullptr, kBank};
+    const NamingOptions naming = naming_by(symbols_ ? &*symbols_ : nullptr, kBank);
     // The output list is the source of the listing's lines before its end marker, and no
     // converted line is ever "end", so writing them all is writing the list up to its
     // first end marker.

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Listings, StraySpellingTest, ::testing::ValuesIn(kStray
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Names from a symbol file stand for addresses in labels, branches and memory operands;
-// the bytes must not change: ldh stays ldh with a name, a dotted name where no line
-// defines it stays a number, and code in HRAM is reached by its name.
+// the bytes must not change: ldh stays ldh with a name, a dotted name in RAM, declared
+// there, names its operand too, and code in HRAM is reached by its name.
 TEST_F(InstructionFormsTest, NamesFromASymbolFileKeepTheBytes) {
   DebuggerListing listing;
   listing.add_instruction(0x0150, {0xF0, 0x91});
@@ -202,8 +202,8 @@ TEST_F(InstructionFormsTest, NamesFromASymbolFileKeepTheBytes) {
   ASSERT_TRUE(assembly.linked.ok);
   const std::string& source = assembly.conversion.source;
   for (const char* named :
-       {"ldh  a,[hCounter]", "ld   a,[wScore]", "ld   [$C101],a", "ld   [wStack],sp", "call Init",
-        "jr   nz,Main", "jp   FarFunc", "Main.wait:", "call hDMA"}) {
+       {"ldh  a,[hCounter]", "ld   a,[wScore]", "ld   [wScore.hi],a", "ld   [wStack],sp",
+        "call Init", "jr   nz,Main", "jp   FarFunc", "Main.wait:", "call hDMA"}) {
     EXPECT_NE(source.find(named), std::string::npos) << named << " in:\n" << source;
   }
 }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converted_source.h"
+#include "debugger_listing.h"
 #include "rgbds.h"
 #include "rom_listing.h"
 #include "support/run_program.h"
@@ -132,6 +136,86 @@ TEST_F(SymbolFilesTest, AListOfBanksNamesEachCopyFromItsBank) {
                            original.rom.begin() + (bank + 1) * 0x4000,
                            rebuilt.rom.begin() + bank * 0x4000))
         << bank;
+  }
+}
+
+// Names in RAM, in several banks and several at one address, become labels declared in
+// RAM sections, which stop where code listed in HRAM starts (rgblink refuses an overlap);
+// that code keeps its names on its lines. "rgblink -n" on the
+// output gives back every RAM name at its bank and address.
+TEST_F(SymbolFilesTest, RamNamesStandInRamSectionsAndComeBackFromTheLinker) {
+  const std::string program =
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld a,[wCount]\n ld [wOne],a\n ldh a,[hVar]\n ld [sTwo],a\n"
+      " ld a,[vTiles]\n call hDma\n jr Start\n"
+      "SECTION \"dma\", ROM0[$0200]\n"
+      "DmaCode::\n"
+      "LOAD \"hram_code\", HRAM[$FF88]\n"
+      "hDma::\n ld a,$C0\nhDmaSet::\n ldh [$FF46],a\n ret\n"
+      "ENDL\n"
+      "SECTION \"wram0\", WRAM0[$C000]\n"
+      "wCount:: ds 2\nwAlias::\nwFirst:: ds 1\n.local:: ds 3\nwLast:: ds 1\n"
+      "SECTION \"wramx 1\", WRAMX[$D000], BANK[1]\nwOne:: ds 4\n"
+      "SECTION \"wramx 3\", WRAMX[$D000], BANK[3]\nwThree:: ds 4\nwThreeMore:: ds 2\n"
+      "SECTION \"hram low\", HRAM[$FF80]\nhBefore:: ds 8\n"
+      "SECTION \"hram\", HRAM[$FF90]\nhVar:: ds 1\nhOther:: ds 1\n"
+      "SECTION \"sram 0\", SRAM[$A000], BANK[0]\nsZero:: ds 16\n"
+      "SECTION \"sram 2\", SRAM[$A000], BANK[2]\nsTwo:: ds 8\n"
+      "SECTION \"vram\", VRAM[$8000]\nvTiles:: ds 16\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  const PlacedSection* dma = original.section("dma");
+  ASSERT_NE(dma, nullptr);
+  ASSERT_EQ(dma->size, 5U);
+  const std::vector<std::uint8_t> dma_bytes(original.rom.begin() + dma->start,
+                                            original.rom.begin() + dma->start + 5);
+  // The RAM names of the symbol file, as rgblink wrote them.
+  std::vector<std::string> ram_names;
+  std::istringstream symbols(original.symbols);
+  for (std::string line; std::getline(symbols, line);) {
+    if (line.size() > 8 && line[2] == ':' && line.substr(3, 4) >= "8000") ram_names.push_back(line);
+  }
+  for (const char* written : {"01:d000 wOne", "03:d000 wThree", "00:c002 wAlias", "00:c002 wFirst",
+                              "00:c003 wFirst.local", "02:a000 sTwo", "00:ff88 hDma",
+                              "00:ff8a hDmaSet", "00:ff80 hBefore", "00:ff90 hVar"}) {
+    ASSERT_NE(std::find(ram_names.begin(), ram_names.end(), written), ram_names.end())
+        << written << '\n'
+        << original.symbols;
+  }
+
+  // Bank 0 as a debugger prints it, every byte listed, and the DMA code where the
+  // program runs it, in HRAM.
+  DebuggerListing hram;
+  hram.add_instruction(0xFF88, {dma_bytes[0], dma_bytes[1]});
+  hram.add_instruction(0xFF8A, {dma_bytes[2], dma_bytes[3]});
+  hram.add_instruction(0xFF8C, {dma_bytes[4]});
+  const std::string listing = listed_rom_bank(original.rom, 0) + hram.text();
+  const Conversion conversion =
+      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  for (const char* declared :
+       {"SECTION \"wramx_D000_3\", WRAMX[$D000], BANK[3]\r\nwThree:\r\n ds   $04\r\n",
+        "wAlias:\r\n ds   $00\r\nwFirst:\r\n", "hDma:\r\n ld   a,$C0\r\nhDmaSet:\r\n",
+        "SECTION \"hram_FF80\", HRAM[$FF80]\r\nhBefore:\r\n ds   $08\r\n"
+        "SECTION \"hram_FF90\", HRAM[$FF90]\r\n",
+        "ld   a,[wCount]", "ldh  a,[hVar]"}) {
+    EXPECT_NE(conversion.source.find(declared), std::string::npos) << declared;
+  }
+  EXPECT_EQ(conversion.source.find("EQU $C"), std::string::npos) << conversion.source;
+
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  // Bank 0 is full: the DMA code's ROM goes to a ROMX bank, bank 0 stays as it was.
+  ASSERT_GE(rebuilt.rom.size(), 0x8000U);
+  EXPECT_TRUE(std::equal(original.rom.begin(), original.rom.begin() + 0x4000, rebuilt.rom.begin()));
+  const PlacedSection* loaded = rebuilt.section("code_FF88");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->type, "ROMX");
+  const std::size_t at = std::size_t{loaded->bank} * 0x4000 + (loaded->start - 0x4000U);
+  ASSERT_LE(at + 5, rebuilt.rom.size());
+  EXPECT_TRUE(std::equal(dma_bytes.begin(), dma_bytes.end(), rebuilt.rom.begin() + at));
+  for (const std::string& name : ram_names) {
+    EXPECT_NE(rebuilt.symbols.find(name + '\n'), std::string::npos) << name;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -245,19 +246,37 @@ std::vector<std::pair<unsigned, std::string>> offered_names(const std::string& f
   return names;
 }
 
+// The bank that the symbol file `file_name` gives each name in RAM.
+std::map<std::string, unsigned> ram_banks(const std::string& file_name) {
+  std::map<std::string, unsigned> banks;
+  std::istringstream lines(testing::read_file(file_name));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == ';') continue;
+    const auto address = static_cast<unsigned>(std::stoul(line.substr(3, 4), nullptr, 16));
+    if (address >= 0x8000 && (address < 0xE000 || (address >= 0xFF80 && address < 0xFFFF))) {
+      banks.emplace(line.substr(8),
+                    static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)));
+    }
+  }
+  return banks;
+}
+
 TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) {
-  const std::string symbols =
-      folder_.write("game.sym",
-                    "00:0150 Start\n00:0152 Start.loop\n01:4000 BankOne\n01:4001 BankOne.x\n"
-                    "02:4000 BankTwo\n00:C000 wBuffer\n00:FF40 rLCDC\n00:FF80 hRun\n"
-                    "00:0152 Loop\n00:C100 wBuffer\n; end\n");
+  const std::string symbols = folder_.write(
+      "game.sym",
+      "00:0150 Start\n00:0152 Start.loop\n01:4000 BankOne\n01:4001 BankOne.x\n"
+      "02:4000 BankTwo\n00:C000 wBuffer\n00:FF40 rLCDC\n00:FF80 hRun\n"
+      "00:0152 Loop\n00:C100 wBuffer\n03:D000 wThree\n00:D000 wFlat\n"
+      "00:C000 wBuffer.end\n01:8000 vOne\n02:A800 sTwo\n00:C800 wMiddle\n00:FFF0 hHigh\n"
+      "; end\n");
   struct Case {
     std::string bank;
     std::string shown;  // what this bank's output must hold, so the bank took effect
   };
   for (const Case& c : {Case{"1", "BankOne:"}, Case{"2", "BankTwo:"}, Case{"510", "_2\", ROM0"}}) {
     const auto bank = static_cast<unsigned>(std::stoul(c.bank));
-    const testing::ReferenceNaming naming{offered_names(symbols, bank), bank};
+    const testing::ReferenceNaming naming{offered_names(symbols, bank), bank, ram_banks(symbols)};
     std::string all;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
       const std::string bytes = testing::random_byte_listing(seed, 400);
@@ -271,6 +290,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
     }
     EXPECT_NE(all.find(c.shown), std::string::npos) << c.bank;
     EXPECT_NE(all.find("[rLCDC]"), std::string::npos) << c.bank;
+    EXPECT_NE(all.find("SECTION \"wramx_D000_3\", WRAMX[$D000], BANK[3]"), std::string::npos);
   }
 }
 

@@ -1,14 +1,14 @@
-#include "files/symbol_file.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "errors/error.h"
+#include "files/symbol_file.h"
 #include "support/temp_folder.h"
 
 namespace talvex {
@@ -169,6 +169,40 @@ TEST(SymbolFileTest, GivesEachCopyOfBankedCodeTheNamesOfItsBank) {
   EXPECT_EQ(file.names.name_of(0x0150, 0), "Start");
   EXPECT_EQ(file.names.name_of(0xC000, 0), "wRam");
   EXPECT_EQ(file.skipped_names, 0U);
+}
+
+// RAM names keep their bank, all of them at one address, for the RAM sections; each name
+// stands once, in ROM or in RAM.
+TEST(SymbolFileTest, KeepsEveryRamNameWithItsBank) {
+  const talvex::testing::TempFolder folder;
+  const std::string name =
+      folder.write("game.sym",
+                   "03:D000 wThree\n01:D000 wOne\n00:D000 wFlat\n02:A000 sTwo\n00:C000 wCount\n"
+                   "00:C000 wAlias\n01:8000 vOne\n00:FF80 hVar\n00:0150 Start\n00:FF80 Start\n"
+                   "00:C001 wCount\n00:0160 hVar\n10:A000 sPastTheBanks\n00:FFFF rIE\n");
+  const SymbolNames file = read_symbol_file(name, 1);
+  std::vector<std::tuple<std::uint16_t, unsigned, std::string>> kept;
+  for (const RamName& ram : file.ram_names.in_map_order()) {
+    kept.emplace_back(ram.address, ram.bank, ram.name);
+  }
+  EXPECT_EQ(kept, (std::vector<std::tuple<std::uint16_t, unsigned, std::string>>{
+                      {0x8000, 1, "vOne"},
+                      {0xA000, 0, "sPastTheBanks"},
+                      {0xA000, 2, "sTwo"},
+                      {0xC000, 0, "wCount"},
+                      {0xC000, 0, "wAlias"},
+                      {0xD000, 1, "wOne"},
+                      {0xD000, 1, "wFlat"},
+                      {0xD000, 3, "wThree"},
+                      {0xFF80, 0, "hVar"},
+                  }));
+  // The first name of each address names its operands, whatever its bank.
+  EXPECT_EQ(file.names.name_of(0xD000), "wThree");
+  EXPECT_EQ(file.names.name_of(0xC000), "wCount");
+  EXPECT_EQ(file.names.name_of(0x0150), "Start");
+  EXPECT_EQ(file.names.name_of(0x0160), "");
+  EXPECT_EQ(file.names.name_of(0xC001), "");
+  EXPECT_EQ(file.names.name_of(0xFFFF), "rIE");
 }
 
 // The message of the error that reading `file_name` gives, or "" when it gives none.

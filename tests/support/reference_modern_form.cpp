@@ -1,6 +1,7 @@
 #include "support/reference_modern_form.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -57,13 +58,32 @@ struct RegionRange {
   unsigned last;
   Region region;
   const char* name;
+  unsigned first_bank;
+  unsigned last_bank;
 };
 
-const std::vector<RegionRange> kRegions = {
-    {0x0000, 0x3FFF, Region::kRom0, "ROM0"},   {0x4000, 0x7FFF, Region::kRomx, "ROMX"},
-    {0x8000, 0x9FFF, Region::kVram, "VRAM"},   {0xA000, 0xBFFF, Region::kSram, "SRAM"},
-    {0xC000, 0xCFFF, Region::kWram0, "WRAM0"}, {0xD000, 0xDFFF, Region::kWramx, "WRAMX"},
-    {0xFF80, 0xFFFE, Region::kHram, "HRAM"}};
+const std::vector<RegionRange> kRegions = {{0x0000, 0x3FFF, Region::kRom0, "ROM0", 0, 0},
+                                           {0x4000, 0x7FFF, Region::kRomx, "ROMX", 1, 511},
+                                           {0x8000, 0x9FFF, Region::kVram, "VRAM", 0, 1},
+                                           {0xA000, 0xBFFF, Region::kSram, "SRAM", 0, 15},
+                                           {0xC000, 0xCFFF, Region::kWram0, "WRAM0", 0, 0},
+                                           {0xD000, 0xDFFF, Region::kWramx, "WRAMX", 1, 7},
+                                           {0xFF80, 0xFFFE, Region::kHram, "HRAM", 0, 0}};
+
+// The range of a region that holds `address`, one of RAM or ROM.
+const RegionRange& range_of(unsigned address) {
+  for (const RegionRange& range : kRegions) {
+    if (address >= range.first && address <= range.last) return range;
+  }
+  return kRegions.front();
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
 
 Region region_of(unsigned address) {
   for (const RegionRange& range : kRegions) {
@@ -319,6 +339,7 @@ class ModernForm {
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
     }
     if (in_load) out.push_back("ENDL");
+    write_ram_sections(out);
     write_definitions(out);
     return out;
   }
@@ -444,12 +465,82 @@ class ModernForm {
       if (has_made_shape(name) && name != hex(place & 0xFFFF, 4, "L")) continue;
       bool taken = false;
       for (const auto& [other, other_name] : names_) taken = taken || other_name == name;
+      for (const RamName& ram : ram_names_) taken = taken || ram.name == name;
       if (taken) continue;
+      // Every name in RAM is declared, with its bank, if the region has it, else its first.
+      const unsigned address = place & 0xFFFF;
+      if (declares_ram() && is_ram(address)) {
+        const RegionRange& range = range_of(address);
+        const unsigned bank = naming_.ram_banks.at(name);
+        ram_names_.push_back(
+            {address, bank >= range.first_bank && bank <= range.last_bank ? bank : range.first_bank,
+             name});
+      }
       const auto found = names_.find(place);
       if (found == names_.end()) {
         names_[place] = name;
       } else if (dotted(found->second) && !dotted(name)) {
         found->second = name;
+      }
+    }
+  }
+
+  bool declares_ram() const { return !naming_.ram_banks.empty(); }
+
+  static bool is_ram(unsigned address) {
+    const Region region = region_of(address);
+    return region != Region::kRom0 && region != Region::kRomx && region != Region::kNone;
+  }
+
+  // Whether a run of copy 0 covers `address`.
+  bool covered_by_copy_zero(unsigned address) const {
+    for (const Run& run : runs_) {
+      if (run.copy == 0 && address >= run.start && address < run.end) return true;
+    }
+    return false;
+  }
+
+  // Whether the names of `address` are declared in a RAM section: no LOAD block holds it.
+  bool declared(unsigned address) const {
+    return declares_ram() && is_ram(address) && !covered_by_copy_zero(address);
+  }
+
+  // The declared names, by region, bank and address, each address's names in the order
+  // chosen, the one memory operands use first; each followed by "ds" up to the next
+  // named address or the end of its section: the region's end or where code of copy 0
+  // starts.
+  void write_ram_sections(std::vector<std::string>& out) const {
+    std::map<std::pair<unsigned, unsigned>, std::map<unsigned, std::vector<std::string>>> groups;
+    for (const RamName& ram : ram_names_) {
+      if (declared(ram.address)) {
+        groups[{range_of(ram.address).first, ram.bank}][ram.address].push_back(ram.name);
+      }
+    }
+    for (auto& [key, by_address] : groups) {
+      const RegionRange& range = range_of(key.first);
+      const bool banked = range.last_bank != range.first_bank;
+      unsigned section_end = 0;
+      for (auto at = by_address.begin(); at != by_address.end(); ++at) {
+        const unsigned address = at->first;
+        if (address >= section_end) {
+          section_end = address + 1;
+          while (section_end <= range.last && !covered_by_copy_zero(section_end)) ++section_end;
+          const std::string bank = std::to_string(key.second);
+          out.push_back("SECTION \"" + lower(range.name) + "_" + hex(address, 4) +
+                        (banked ? "_" + bank : "") + "\", " + range.name + "[$" + hex(address, 4) +
+                        "]" + (banked ? ", BANK[" + bank + "]" : ""));
+        }
+        const auto next = std::next(at);
+        const unsigned end =
+            next != by_address.end() ? std::min(next->first, section_end) : section_end;
+        std::vector<std::string> names = at->second;
+        const auto used = std::find(names.begin(), names.end(), name_of(address));
+        if (used != names.end()) std::rotate(names.begin(), used, used + 1);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const unsigned size = i + 1 == names.size() ? end - address : 0;
+          out.push_back(names[i] + ":");
+          out.push_back(" ds   " + hex(size, size < 0x100 ? 2 : 4, "$"));
+        }
       }
     }
   }
@@ -492,7 +583,10 @@ class ModernForm {
     const std::string name = name_of(address, copy);
     const Line* line = line_at(address, copy);
     const bool placed = line != nullptr && runs_[line->run].placed;
-    if (!name.empty() && (name.find('.') == std::string::npos || placed)) return name;
+    if (!name.empty() &&
+        (name.find('.') == std::string::npos || placed || (copy == 0 && declared(address)))) {
+      return name;
+    }
     return made;
   }
 
@@ -538,7 +632,8 @@ class ModernForm {
         }
       }
       // Branches from copies with no line here, and memory operands, name copy 0.
-      if (!copy_zero_starts) {
+      // A declared name is defined by its RAM section.
+      if (!copy_zero_starts && !(declared(address) && label(address, 0) == name_of(address))) {
         const std::string name = name_of(address);
         if (targets_.contains(address)) {
           out.push_back("DEF " + label(address, 0) + value);
@@ -563,6 +658,12 @@ class ModernForm {
 
   const ReferenceNaming& naming_;
   std::map<unsigned, std::string> names_;  // the names chosen, by place (see ReferenceNaming)
+  struct RamName {
+    unsigned address;
+    unsigned bank;
+    std::string name;
+  };
+  std::vector<RamName> ram_names_;  // the names declared in RAM, in the order chosen
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";
