@@ -82,6 +82,7 @@ void AddressFacts::close_run() {
       starts[address >> 6] |= std::uint64_t{1} << (address & 63);
     }
   }
+  mark_names_inside(end, copy);
   const Region region = region_of(static_cast<std::uint16_t>(run_start_));
   if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
       (region != Region::kRom0 && region != Region::kRomx)) {
@@ -90,6 +91,32 @@ void AddressFacts::close_run() {
   run_lines_ = 0;
   run_copies_.push_back(copy);
   run_end_.clear();
+}
+
+void AddressFacts::mark_names_inside(std::uint32_t end, unsigned copy) {
+  // A name inside a listed instruction (data that the debugger decoded as code) stands
+  // at its address as a label line, with the line's bytes written around it. Marked as
+  // a line start of its copy, it is found as a line's label is: by branches of that copy,
+  // by the DEF lines, which it needs none of, and by the second pass, which splits the
+  // line there. Only a run with a section at its address can hold a label of its own;
+  // the lines of this run are the only ones of this copy that cover these addresses.
+  if (names_ == nullptr || !is_placed(static_cast<std::uint16_t>(run_start_), copy)) return;
+  for (std::uint32_t word = run_start_ >> 6; word << 6 < end; ++word) {
+    for (std::uint64_t bits = named_[word]; bits != 0; bits &= bits - 1) {
+      const std::uint32_t address = word << 6 | static_cast<std::uint32_t>(std::countr_zero(bits));
+      if (address < run_start_ || address >= end) continue;
+      const auto inside = static_cast<std::uint16_t>(address);
+      if (!has_line(inside, copy) && !name_of(inside, copy).empty()) mark_line(inside, copy);
+    }
+  }
+}
+
+void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
+  if (copy < kWordCopies) {
+    starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
+  } else {
+    later_starts_[copy - kWordCopies][address >> 6] |= std::uint64_t{1} << (address & 63);
+  }
 }
 
 void AddressFacts::finish() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,10 +105,20 @@ class AddressFacts {
   // The copy of the run with index `run`, counted from 0 in the listing's order.
   [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
 
-  // Whether a line of copy `copy` starts at `address`.
+  // Whether a line of copy `copy` starts at `address`, or a label line stands there inside
+  // a line of a placed run (a name inside a listed instruction, mark_names_inside).
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
     if (copy >= kWordCopies) return has_later_line(address, copy);
     return (starts_.get(address) >> copy & 1U) != 0;
+  }
+  // Whether a label line of copy `copy` stands inside the line of `listed`, whose bytes
+  // are then written around it. Addresses past $FFFF are none of the line's.
+  [[nodiscard]] bool has_label_inside(const ListedBytes& listed, unsigned copy) const noexcept {
+    const std::uint32_t end = std::min<std::uint32_t>(listed.address + listed.count, 0x10000);
+    for (std::uint32_t inside = listed.address + 1U; inside < end; ++inside) {
+      if (has_line(static_cast<std::uint16_t>(inside), copy)) return true;
+    }
+    return false;
   }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
@@ -130,6 +142,13 @@ class AddressFacts {
   [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
     return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
                                                          : std::string_view{};
+  }
+  // Every name that copy `copy` of `address` stands as in label lines, in the symbol
+  // file's order, the one that given_label gives among them; none when its label is made.
+  [[nodiscard]] std::span<const std::string> given_labels(std::uint16_t address,
+                                                          unsigned copy) const noexcept {
+    return names_ != nullptr && uses_name(address, copy) ? names_->names_of(address, copy)
+                                                         : std::span<const std::string>{};
   }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
@@ -159,6 +178,10 @@ class AddressFacts {
   // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
   void close_run();
+  // Gives each address of the run being closed, of copy `copy`, that is named inside one
+  // of its lines a line start, where that run has a section at its address.
+  void mark_names_inside(std::uint32_t end, unsigned copy);
+  void mark_line(std::uint16_t address, unsigned copy);
   // Grows run_starts_, up to 65,536 lines; false when it holds that many.
   bool more_run_starts();
   // Closes the run being read, if any, and starts one at `address`.
