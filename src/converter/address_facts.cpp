@@ -28,6 +28,12 @@ AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks)
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
   });
+  names_->for_each_place([this](std::uint16_t address, unsigned copy) {
+    if (name_of(address, copy).empty()) return;
+    if (named_by_copy_.size() <= copy) named_by_copy_.resize(copy + 1);
+    named_by_copy_[copy].push_back(address);
+  });
+  for (std::vector<std::uint16_t>& named : named_by_copy_) std::sort(named.begin(), named.end());
 }
 
 void AddressFacts::start_run(std::uint16_t address) {
@@ -100,15 +106,22 @@ void AddressFacts::mark_names_inside(std::uint32_t end, unsigned copy) {
   // by the DEF lines, which it needs none of, and by the second pass, which splits the
   // line there. Only a run with a section at its address can hold a label of its own;
   // the lines of this run are the only ones of this copy that cover these addresses.
-  if (names_ == nullptr || !is_placed(static_cast<std::uint16_t>(run_start_), copy)) return;
-  for (std::uint32_t word = run_start_ >> 6; word << 6 < end; ++word) {
-    for (std::uint64_t bits = named_[word]; bits != 0; bits &= bits - 1) {
-      const std::uint32_t address = word << 6 | static_cast<std::uint32_t>(std::countr_zero(bits));
-      if (address < run_start_ || address >= end) continue;
-      const auto inside = static_cast<std::uint16_t>(address);
-      if (!has_line(inside, copy) && !name_of(inside, copy).empty()) mark_line(inside, copy);
-    }
+  if (copy >= named_by_copy_.size() || !is_placed(static_cast<std::uint16_t>(run_start_), copy)) {
+    return;
   }
+  const std::vector<std::uint16_t>& named = named_by_copy_[copy];
+  for (auto at = std::lower_bound(named.begin(), named.end(), run_start_);
+       at != named.end() && *at < end; ++at) {
+    if (!has_line(*at, copy)) mark_line(*at, copy);
+  }
+}
+
+bool AddressFacts::names_inside(const ListedBytes& listed, unsigned copy) const noexcept {
+  const std::uint32_t end = std::min<std::uint32_t>(listed.address + listed.count, 0x10000);
+  for (std::uint32_t inside = listed.address + 1U; inside < end; ++inside) {
+    if (has_line(static_cast<std::uint16_t>(inside), copy)) return true;
+  }
+  return false;
 }
 
 void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {

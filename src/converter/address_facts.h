@@ -114,11 +114,16 @@ class AddressFacts {
   // Whether a label line of copy `copy` stands inside the line of `listed`, whose bytes
   // are then written around it. Addresses past $FFFF are none of the line's.
   [[nodiscard]] bool has_label_inside(const ListedBytes& listed, unsigned copy) const noexcept {
-    const std::uint32_t end = std::min<std::uint32_t>(listed.address + listed.count, 0x10000);
-    for (std::uint32_t inside = listed.address + 1U; inside < end; ++inside) {
-      if (has_line(static_cast<std::uint16_t>(inside), copy)) return true;
-    }
-    return false;
+    // Nearly always no name of any copy is inside: the bits of the line's second and third
+    // addresses in named_ say so, read without a branch on the line's length (as varied
+    // as its instructions). Past $FFFF they read $0000's, and the look below says no.
+    const std::uint32_t second = listed.address + 1U;
+    const std::size_t word = second >> 6 & (kWords - 1);
+    const unsigned shift = second & 63;
+    const std::uint64_t bits = named_[word] >> shift | (named_[(word + 1) & (kWords - 1)] << 1)
+                                                           << (63 - shift);
+    if ((bits & ((std::uint64_t{1} << (listed.count - 1U)) - 1)) == 0) return false;
+    return names_inside(listed, copy);
   }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
@@ -178,6 +183,8 @@ class AddressFacts {
   // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
   void close_run();
+  // Whether a label line of copy `copy` stands inside the line of `listed`, looked up.
+  [[nodiscard]] bool names_inside(const ListedBytes& listed, unsigned copy) const noexcept;
   // Gives each address of the run being closed, of copy `copy`, that is named inside one
   // of its lines a line start, where that run has a section at its address.
   void mark_names_inside(std::uint32_t end, unsigned copy);
@@ -230,6 +237,8 @@ class AddressFacts {
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
   AddressBits targets_{};
   AddressBits named_{};
+  // The named addresses of each copy, ascending, for the names inside lines.
+  std::vector<std::vector<std::uint16_t>> named_by_copy_;
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {

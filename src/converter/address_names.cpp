@@ -26,9 +26,7 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
                                               text) != found->second.all.end();
   }
   Names& named = names_[at];
-  if (!named.all.empty() && has_dot(named.all[named.used]) && !has_dot(name)) {
-    named.used = named.all.size();
-  }
+  if (named.all.empty() || (has_dot(named.used) && !has_dot(name))) named.used = text;
   named.all.push_back(text);
   taken_.insert(std::move(text));
   return true;
@@ -36,8 +34,7 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
 
 std::string_view AddressNames::name_of(std::uint16_t address, unsigned copy) const noexcept {
   const auto found = names_.find(key(address, copy));
-  return found == names_.end() ? std::string_view{}
-                               : std::string_view{found->second.all[found->second.used]};
+  return found == names_.end() ? std::string_view{} : std::string_view{found->second.used};
 }
 
 std::span<const std::string> AddressNames::names_of(std::uint16_t address,

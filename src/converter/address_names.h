@@ -47,12 +47,22 @@ class AddressNames {
   void for_each_address(Visit&& visit) const {
     for (const auto& named : names_) visit(static_cast<std::uint16_t>(named.first & 0xFFFF));
   }
+  // Gives each address that has a name, with the copy it has it in, to
+  // `visit(address, copy)`, in no order.
+  template <class Visit>
+  void for_each_place(Visit&& visit) const {
+    for (const auto& named : names_) {
+      visit(static_cast<std::uint16_t>(named.first & 0xFFFF),
+            static_cast<unsigned>(named.first >> 16));
+    }
+  }
 
  private:
-  // The names of one address of a copy, and which of them is used.
+  // The names of one address of a copy, and the one used, kept beside them: name_of is
+  // asked for nearly every line, and reads it where it finds the address.
   struct Names {
+    std::string used;
     std::vector<std::string> all;
-    std::size_t used = 0;
   };
   [[nodiscard]] static std::uint64_t key(std::uint16_t address, unsigned copy) noexcept {
     return std::uint64_t{copy} << 16 | address;
