@@ -49,8 +49,10 @@ std::set<unsigned long> addresses_inside_lines(const std::string& listing) {
 
 // Data that the debugger decodes as code, with names inside what it shows as
 // instructions: the entry point inside "ld a,$00", names at the second and third bytes of
-// "ld hl,$1234", two names at one address inside a "jp", and a name inside an instruction
-// of bank 1; several names at one address, local ones among them.
+// "ld hl,$1234", two names at one address inside a "jp", a local name whose scope is
+// in another bank (rgbasm takes a local label written in full after any label), and a
+// name inside an instruction of bank 1; several names at one address, local ones among
+// them.
 constexpr std::string_view kProgram =
     "SECTION \"before\", ROM0[$00FE]\n"
     " db $00, $3E\n"
@@ -60,6 +62,7 @@ constexpr std::string_view kProgram =
     "Start::\nMain::\n.top:\n ld hl,Table\n ld a,[hl]\n jr .top\n"
     "Table::\n db $21\n.mid:\n db $34\n.last:\n db $12\n"
     "Jumps::\n db $C3, $50\nJumpsEnd::\nAlsoJumpsEnd::\n db $01\n ret\n"
+    "Elsewhere:\n db $21\nFar.home:\n db $34, $12\n ret\n"
     "SECTION \"far\", ROMX[$4000], BANK[1]\n"
     "Far::\n db $FA\nFarInside::\n db $00, $C0\n ret\n";
 
@@ -78,8 +81,9 @@ TEST(NamesRoundTrip, EveryNameComesBackAtItsBankAndAddressAndTheRomIsTheSame) {
   // listed instructions.
   const std::set<std::string> names = named_places(original.symbols);
   const std::set<unsigned long> inside = addresses_inside_lines(listing);
-  for (const char* place : {"00:0100 EntryPoint", "00:0157 Table.mid", "00:0158 Table.last",
-                            "00:015b JumpsEnd", "00:015b AlsoJumpsEnd", "01:4001 FarInside"}) {
+  for (const char* place :
+       {"00:0100 EntryPoint", "00:0157 Table.mid", "00:0158 Table.last", "00:015b JumpsEnd",
+        "00:015b AlsoJumpsEnd", "00:015e Far.home", "01:4001 FarInside"}) {
     ASSERT_TRUE(names.contains(place)) << place << "\n" << original.symbols;
     ASSERT_TRUE(inside.contains(std::stoul(std::string(place).substr(3, 4), nullptr, 16))) << place;
   }
