@@ -30,6 +30,12 @@ AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamN
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
   });
+  names_->for_each_place([this](std::uint16_t address, unsigned copy) {
+    if (name_of(address, copy).empty()) return;
+    if (named_by_copy_.size() <= copy) named_by_copy_.resize(copy + 1);
+    named_by_copy_[copy].push_back(address);
+  });
+  for (std::vector<std::uint16_t>& named : named_by_copy_) std::sort(named.begin(), named.end());
 }
 
 void AddressFacts::start_run(std::uint16_t address) {
@@ -84,6 +90,7 @@ void AddressFacts::close_run() {
       starts[address >> 6] |= std::uint64_t{1} << (address & 63);
     }
   }
+  mark_names_inside(end, copy);
   const Region region = region_of(static_cast<std::uint16_t>(run_start_));
   if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
       (region != Region::kRom0 && region != Region::kRomx)) {
@@ -92,6 +99,39 @@ void AddressFacts::close_run() {
   run_lines_ = 0;
   run_copies_.push_back(copy);
   run_end_.clear();
+}
+
+void AddressFacts::mark_names_inside(std::uint32_t end, unsigned copy) {
+  // A name inside a listed instruction (data that the debugger decoded as code) stands
+  // at its address as a label line, with the line's bytes written around it. Marked as
+  // a line start of its copy, it is found as a line's label is: by branches of that copy,
+  // by the DEF lines, which it needs none of, and by the second pass, which splits the
+  // line there. Only a run with a section at its address can hold a label of its own;
+  // the lines of this run are the only ones of this copy that cover these addresses.
+  if (copy >= named_by_copy_.size() || !is_placed(static_cast<std::uint16_t>(run_start_), copy)) {
+    return;
+  }
+  const std::vector<std::uint16_t>& named = named_by_copy_[copy];
+  for (auto at = std::lower_bound(named.begin(), named.end(), run_start_);
+       at != named.end() && *at < end; ++at) {
+    if (!has_line(*at, copy)) mark_line(*at, copy);
+  }
+}
+
+bool AddressFacts::names_inside(const ListedBytes& listed, unsigned copy) const noexcept {
+  const std::uint32_t end = std::min<std::uint32_t>(listed.address + listed.count, 0x10000);
+  for (std::uint32_t inside = listed.address + 1U; inside < end; ++inside) {
+    if (has_line(static_cast<std::uint16_t>(inside), copy)) return true;
+  }
+  return false;
+}
+
+void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
+  if (copy < kWordCopies) {
+    starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
+  } else {
+    later_starts_[copy - kWordCopies][address >> 6] |= std::uint64_t{1} << (address & 63);
+  }
 }
 
 void AddressFacts::finish() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,10 +84,25 @@ class AddressFacts {
   // The copy of the run with index `run`, counted from 0 in the listing's order.
   [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
 
-  // Whether a line of copy `copy` starts at `address`.
+  // Whether a line of copy `copy` starts at `address`, or a label line stands there inside
+  // a line of a placed run (a name inside a listed instruction, mark_names_inside).
   [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
     if (copy >= kWordCopies) return has_later_line(address, copy);
     return (starts_.get(address) >> copy & 1U) != 0;
+  }
+  // Whether a label line of copy `copy` stands inside the line of `listed`, whose bytes
+  // are then written around it. Addresses past $FFFF are none of the line's.
+  [[nodiscard]] bool has_label_inside(const ListedBytes& listed, unsigned copy) const noexcept {
+    // Nearly always no name of any copy is inside: the bits of the line's second and third
+    // addresses in named_ say so, read without a branch on the line's length (as varied
+    // as its instructions). Past $FFFF they read $0000's, and the look below says no.
+    const std::uint32_t second = listed.address + 1U;
+    const std::size_t word = second >> 6 & (kWords - 1);
+    const unsigned shift = second & 63;
+    const std::uint64_t bits = named_[word] >> shift | (named_[(word + 1) & (kWords - 1)] << 1)
+                                                           << (63 - shift);
+    if ((bits & ((std::uint64_t{1} << (listed.count - 1U)) - 1)) == 0) return false;
+    return names_inside(listed, copy);
   }
   [[nodiscard]] bool is_target(std::uint16_t address) const noexcept {
     return (targets_[address >> 6] >> (address & 63) & 1) != 0;
@@ -123,6 +140,13 @@ class AddressFacts {
     return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
                                                          : std::string_view{};
   }
+  // Every name that copy `copy` of `address` stands as in label lines, in the symbol
+  // file's order, the one that given_label gives among them; none when its label is made.
+  [[nodiscard]] std::span<const std::string> given_labels(std::uint16_t address,
+                                                          unsigned copy) const noexcept {
+    return names_ != nullptr && uses_name(address, copy) ? names_->names_of(address, copy)
+                                                         : std::span<const std::string>{};
+  }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
     return has_line(target, copy) ? copy : 0;
@@ -151,6 +175,12 @@ class AddressFacts {
   // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
   [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
   void close_run();
+  // Whether a label line of copy `copy` stands inside the line of `listed`, looked up.
+  [[nodiscard]] bool names_inside(const ListedBytes& listed, unsigned copy) const noexcept;
+  // Gives each address of the run being closed, of copy `copy`, that is named inside one
+  // of its lines a line start, where that run has a section at its address.
+  void mark_names_inside(std::uint32_t end, unsigned copy);
+  void mark_line(std::uint16_t address, unsigned copy);
   // Grows run_starts_, up to 65,536 lines; false when it holds that many.
   bool more_run_starts();
   // Closes the run being read, if any, and starts one at `address`.
@@ -200,6 +230,8 @@ class AddressFacts {
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
   AddressBits targets_{};
   AddressBits named_{};
+  // The named addresses of each copy, ascending, for the names inside lines.
+  std::vector<std::vector<std::uint16_t>> named_by_copy_;
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {

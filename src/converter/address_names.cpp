@@ -1,5 +1,7 @@
 #include "converter/address_names.h"
 
+#include <algorithm>
+
 #include "converter/made_label.h"
 
 namespace talvex {
@@ -18,22 +20,28 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
   if (!may_name(address, name)) return false;
   const std::uint64_t at = key(address, copy);
   std::string text(name);
-  if (taken_.contains(text)) return names_.contains(at) && names_.at(at) == text;
-  const auto found = names_.find(at);
-  if (found != names_.end()) {
-    if (!has_dot(found->second) || has_dot(name)) return false;
-    taken_.erase(found->second);
-    found->second = text;
-  } else {
-    names_.emplace(at, text);
+  if (taken_.contains(text)) {
+    const auto found = names_.find(at);
+    return found != names_.end() && std::find(found->second.all.begin(), found->second.all.end(),
+                                              text) != found->second.all.end();
   }
+  Names& named = names_[at];
+  if (named.all.empty() || (has_dot(named.used) && !has_dot(name))) named.used = text;
+  named.all.push_back(text);
   taken_.insert(std::move(text));
   return true;
 }
 
 std::string_view AddressNames::name_of(std::uint16_t address, unsigned copy) const noexcept {
   const auto found = names_.find(key(address, copy));
-  return found == names_.end() ? std::string_view{} : std::string_view{found->second};
+  return found == names_.end() ? std::string_view{} : std::string_view{found->second.used};
+}
+
+std::span<const std::string> AddressNames::names_of(std::uint16_t address,
+                                                    unsigned copy) const noexcept {
+  const auto found = names_.find(key(address, copy));
+  return found == names_.end() ? std::span<const std::string>{}
+                               : std::span<const std::string>{found->second.all};
 }
 
 }  // namespace talvex

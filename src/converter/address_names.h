@@ -1,25 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace talvex {
 
 // The names that a symbol file gives to addresses, as the modern form uses them for label
 // lines, branches and memory operands. The reader of the file has already chosen the
 // names that apply and the copy of the listed code each names (RomBanks: copy k of
-// $4000-$7FFF is one ROM bank; every other address has copy 0 only); this keeps one name
-// an address of a copy and one such address a name, so that no name is ever defined twice.
+// $4000-$7FFF is one ROM bank; every other address has copy 0 only). An address of a copy
+// keeps every name offered for it, in the order offered, each standing as a label line
+// where the address is listed; one of them is the name that branches and memory operands
+// use. A name names one address of one copy, so that none is ever defined twice.
 class AddressNames {
  public:
-  // Offers `name` for `address`. An address keeps the first name offered, except that a
-  // name without a dot takes the place of one with a dot (a dotted name is local to the
-  // label before it and cannot stand alone). A name that already names another address
-  // is refused, and so is one that the modern form makes for another address (see
-  // may_name). Gives whether `address` is now called `name`.
+  // Offers `name` for `address`. A name that already names another address is refused,
+  // and so is one that the modern form makes for another address (see may_name). The
+  // name used is the first offered without a dot, or the first offered when all have one
+  // (a dotted name is local to a label and cannot be a DEF constant). Gives whether
+  // `address` is now called `name`.
   bool add(std::uint16_t address, std::string_view name, unsigned copy = 0);
 
   // Whether `name` may name `address` at all: not when it has the shape of a label made
@@ -27,9 +32,12 @@ class AddressNames {
   // `address`, as the source would define it twice. Such a name is left out, not an error.
   [[nodiscard]] static bool may_name(std::uint16_t address, std::string_view name) noexcept;
 
-  // The name of copy `copy` of `address`, or empty when it has none.
-  [[nodiscard]] std::string_view name_of(std::uint16_t address,
-                                         unsigned copy = 0) const noexcept;
+  // The name used for copy `copy` of `address`, or empty when it has none.
+  [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy = 0) const noexcept;
+
+  // Every name of copy `copy` of `address`, in the order offered; none when it has none.
+  [[nodiscard]] std::span<const std::string> names_of(std::uint16_t address,
+                                                      unsigned copy = 0) const noexcept;
 
   [[nodiscard]] bool empty() const noexcept { return names_.empty(); }
   // Whether some address is called `name`.
@@ -41,12 +49,27 @@ class AddressNames {
   void for_each_address(Visit&& visit) const {
     for (const auto& named : names_) visit(static_cast<std::uint16_t>(named.first & 0xFFFF));
   }
+  // Gives each address that has a name, with the copy it has it in, to
+  // `visit(address, copy)`, in no order.
+  template <class Visit>
+  void for_each_place(Visit&& visit) const {
+    for (const auto& named : names_) {
+      visit(static_cast<std::uint16_t>(named.first & 0xFFFF),
+            static_cast<unsigned>(named.first >> 16));
+    }
+  }
 
  private:
+  // The names of one address of a copy, and the one used, kept beside them: name_of is
+  // asked for nearly every line, and reads it where it finds the address.
+  struct Names {
+    std::string used;
+    std::vector<std::string> all;
+  };
   [[nodiscard]] static std::uint64_t key(std::uint16_t address, unsigned copy) noexcept {
     return std::uint64_t{copy} << 16 | address;
   }
-  std::unordered_map<std::uint64_t, std::string> names_;
+  std::unordered_map<std::uint64_t, Names> names_;
   std::unordered_set<std::string> taken_;
 };
 

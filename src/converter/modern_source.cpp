@@ -1,6 +1,7 @@
 #include "converter/modern_source.h"
 
 #include <cstring>
+#include <span>
 
 #include "converter/byte_lanes.h"
 #include "converter/hex_digits.h"
@@ -127,8 +128,8 @@ void append_copy(std::string& out, unsigned copy) {
 ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
 
 void ModernSource::convert(std::string_view listing_line) {
-  converted_.before.count = 0;
-  converted_.after.count = 0;
+  converted_.before.clear();
+  converted_.after.clear();
   converted_.comment_prefix = {};
   converted_.comment = {};
   ListedBytes listed;
@@ -149,20 +150,10 @@ void ModernSource::convert(std::string_view listing_line) {
   const std::uint8_t head = bytes_in_region(listed);
   run_end_.lines_end = std::uint32_t{listed.address} + listed.count;
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
-    AddressFacts::LabelRoom room;
-    std::string& label = converted_.before.next_room();
-    label.assign(facts_.label(listed.address, copy, room));
-    label += ':';
-    converted_.before.add(label);
+    add_label_lines(listed.address, copy, converted_.before);
   }
-  if (head < listed.count) {
-    // The bytes up to the region's end end this run; the rest open the next region's.
-    converted_.instruction = write_bytes(listed.bytes, head, instruction_.data());
-    const auto rest = static_cast<std::uint16_t>(listed.address + head);
-    run_end_.start(rest);
-    open_run(rest, facts_.run_copy(run_++), converted_.after);
-    converted_.after.add(
-        write_bytes(listed.bytes >> (8 * head), listed.count - head, rest_.data()));
+  if (head < listed.count || (placed_ && facts_.has_label_inside(listed, copy))) {
+    write_split(listed, head);
   } else if (placed_) {
     write_instruction(listed, copy);
   } else {
@@ -171,6 +162,55 @@ void ModernSource::convert(std::string_view listing_line) {
   const Comment comment = comment_of(listing_line);
   converted_.comment_prefix = comment.prefix;
   converted_.comment = comment.text;
+}
+
+void ModernSource::add_label_lines(std::uint16_t address, unsigned copy, Lines& lines) {
+  const std::span<const std::string> names = facts_.given_labels(address, copy);
+  if (names.empty()) {
+    AddressFacts::LabelRoom room;
+    std::string& label = lines.next_room();
+    label.assign(facts_.label(address, copy, room));
+    label += ':';
+    lines.add(label);
+    return;
+  }
+  // Every name of the address stands there, one label line each, in the symbol file's
+  // order, so that "rgblink -n" gives them all back (test ModernSource.SplitsLinesAtNames).
+  for (const std::string& name : names) {
+    std::string& label = lines.next_room();
+    label.assign(name);
+    label += ':';
+    lines.add(label);
+  }
+}
+
+void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
+  // A piece ends at the region's end (no section holds both parts: the rest opens the
+  // next region's run) and before each label line inside the line (a name that the
+  // debugger's decoding ran over), so that the bytes stay and each name stands at its
+  // address. The comment stays with the first piece.
+  const auto labelled = [this, &listed](std::uint32_t index) {
+    const std::uint32_t address = listed.address + index;
+    return placed_ && address < 0x10000 &&
+           facts_.has_line(static_cast<std::uint16_t>(address), copy_);
+  };
+  for (std::uint32_t from = 0; from < listed.count;) {
+    const auto address = static_cast<std::uint16_t>(listed.address + from);
+    if (from != 0 && from == head) {
+      run_end_.start(address);
+      open_run(address, facts_.run_copy(run_++), converted_.after);
+    }
+    if (from != 0 && labelled(from)) add_label_lines(address, copy_, converted_.after);
+    std::uint32_t to = from + 1;
+    while (to < listed.count && to != head && !labelled(to)) ++to;
+    const std::uint32_t bytes = listed.bytes >> (8 * from);
+    if (from == 0) {
+      converted_.instruction = write_bytes(bytes, to, instruction_.data());
+    } else {
+      converted_.after.add(write_bytes(bytes, to - from, pieces_[from].data()));
+    }
+    from = to;
+  }
 }
 
 void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) {
@@ -353,17 +393,21 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
     write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
     at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
-  } else if (facts_.is_labelled(listed.address, copy_)) {
-    const std::string_view label = facts_.given_label(listed.address, copy_);
-    if (label.empty()) {
-      at = write_made_label(at, listed.address, copy_);
-    } else {
-      if (label.size() > kLongestUsualName) return 0;
-      copy_short(at, label);
-      at += label.size();
+  } else {
+    // A line with a label line inside, or with several names, is left to the general path.
+    if (facts_.has_label_inside(listed, copy_)) return 0;
+    if (facts_.is_labelled(listed.address, copy_)) {
+      const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
+      if (labels.empty()) {
+        at = write_made_label(at, listed.address, copy_);
+      } else {
+        if (labels.size() > 1 || labels.front().size() > kLongestUsualName) return 0;
+        copy_short(at, labels.front());
+        at += labels.front().size();
+      }
+      std::memcpy(at, ":\r\n", 3);
+      at += 3;
     }
-    std::memcpy(at, ":\r\n", 3);
-    at += 3;
   }
   const InstructionHead head = write_instruction_head(listed, copy_, at);
   if (head.name.size() > kLongestUsualName) return 0;

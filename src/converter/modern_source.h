@@ -4,9 +4,11 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/address_facts.h"
 #include "converter/listed_bytes.h"
@@ -62,16 +64,22 @@ class ModernSource {
 
  private:
   // Whole lines written around a converted line, and the strings that hold those made
-  // for it.
+  // for it (as many as its label lines need; kept from line to line, so that they are
+  // seldom made anew).
   struct Lines {
-    std::array<std::string_view, 4> text{};
-    std::size_t count = 0;
-    std::array<std::string, 4> room;
+    std::vector<std::string_view> text;
+    std::deque<std::string> room;
+    std::size_t rooms_used = 0;
 
-    void add(std::string_view line) { text[count++] = line; }
-    // An empty string for the next line, to be made and then added.
+    void clear() noexcept {
+      text.clear();
+      rooms_used = 0;
+    }
+    void add(std::string_view line) { text.push_back(line); }
+    // An empty string for a line to be made and then added; those given before stay.
     std::string& next_room() {
-      std::string& line = room[count];
+      if (rooms_used == room.size()) room.emplace_back();
+      std::string& line = room[rooms_used++];
       line.clear();
       return line;
     }
@@ -101,6 +109,11 @@ class ModernSource {
 
   void convert(std::string_view listing_line);
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
+  // The label lines of copy `copy` of `address`: each of its names, or its made label.
+  void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
+  // Writes the bytes of `listed` in pieces: one ends where the line's region ends after
+  // its first `head` bytes, and one before each label line inside it.
+  void write_split(const ListedBytes& listed, std::uint8_t head);
   void write_instruction(const ListedBytes& listed, unsigned copy);
   // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
   InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
@@ -139,8 +152,9 @@ class ModernSource {
   static constexpr std::size_t kInstructionRoom = 128;
   std::array<char, kInstructionRoom> instruction_;
   std::string long_instruction_;
-  // The bytes of a line past its region's end: " db   $XX,$YY".
-  std::array<char, 16> rest_;
+  // The pieces of a split line after its first, by the index of their first byte:
+  // " db   $XX,$YY".
+  std::array<std::array<char, 16>, 3> pieces_;
 };
 
 template <class Out>
@@ -153,13 +167,9 @@ void ModernSource::write(std::string_view listing_line, Out& out) {
     if (written != 0) return;
   }
   convert(listing_line);
-  for (std::size_t i = 0; i < converted_.before.count; ++i) {
-    out.write_line(converted_.before.text[i]);
-  }
+  for (const std::string_view line : converted_.before.text) out.write_line(line);
   out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
-  for (std::size_t i = 0; i < converted_.after.count; ++i) {
-    out.write_line(converted_.after.text[i]);
-  }
+  for (const std::string_view line : converted_.after.text) out.write_line(line);
 }
 
 template <class Out>

@@ -1,10 +1,11 @@
-#include "converter/address_names.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "converter/address_names.h"
 
 namespace talvex {
 namespace {
@@ -19,44 +20,64 @@ struct NamesCase {
   const char* what;
   std::vector<Offer> offers;
   std::uint16_t asked;
-  std::string_view expected;
+  std::string_view used;
+  // Every name of the address asked, when more than the one used.
+  std::vector<std::string_view> all = {};
 };
 
 class AddressNamesTest : public testing::TestWithParam<NamesCase> {};
 
-TEST_P(AddressNamesTest, KeepsOneNameAnAddressAndOneAddressAName) {
+TEST_P(AddressNamesTest, KeepsEveryNameOfAnAddressAndOneAddressAName) {
   const NamesCase& c = GetParam();
   AddressNames names;
   for (const Offer& offer : c.offers) {
     EXPECT_EQ(names.add(offer.address, offer.name), offer.taken) << offer.name;
   }
-  EXPECT_EQ(names.name_of(c.asked), c.expected);
+  EXPECT_EQ(names.name_of(c.asked), c.used);
+  std::vector<std::string_view> all;
+  for (const std::string& name : names.names_of(c.asked)) all.emplace_back(name);
+  const std::vector<std::string_view> expected = !c.all.empty() ? c.all
+                                                 : c.used.empty()
+                                                     ? std::vector<std::string_view>{}
+                                                     : std::vector<std::string_view>{c.used};
+  EXPECT_EQ(all, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Offers, AddressNamesTest,
     testing::Values(NamesCase{"none", {}, 0x0150, ""},
-                    NamesCase{"first of two plain names",
-                              {{0x0150, "Start", true}, {0x0150, "Main", false}},
+                    NamesCase{"both of two plain names and the first used",
+                              {{0x0150, "Start", true}, {0x0150, "Main", true}},
                               0x0150,
-                              "Start"},
-                    NamesCase{"plain replaces dotted",
-                              {{0x0150, "Start.loop", true}, {0x0150, "Loop", true}},
+                              "Start",
+                              {"Start", "Main"}},
+                    NamesCase{"a plain name is used before a dotted one",
+                              {{0x0150, "Start.loop", true},
+                               {0x0150, "Start.again", true},
+                               {0x0150, "Loop", true},
+                               {0x0150, "Other", true}},
                               0x0150,
-                              "Loop"},
+                              "Loop",
+                              {"Start.loop", "Start.again", "Loop", "Other"}},
+                    NamesCase{"a dotted name is used when all are dotted",
+                              {{0x0150, "Start.loop", true}, {0x0150, "Start.again", true}},
+                              0x0150,
+                              "Start.loop",
+                              {"Start.loop", "Start.again"}},
                     NamesCase{"dotted never replaces plain",
-                              {{0x0150, "Loop", true}, {0x0150, "Start.loop", false}},
+                              {{0x0150, "Loop", true}, {0x0150, "Start.loop", true}},
                               0x0150,
-                              "Loop"},
+                              "Loop",
+                              {"Loop", "Start.loop"}},
                     NamesCase{"a name names one address",
                               {{0x0150, "Start", true}, {0x0200, "Start", false}},
                               0x0200,
                               ""},
                     NamesCase{
-                        "a replaced dotted name is free again",
-                        {{0x0150, "A.b", true}, {0x0150, "Plain", true}, {0x0200, "A.b", true}},
+                        "a dotted name stays with its address when a plain one joins it",
+                        {{0x0150, "A.b", true}, {0x0150, "Plain", true}, {0x0200, "A.b", false}},
                         0x0200,
-                        "A.b"},
+                        ""},
                     NamesCase{"the made label of another address is refused",
                               {{0x0200, "L0150", false}, {0x0200, "Main", true}},
                               0x0200,

@@ -290,5 +290,81 @@ TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
              " db   $18,$FE", "DEF L0300 EQU $0300", "DEF LE000 EQU $E000"}));
 }
 
+struct NamedPlace {
+  std::uint16_t address;
+  std::string name;
+  unsigned copy = 0;
+};
+
+struct SplitCase {
+  const char* what;
+  std::vector<NamedPlace> names;
+  Lines listing;
+  Lines source;
+};
+
+// A name inside a listed instruction (data that the debugger decoded as code) stands at
+// its address: the line's bytes are written around its label line. Every name of an
+// address stands there; branches and memory operands use the first without a dot.
+TEST(ModernSource, SplitsLinesAtNames) {
+  const std::vector<SplitCase> cases = {
+      {"a name at the second byte; the comment stays with the first piece",
+       {{0x0151, "Header"}},
+       {"     0150 C3 34 12        jp   1234     ; entry"},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3    ; entry", "Header:", " db   $34,$12",
+        "DEF L1234 EQU $1234"}},
+      {"a name at the third byte",
+       {{0x0152, "Header"}},
+       {"     0150 C3 34 12"},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3,$34", "Header:", " db   $12",
+        "DEF L1234 EQU $1234"}},
+      {"two names inside one instruction, and one where it starts",
+       {{0x0150, "Start"}, {0x0151, "One"}, {0x0152, "Two"}},
+       {"     0150 21 34 12"},
+       {"SECTION \"code_0150\", ROM0[$0150]", "Start:", " db   $21", "One:", " db   $34",
+        "Two:", " db   $12"}},
+      {"a name inside, before the region's end and just past it",
+       {{0x3FFF, "Last"}, {0x4000, "First"}},
+       {"     3FFE 21 34 12"},
+       {"SECTION \"code_3FFE\", ROM0[$3FFE]", " db   $21", "Last:", " db   $34",
+        "SECTION \"code_4000\", ROMX[$4000], BANK[1]", "First:", " db   $12"}},
+      {"several names of one address all stand there; references use the first without a dot",
+       {{0x0150, "Start.top"},
+        {0x0150, "Start"},
+        {0x0150, "Main"},
+        {0x0154, "Next"},
+        {0x0154, "Other"}},
+       {"     0150 00", "     0151 18 FD", "     0153 21 55 01", "     0156 FA 54 01"},
+       {"SECTION \"code_0150\", ROM0[$0150]", "Start.top:", "Start:", "Main:", " nop",
+        " jr   Start", " db   $21", "Next:", "Other:", " db   $55,$01", " ld   a,[Next]"}},
+      {"a local name inside an instruction, reached by its name",
+       {{0x0150, "Start"}, {0x0153, "Start.inner"}},
+       {"     0150 00", "     0151 C3 00 C0", "     0154 18 FD"},
+       {"SECTION \"code_0150\", ROM0[$0150]", "Start:", " nop", " db   $C3,$00",
+        "Start.inner:", " db   $C0", " jr   Start.inner", "DEF LC000 EQU $C000"}},
+      {"in code listed in RAM, inside its LOAD block",
+       {{0xFF81, "hDmaStart"}},
+       {"     FF80 3E C0"},
+       {"SECTION \"code_FF80\", ROM0", "LOAD \"ram_FF80\", HRAM[$FF80]", " db   $3E",
+        "hDmaStart:", " db   $C0", "ENDL"}},
+      {"each copy of $4000-$7FFF is split at its own bank's names",
+       {{0x4001, "InTwo", 1}},
+       {"     4000 21 01 40", "     4000 21 01 40"},
+       {"SECTION \"code_4000\", ROMX[$4000], BANK[1]", " ld   hl,$4001",
+        "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", " db   $21", "InTwo:", " db   $01,$40"}},
+      {"a copy with no section at its address keeps its bytes whole and its name a DEF",
+       {{0xE001, "Echo"}},
+       {"     E000 21 01 40"},
+       {"SECTION \"bytes_E000\", ROM0", " db   $21,$01,$40", "DEF Echo EQU $E001"}},
+  };
+  for (const SplitCase& c : cases) {
+    AddressNames names;
+    for (const NamedPlace& named : c.names) {
+      ASSERT_TRUE(names.add(named.address, named.name, named.copy)) << named.name;
+    }
+    EXPECT_EQ(convert(c.listing, {&names, 1}), c.source) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace talvex

@@ -100,7 +100,7 @@ TEST(RamSections, PutTheNameThatOperandsUseFirstAtItsAddress) {
 // rgblink refuses a RAM section that overlaps the RAM range of a LOAD block: the sections
 // stop where listed RAM code starts and start again at the next name past it, in every
 // bank. The listed lines keep their names as labels; a name inside a listed instruction
-// keeps its DEF line.
+// splits it, as in ROM.
 TEST(RamSections, LeaveTheRangeOfCodeListedInRamToItsLoadBlock) {
   const Lines source = convert(
       {
@@ -123,7 +123,9 @@ TEST(RamSections, LeaveTheRangeOfCodeListedInRamToItsLoadBlock) {
                         "LOAD \"ram_FF80\", HRAM[$FF80]",
                         "hDma:",
                         " ld   a,$C0",
-                        " ldh  [$FF46],a",
+                        " db   $E0",
+                        "hInside:",
+                        " db   $46",
                         "hRet:",
                         " ret",
                         "ENDL",
@@ -136,7 +138,6 @@ TEST(RamSections, LeaveTheRangeOfCodeListedInRamToItsLoadBlock) {
                         "SECTION \"hram_FF85\", HRAM[$FF85]",
                         "hAfter:",
                         " ds   $7A",
-                        "DEF hInside EQU $FF83",
                     }));
 }
 

@@ -91,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {{0x0150, "Loop"}, {0x0160, "Main"}, {0x0170, "Only.dotted"}},
                   0},
-        NamesCase{"the first name of an address, each name once",
+        NamesCase{"the first name of an address used, each name naming one address",
                   "00:0150 First\n00:0150 Second\n00:0160 First\n00:0170 Second\n",
                   1,
-                  {{0x0150, "First"}, {0x0160, ""}, {0x0170, "Second"}},
+                  {{0x0150, "First"}, {0x0160, ""}, {0x0170, ""}},
                   0},
         NamesCase{"names RGBDS cannot take are skipped and counted",
                   "00:0150 ld\n00:0150 Start\n00:0160 1st\n00:0170 _RS\n00:0180 a.b.c\n"

@@ -255,8 +255,6 @@ struct Line {
   std::size_t rest_run = 0;
 
   bool split() const { return head < bytes.size(); }
-  std::vector<unsigned> head_bytes() const { return {bytes.begin(), bytes.begin() + head}; }
-  std::vector<unsigned> rest_bytes() const { return {bytes.begin() + head, bytes.end()}; }
 };
 
 struct Run {
@@ -308,6 +306,7 @@ class ModernForm {
       const Instruction in = decode(line.bytes, line.address);
       if (whole(in, line) && in.named == Instruction::Named::kBranch) targets_.insert(in.address);
     }
+    find_names_inside();
   }
 
   std::vector<std::string> write() const {
@@ -326,14 +325,9 @@ class ModernForm {
         in_load = open_section(run, out);
       }
       const unsigned copy = run.copy;
-      if (run.placed && has_label_line(line.address, copy)) {
-        out.push_back(label(line.address, copy) + ":");
-      }
-      if (line.split()) {
-        out.push_back(db_of(line.head_bytes()) + comment_of(line));
-        if (in_load) out.push_back("ENDL");
-        in_load = open_section(runs_[line.rest_run], out);
-        out.push_back(db_of(line.rest_bytes()));
+      if (run.placed && has_label_line(line.address, copy)) write_labels(line.address, copy, out);
+      if (line.split() || has_name_inside(line)) {
+        write_pieces(line, in_load, out);
         continue;
       }
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
@@ -345,6 +339,72 @@ class ModernForm {
   }
 
  private:
+  // Each byte of `line` with the run it lies in: the rest past its region's end in a
+  // run of its own.
+  const Run& run_of_byte(const Line& line, std::size_t index) const {
+    return runs_[index < line.head ? line.run : line.rest_run];
+  }
+
+  // Names inside lines of placed runs, of the runs' copies, each a place (see
+  // ReferenceNaming).
+  void find_names_inside() {
+    for (const Line& line : lines_) {
+      if (!line.instruction) continue;
+      for (std::size_t i = 1; i < line.bytes.size(); ++i) {
+        const unsigned address = line.address + static_cast<unsigned>(i);
+        const Run& run = run_of_byte(line, i);
+        if (address < 0x10000 && run.placed && !name_of(address, run.copy).empty()) {
+          inside_.insert(run.copy << 16 | address);
+        }
+      }
+    }
+  }
+
+  bool has_name_inside(const Line& line) const {
+    for (std::size_t i = 1; i < line.bytes.size(); ++i) {
+      const unsigned address = line.address + static_cast<unsigned>(i);
+      if (inside_.contains(run_of_byte(line, i).copy << 16 | address)) return true;
+    }
+    return false;
+  }
+
+  // Writes `line` as bytes, in pieces: the comment with the first; each name inside it
+  // before the piece that starts at its address; the rest past its region's end in its
+  // own section.
+  void write_pieces(const Line& line, bool& in_load, std::vector<std::string>& out) const {
+    std::vector<unsigned> piece;
+    bool first = true;
+    for (std::size_t i = 0; i < line.bytes.size(); ++i) {
+      const unsigned address = line.address + static_cast<unsigned>(i);
+      const bool opens = i != 0 && i == line.head;
+      const unsigned copy = run_of_byte(line, i).copy;
+      const bool named = i != 0 && inside_.contains(copy << 16 | address);
+      if (opens || named) {
+        out.push_back(db_of(piece) + (first ? comment_of(line) : ""));
+        first = false;
+        piece.clear();
+      }
+      if (opens) {
+        if (in_load) out.push_back("ENDL");
+        in_load = open_section(runs_[line.rest_run], out);
+      }
+      if (named) write_labels(address, copy, out);
+      piece.push_back(line.bytes[i]);
+    }
+    out.push_back(db_of(piece) + (first ? comment_of(line) : ""));
+  }
+
+  // The label lines of `address`: every name that it has, or the label made for it.
+  void write_labels(unsigned address, unsigned copy, std::vector<std::string>& out) const {
+    const std::string used = label(address, copy);
+    if (used != name_of(address, copy)) {
+      out.push_back(used + ":");
+      return;
+    }
+    const auto found = names_.find(copy << 16 | address);
+    for (const std::string& name : found->second) out.push_back(name + ":");
+  }
+
   // A line split at its region's end is written as bytes, and branches nowhere.
   static bool whole(const Instruction& in, const Line& line) {
     return in.length != 0 && in.length == line.bytes.size() && !line.split();
@@ -452,21 +512,15 @@ class ModernForm {
     return true;
   }
 
-  // The names offered, taken in order: one an address of a copy and one such address a
-  // name. A name of the shape of a made label stands only for the made label of its own
-  // address's first copy (anywhere else the source would define it twice); a name that
-  // another address has is refused; an address keeps its first name, unless that has a dot
-  // and the new one has none (a dotted name cannot stand alone).
+  // The names offered, taken in order: every name of an address of a copy, each such
+  // address's names its own. A name of the shape of a made label stands only for the made
+  // label of its own address's first copy (anywhere else the source would define it
+  // twice); a name that another address has is refused.
   void choose_names() {
-    const auto dotted = [](const std::string& name) {
-      return name.find('.') != std::string::npos;
-    };
+    std::set<std::string> taken;
     for (const auto& [place, name] : naming_.names) {
       if (has_made_shape(name) && name != hex(place & 0xFFFF, 4, "L")) continue;
-      bool taken = false;
-      for (const auto& [other, other_name] : names_) taken = taken || other_name == name;
-      for (const RamName& ram : ram_names_) taken = taken || ram.name == name;
-      if (taken) continue;
+      if (!taken.insert(name).second) continue;
       // Every name in RAM is declared, with its bank, if the region has it, else its first.
       const unsigned address = place & 0xFFFF;
       if (declares_ram() && is_ram(address)) {
@@ -476,12 +530,7 @@ class ModernForm {
             {address, bank >= range.first_bank && bank <= range.last_bank ? bank : range.first_bank,
              name});
       }
-      const auto found = names_.find(place);
-      if (found == names_.end()) {
-        names_[place] = name;
-      } else if (dotted(found->second) && !dotted(name)) {
-        found->second = name;
-      }
+      names_[place].push_back(name);
     }
   }
 
@@ -545,11 +594,17 @@ class ModernForm {
     }
   }
 
-  // Copies of $4000-$7FFF are banks of their own, each with its names; other copies have none.
+  // Copies of $4000-$7FFF are banks of their own, each with its names; other copies have
+  // none. The name that branches and memory operands use is an address's first without
+  // a dot (a dotted name cannot stand alone), or its first when all have one.
   std::string name_of(unsigned address, unsigned copy = 0) const {
     if (copy != 0 && (address < 0x4000 || address >= 0x8000)) return "";
     const auto found = names_.find(copy << 16 | address);
-    return found == names_.end() ? "" : found->second;
+    if (found == names_.end()) return "";
+    for (const std::string& name : found->second) {
+      if (name.find('.') == std::string::npos) return name;
+    }
+    return found->second.front();
   }
 
   // "L", four upper-case hex digits, and optionally "_" and decimal digits.
@@ -577,12 +632,19 @@ class ModernForm {
     return nullptr;
   }
 
+  // Whether a label of `copy` stands at `address`: a line starts there, or a name
+  // inside one.
+  bool has_label_place(unsigned address, unsigned copy) const {
+    return line_at(address, copy) != nullptr || inside_.contains(copy << 16 | address);
+  }
+
   std::string label(unsigned address, unsigned copy) const {
     std::string made = hex(address, 4, "L");
     if (copy != 0) made.append("_").append(std::to_string(copy));
     const std::string name = name_of(address, copy);
     const Line* line = line_at(address, copy);
-    const bool placed = line != nullptr && runs_[line->run].placed;
+    const bool placed =
+        (line != nullptr && runs_[line->run].placed) || inside_.contains(copy << 16 | address);
     if (!name.empty() &&
         (name.find('.') == std::string::npos || placed || (copy == 0 && declared(address)))) {
       return name;
@@ -599,7 +661,7 @@ class ModernForm {
     if (!whole(in, line)) return db_of(line.bytes);
     if (in.named == Instruction::Named::kBranch) {
       const unsigned copy = runs_[line.run].copy;
-      const unsigned chosen = line_at(in.address, copy) != nullptr ? copy : 0;
+      const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
     }
     if (in.named == Instruction::Named::kMemory) {
@@ -621,11 +683,11 @@ class ModernForm {
     // Only targets, line starts and named addresses can need a definition.
     std::set<unsigned> addresses = targets_;
     for (const auto& [address, lines] : starts_) addresses.insert(address);
-    for (const auto& [place, name] : names_) addresses.insert(place & 0xFFFF);
+    for (const auto& [place, names] : names_) addresses.insert(place & 0xFFFF);
     for (const unsigned address : addresses) {
       const std::string value = " EQU $" + hex(address, 4);
       const auto starting = starts_.find(address);
-      bool copy_zero_starts = false;
+      bool copy_zero_starts = inside_.contains(address);
       if (starting != starts_.end()) {
         for (const std::size_t i : starting->second) {
           if (runs_[lines_[i].run].copy == 0) copy_zero_starts = true;
@@ -657,7 +719,8 @@ class ModernForm {
   }
 
   const ReferenceNaming& naming_;
-  std::map<unsigned, std::string> names_;  // the names chosen, by place (see ReferenceNaming)
+  std::map<unsigned, std::vector<std::string>> names_;  // the names chosen, by place
+  std::set<unsigned> inside_;  // the places of names inside lines of placed runs
   struct RamName {
     unsigned address;
     unsigned bank;
