@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "converted_source.h"
+#include "converter/symbol_name.h"
 #include "debugger_listing.h"
 #include "generated_program.h"
 #include "rgbds.h"
@@ -161,6 +163,74 @@ TEST_F(WholeProgramTest, OneMegabyteOf64BanksListedBankByBankBuildsTheSameRomAga
   EXPECT_TRUE(differs == original_.rom.end())
       << "the rebuilt ROM differs first at "
       << rom_place(static_cast<std::size_t>(differs - original_.rom.begin()));
+}
+
+// What kind of name a name of the program is, for a message that sorts the names that
+// went missing.
+std::string kind_of(const Place& place, const std::string& name, bool starts_line,
+                    bool shares_place) {
+  const std::uint16_t address = place.second;
+  std::string kind;
+  if (address < 0x8000) {
+    kind = starts_line ? "ROM, at a listed line" : "ROM, inside a listed instruction";
+  } else if (address < 0xA000) {
+    kind = "VRAM";
+  } else if (address < 0xC000) {
+    kind = "SRAM";
+  } else if (address < 0xD000) {
+    kind = "WRAM0";
+  } else if (address < 0xE000) {
+    kind = "WRAMX";
+  } else {
+    kind = "HRAM";
+  }
+  if (name.find('.') != std::string::npos) kind += ", local";
+  if (shares_place) kind += ", one of several at its address";
+  return kind;
+}
+
+// Whether the name of `place` lies where the program's listing or its RAM is: ROM of
+// the 64 listed banks, VRAM, SRAM, WRAM0, WRAMX and HRAM.
+bool in_listing_or_ram(const Place& place) {
+  const auto [bank, address] = place;
+  if (address < 0x4000) return bank == 0;
+  if (address < 0x8000) return bank >= 1 && bank < GeneratedProgram::kRomBanks;
+  return address < 0xE000 || (address >= 0xFF80 && address != 0xFFFF);
+}
+
+// Linking the source with "rgblink -n" gives back every name of the symbol file that
+// RGBDS takes as a label, in the listing or in RAM, at the bank and address it had:
+// a debugger shows the same names on the rebuilt ROM.
+TEST_F(WholeProgramTest, EveryNameComesBackAtItsBankAndAddress) {
+  const SymbolFileNames given = read_labels(original_.symbols);
+  const SymbolFileNames back = read_labels(rebuilt_.symbols);
+  std::set<std::pair<Place, std::string>> returned;
+  std::set<std::string> returned_names;
+  for (const auto& [place, name] : back.labels) {
+    returned.insert({place, name});
+    returned_names.insert(name);
+  }
+  std::map<std::string, std::size_t> missing_by_kind;
+  std::map<std::string, std::string> first_missing;
+  std::size_t compared = 0;
+  for (const auto& [place, name] : given.labels) {
+    if (!is_symbol_name(name) || !in_listing_or_ram(place)) continue;
+    ++compared;
+    if (returned.contains({place, name})) continue;
+    std::string kind = kind_of(place, name, starts_line(place), given.labels.count(place) > 1);
+    if (returned_names.contains(name)) kind += ", back at another address";
+    ++missing_by_kind[kind];
+    std::ostringstream shown;
+    shown << hex2(place.first) << ':' << hex4(place.second) << ' ' << name;
+    first_missing.try_emplace(kind, shown.str());
+  }
+  ASSERT_GT(compared, 0U);
+  std::ostringstream missing;
+  for (const auto& [kind, count] : missing_by_kind) {
+    missing << '\n' << count << ' ' << kind << ", first " << first_missing[kind];
+  }
+  EXPECT_TRUE(missing_by_kind.empty())
+      << "names missing from the rebuilt symbol file, of " << compared << ":" << missing.str();
 }
 
 }  // namespace
