@@ -27,6 +27,8 @@ AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks)
   // Every copy's names: a later copy's DEF line is found at its address too.
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
+    names_section_addresses_ = names_section_addresses_ || region_of(address) != Region::kNone;
+    first_named_ = std::min<std::uint32_t>(first_named_, address);
   });
 }
 

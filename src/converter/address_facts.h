@@ -13,6 +13,7 @@
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
 #include "converter/rom_banks.h"
+#include "converter/used_names.h"
 
 namespace talvex {
 
@@ -113,11 +114,20 @@ class AddressFacts {
   }
   [[nodiscard]] const RomBanks& banks() const noexcept { return banks_; }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
+  // Whether any copy of `address` has a name.
+  [[nodiscard]] bool is_named(std::uint16_t address) const noexcept {
+    return (named_[address >> 6] >> (address & 63) & 1) != 0;
+  }
+  // Whether a name is given to an address that a section can hold: none is when the
+  // names are the hardware registers' alone, and then every label line is made from its
+  // address.
+  [[nodiscard]] bool names_section_addresses() const noexcept { return names_section_addresses_; }
+  // The lowest address that has a name; $10000 when none has.
+  [[nodiscard]] std::uint32_t first_named() const noexcept { return first_named_; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
   [[nodiscard]] bool is_placed(std::uint16_t address, unsigned copy) const noexcept;
-  // Whether the line of copy `copy` at `address` gets a label line (when it is placed)
-  // or a DEF line (when it is not).
+  // Whether the line of copy `copy` at `address` gets a label line, where it is placed.
   [[nodiscard]] bool is_labelled(std::uint16_t address, unsigned copy) const noexcept {
     return is_target(address) || !name_of(address, copy).empty();
   }
@@ -145,15 +155,19 @@ class AddressFacts {
   [[nodiscard]] std::string_view label(std::uint16_t address, unsigned copy,
                                        LabelRoom& room) const noexcept;
 
-  // The DEF lines that end the source, in ascending order of address and copy.
+  // The DEF lines that end the source, in ascending order of address and copy: for each
+  // label that no line defines, a made one that a branch may name, or a name in `used`.
   template <class Visit>
-  void for_each_definition(Visit&& visit) const;
+  void for_each_definition(const UsedNames& used, Visit&& visit) const;
 
  private:
   // The name given to copy `copy` of `address`: only copies of $4000-$7FFF, each a ROM
   // bank of its own, have names of their own.
   [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy) const noexcept {
-    if (names_ == nullptr || (copy != 0 && region_of(address) != Region::kRomx)) return {};
+    if (names_ == nullptr || !is_named(address) ||
+        (copy != 0 && region_of(address) != Region::kRomx)) {
+      return {};
+    }
     return names_->name_of(address, copy);
   }
   // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
@@ -168,7 +182,14 @@ class AddressFacts {
   void split_run(std::uint32_t end);
   // The DEF lines of `address`, a target or a named address, in the order of its copies.
   template <class Visit>
-  void visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const;
+  void visit_definitions(std::uint16_t address, const UsedNames& used, std::string& line,
+                         Visit& visit) const;
+  // Whether the label of copy `copy` of `address`, where no line defines it, needs a DEF
+  // line: a made label where a branch reaches it, a given name where an operand names it.
+  [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
+                                      const UsedNames& used) const noexcept {
+    return given_label(address, copy).empty() ? is_target(address) : used.contains(address, copy);
+  }
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
@@ -207,6 +228,8 @@ class AddressFacts {
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
   AddressBits targets_{};
   AddressBits named_{};
+  bool names_section_addresses_ = false;
+  std::uint32_t first_named_ = 0x10000;
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -236,7 +259,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
 }
 
 template <class Visit>
-void AddressFacts::for_each_definition(Visit&& visit) const {
+void AddressFacts::for_each_definition(const UsedNames& used, Visit&& visit) const {
   std::string line;
   // Every address that gets a DEF line is a target or has a name (of any copy): those
   // alone are visited, in ascending order.
@@ -244,25 +267,25 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
     for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
       const auto address =
           static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-      visit_definitions(address, line, visit);
+      visit_definitions(address, used, line, visit);
     }
   }
 }
 
 template <class Visit>
-void AddressFacts::visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const {
+void AddressFacts::visit_definitions(std::uint16_t address, const UsedNames& used,
+                                     std::string& line, Visit& visit) const {
   const std::uint32_t starts = starts_.get(address);
   // Copy 0's label is what a branch names where its own copy has no line, and what a
   // memory operand names: where no line of copy 0 carries it, a DEF must, even when
   // lines of later copies start here.
-  if ((starts & 1U) == 0 &&
-      (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0)))) {
+  if ((starts & 1U) == 0 && needs_definition(address, 0, used)) {
     line.clear();
     append_definition(line, address, 0);
     visit(std::string_view(line));
   }
   const auto define = [&](unsigned copy) {
-    if (is_placed(address, copy) || !is_labelled(address, copy)) return;
+    if (is_placed(address, copy) || !needs_definition(address, copy, used)) return;
     line.clear();
     append_definition(line, address, copy);
     visit(std::string_view(line));
