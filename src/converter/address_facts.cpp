@@ -139,8 +139,8 @@ bool AddressFacts::more_run_starts() {
   return true;
 }
 
-bool AddressFacts::uses_name(std::uint16_t address, unsigned copy) const noexcept {
-  const std::string_view name = name_of(address, copy);
+bool AddressFacts::uses_name(std::uint16_t address, unsigned copy,
+                             std::string_view name) const noexcept {
   if (name.empty()) return false;
   // A dotted name cannot be a DEF constant: only a label line can define it.
   return name.find('.') == std::string_view::npos ||

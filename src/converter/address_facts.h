@@ -138,8 +138,8 @@ class AddressFacts {
   // The name that copy `copy` of `address` is called by; empty when its label is made
   // from the address (write_made_label).
   [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
-    return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
-                                                         : std::string_view{};
+    const std::string_view name = name_of(address, copy);
+    return !name.empty() && uses_name(address, copy, name) ? name : std::string_view{};
   }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
@@ -148,7 +148,7 @@ class AddressFacts {
   // The name that a memory operand at `address` is written as; empty when it is written
   // as a number.
   [[nodiscard]] std::string_view given_memory_name(std::uint16_t address) const noexcept {
-    return names_ != nullptr && uses_name(address, 0) ? name_of(address, 0) : std::string_view{};
+    return given_label(address, 0);
   }
 
   // The label of copy `copy` of `address`: its name, or one made in `room`.
@@ -170,8 +170,10 @@ class AddressFacts {
     }
     return names_->name_of(address, copy);
   }
-  // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
-  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
+  // Whether copy `copy` of `address`, whose name is `name` (name_of), is called by it,
+  // not "L" and its digits.
+  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy,
+                               std::string_view name) const noexcept;
   void close_run();
   // Grows run_starts_, up to 65,536 lines; false when it holds that many.
   bool more_run_starts();
