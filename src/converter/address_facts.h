@@ -114,10 +114,6 @@ class AddressFacts {
   }
   [[nodiscard]] const RomBanks& banks() const noexcept { return banks_; }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
-  // Whether any copy of `address` has a name.
-  [[nodiscard]] bool is_named(std::uint16_t address) const noexcept {
-    return (named_[address >> 6] >> (address & 63) & 1) != 0;
-  }
   // Whether a name is given to an address that a section can hold: none is when the
   // names are the hardware registers' alone, and then every label line is made from its
   // address.
@@ -161,6 +157,10 @@ class AddressFacts {
   void for_each_definition(const UsedNames& used, Visit&& visit) const;
 
  private:
+  // Whether any copy of `address` has a name.
+  [[nodiscard]] bool is_named(std::uint16_t address) const noexcept {
+    return (named_[address >> 6] >> (address & 63) & 1) != 0;
+  }
   // The name given to copy `copy` of `address`: only copies of $4000-$7FFF, each a ROM
   // bank of its own, have names of their own.
   [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy) const noexcept {
