@@ -2,7 +2,7 @@ SECTION "code_0150", ROM0[$0150]
  di
  ld   sp,$FFFE
  xor  a,a
- ldh  [$FF40],a    ; lcd off
+ ldh  [rLCDC],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
 L015D:
@@ -13,11 +13,11 @@ L015D:
  jr   nz,L015D
  call L0180
 L0166:
- ldh  a,[$FF44]    ; ly
+ ldh  a,[rLY]    ; ly
  cp   a,$90
  jr   nz,L0166
  ld   a,$91
- ldh  [$FF40],a    ; lcd on
+ ldh  [rLCDC],a    ; lcd on
  ld   a,[$C100]
  inc  a
  ld   [$C100],a
@@ -37,3 +37,5 @@ L0185:
  jp   nz,L0185
  ret
 DEF L4000 EQU $4000
+DEF rLCDC EQU $FF40
+DEF rLY EQU $FF44

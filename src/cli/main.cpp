@@ -92,6 +92,25 @@ talvex::ConversionReport convert(const std::string& listing, const std::string& 
   return report;
 }
 
+// Adds an option that takes one of the ids of `choices` (a table of entries with an id
+// and a description): its help is `lead` followed by each id and its description.
+template <class Choices>
+void add_choice_option(CLI::App& app, const std::string& name, std::string& value,
+                       const std::string& lead, const Choices& choices) {
+  std::vector<std::string> ids;
+  std::string text;
+  std::string help = lead;
+  for (const auto& choice : choices) {
+    ids.emplace_back(choice.id);
+    text += (text.empty() ? "" : "|") + std::string(choice.id);
+    help += (ids.size() == 1 ? " " : "; ") + std::string(choice.id) + " (" +
+            std::string(choice.description) + ")";
+  }
+  app.add_option(name, value, help)
+      ->check(CLI::IsMember(ids).description(""))
+      ->option_text(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,22 +121,13 @@ int main(int argc, char** argv) {
   std::string dialect(talvex::source_form_name(talvex::kDefaultForm).id);
   std::string symbol_file;
   std::string bank_text = "1";
+  // The default choice is the first in its table.
+  std::string hardware_id(talvex::kHardwareNamesChoices[0].id);
   app.add_option("LISTING", listing, "Listing file to convert; - reads standard input")->required();
   app.add_option("-o,--output", output_file,
                  "File to write the source to; standard output when not given");
   // The forms' ids and descriptions come from the one table of forms.
-  std::vector<std::string> form_ids;
-  std::string form_text;
-  std::string form_help = "Form of the source:";
-  for (const talvex::SourceFormName& name : talvex::kSourceForms) {
-    form_ids.emplace_back(name.id);
-    form_text += (form_text.empty() ? "" : "|") + std::string(name.id);
-    form_help += (form_ids.size() == 1 ? " " : "; ") + std::string(name.id) + " (" +
-                 std::string(name.description) + ")";
-  }
-  app.add_option("--dialect", dialect, form_help)
-      ->check(CLI::IsMember(form_ids).description(""))
-      ->option_text(form_text);
+  add_choice_option(app, "--dialect", dialect, "Form of the source:", talvex::kSourceForms);
   app.add_option("--symbols", symbol_file,
                  "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
                  "modern form gives to labels and memory operands; - reads standard input "
@@ -137,6 +147,10 @@ int main(int argc, char** argv) {
           },
           ""))
       ->option_text("N|N,N,...");
+  add_choice_option(app, "--hardware-names", hardware_id,
+                    "How the modern form writes the hardware registers at $FF00-$FF7F and "
+                    "$FFFF, unless the symbol file names them:",
+                    talvex::kHardwareNamesChoices);
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -185,8 +199,12 @@ int main(int argc, char** argv) {
                                "the source makes for another address.\n");
       }
     }
-    const talvex::ConversionReport report = convert(
-        listing, output_file, form, talvex::naming_by(symbols ? &*symbols : nullptr, banks));
+    // --hardware-names takes only the choices' ids.
+    const talvex::HardwareNames hardware =
+        talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
+    const talvex::ConversionReport report =
+        convert(listing, output_file, form,
+                talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
     // Nothing dropped without a word: the bytes of such lines are not in the source.
     if (report.off_column_lines != 0) {
       const std::size_t count = report.off_column_lines;

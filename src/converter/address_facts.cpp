@@ -29,6 +29,8 @@ AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamN
   // Every copy's names: a later copy's DEF line is found at its address too.
   names_->for_each_address([this](std::uint16_t address) {
     named_[address >> 6] |= std::uint64_t{1} << (address & 63);
+    names_section_addresses_ = names_section_addresses_ || region_of(address) != Region::kNone;
+    first_named_ = std::min<std::uint32_t>(first_named_, address);
   });
   names_->for_each_place([this](std::uint16_t address, unsigned copy) {
     if (name_of(address, copy).empty()) return;
@@ -179,8 +181,8 @@ bool AddressFacts::more_run_starts() {
   return true;
 }
 
-bool AddressFacts::uses_name(std::uint16_t address, unsigned copy) const noexcept {
-  const std::string_view name = name_of(address, copy);
+bool AddressFacts::uses_name(std::uint16_t address, unsigned copy,
+                             std::string_view name) const noexcept {
   if (name.empty()) return false;
   // A dotted name cannot be a DEF constant: only a label line, or a RAM section's
   // declaration, can define it.

@@ -17,6 +17,7 @@
 #include "converter/memory_map.h"
 #include "converter/ram_names.h"
 #include "converter/rom_banks.h"
+#include "converter/used_names.h"
 
 namespace talvex {
 
@@ -122,11 +123,16 @@ class AddressFacts {
     return ram_names_ != nullptr && memory_range(address).is_ram() && !is_listed(address);
   }
   [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
+  // Whether a name is given to an address that a section can hold: none is when the
+  // names are the hardware registers' alone, and then every label line is made from its
+  // address.
+  [[nodiscard]] bool names_section_addresses() const noexcept { return names_section_addresses_; }
+  // The lowest address that has a name; $10000 when none has.
+  [[nodiscard]] std::uint32_t first_named() const noexcept { return first_named_; }
 
   // Whether copy `copy` of code at `address` has a section at its address.
   [[nodiscard]] bool is_placed(std::uint16_t address, unsigned copy) const noexcept;
-  // Whether the line of copy `copy` at `address` gets a label line (when it is placed)
-  // or a DEF line (when it is not).
+  // Whether the line of copy `copy` at `address` gets a label line, where it is placed.
   [[nodiscard]] bool is_labelled(std::uint16_t address, unsigned copy) const noexcept {
     return is_target(address) || !name_of(address, copy).empty();
   }
@@ -137,15 +143,16 @@ class AddressFacts {
   // The name that copy `copy` of `address` is called by; empty when its label is made
   // from the address (write_made_label).
   [[nodiscard]] std::string_view given_label(std::uint16_t address, unsigned copy) const noexcept {
-    return names_ != nullptr && uses_name(address, copy) ? name_of(address, copy)
-                                                         : std::string_view{};
+    const std::string_view name = name_of(address, copy);
+    return !name.empty() && uses_name(address, copy, name) ? name : std::string_view{};
   }
   // Every name that copy `copy` of `address` stands as in label lines, in the symbol
   // file's order, the one that given_label gives among them; none when its label is made.
   [[nodiscard]] std::span<const std::string> given_labels(std::uint16_t address,
                                                           unsigned copy) const noexcept {
-    return names_ != nullptr && uses_name(address, copy) ? names_->names_of(address, copy)
-                                                         : std::span<const std::string>{};
+    const std::string_view name = name_of(address, copy);
+    return !name.empty() && uses_name(address, copy, name) ? names_->names_of(address, copy)
+                                                           : std::span<const std::string>{};
   }
   // The copy whose label a branch on a line of copy `copy` names for `target`.
   [[nodiscard]] unsigned branch_copy(std::uint16_t target, unsigned copy) const noexcept {
@@ -154,26 +161,36 @@ class AddressFacts {
   // The name that a memory operand at `address` is written as; empty when it is written
   // as a number.
   [[nodiscard]] std::string_view given_memory_name(std::uint16_t address) const noexcept {
-    return names_ != nullptr && uses_name(address, 0) ? name_of(address, 0) : std::string_view{};
+    return given_label(address, 0);
   }
 
   // The label of copy `copy` of `address`: its name, or one made in `room`.
   [[nodiscard]] std::string_view label(std::uint16_t address, unsigned copy,
                                        LabelRoom& room) const noexcept;
 
-  // The DEF lines that end the source, in ascending order of address and copy.
+  // The DEF lines that end the source, in ascending order of address and copy: for each
+  // label that no line defines, a made one that a branch may name, or a name in `used`.
   template <class Visit>
-  void for_each_definition(Visit&& visit) const;
+  void for_each_definition(const UsedNames& used, Visit&& visit) const;
 
  private:
+  // Whether any copy of `address` has a name.
+  [[nodiscard]] bool is_named(std::uint16_t address) const noexcept {
+    return (named_[address >> 6] >> (address & 63) & 1) != 0;
+  }
   // The name given to copy `copy` of `address`: only copies of $4000-$7FFF, each a ROM
   // bank of its own, have names of their own.
   [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy) const noexcept {
-    if (names_ == nullptr || (copy != 0 && region_of(address) != Region::kRomx)) return {};
+    if (names_ == nullptr || !is_named(address) ||
+        (copy != 0 && region_of(address) != Region::kRomx)) {
+      return {};
+    }
     return names_->name_of(address, copy);
   }
-  // Whether copy `copy` of `address` is called by its name, not "L" and its digits.
-  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy) const noexcept;
+  // Whether copy `copy` of `address`, whose name is `name` (name_of), is called by it,
+  // not "L" and its digits.
+  [[nodiscard]] bool uses_name(std::uint16_t address, unsigned copy,
+                               std::string_view name) const noexcept;
   void close_run();
   // Whether a label line of copy `copy` stands inside the line of `listed`, looked up.
   [[nodiscard]] bool names_inside(const ListedBytes& listed, unsigned copy) const noexcept;
@@ -190,7 +207,17 @@ class AddressFacts {
   void split_run(std::uint32_t end);
   // The DEF lines of `address`, a target or a named address, in the order of its copies.
   template <class Visit>
-  void visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const;
+  void visit_definitions(std::uint16_t address, const UsedNames& used, std::string& line,
+                         Visit& visit) const;
+  // Whether the label of copy `copy` of `address`, where no line defines it, needs a DEF
+  // line: a made label where a branch reaches it, a given name where an operand names it
+  // and no RAM section declares it.
+  [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
+                                      const UsedNames& used) const noexcept {
+    // A name declared in a RAM section is defined there.
+    if (given_label(address, copy).empty()) return is_target(address);
+    return used.contains(address, copy) && !is_declared(address);
+  }
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
 
@@ -232,6 +259,8 @@ class AddressFacts {
   AddressBits named_{};
   // The named addresses of each copy, ascending, for the names inside lines.
   std::vector<std::vector<std::uint16_t>> named_by_copy_;
+  bool names_section_addresses_ = false;
+  std::uint32_t first_named_ = 0x10000;
 };
 
 inline void AddressFacts::take(std::string_view listing_line) {
@@ -261,7 +290,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
 }
 
 template <class Visit>
-void AddressFacts::for_each_definition(Visit&& visit) const {
+void AddressFacts::for_each_definition(const UsedNames& used, Visit&& visit) const {
   std::string line;
   // Every address that gets a DEF line is a target or has a name (of any copy): those
   // alone are visited, in ascending order.
@@ -269,27 +298,25 @@ void AddressFacts::for_each_definition(Visit&& visit) const {
     for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
       const auto address =
           static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-      visit_definitions(address, line, visit);
+      visit_definitions(address, used, line, visit);
     }
   }
 }
 
 template <class Visit>
-void AddressFacts::visit_definitions(std::uint16_t address, std::string& line, Visit& visit) const {
+void AddressFacts::visit_definitions(std::uint16_t address, const UsedNames& used,
+                                     std::string& line, Visit& visit) const {
   const std::uint32_t starts = starts_.get(address);
   // Copy 0's label is what a branch names where its own copy has no line, and what a
   // memory operand names: where no line of copy 0 carries it, a DEF must, even when
   // lines of later copies start here.
-  // A name declared in a RAM section is defined there.
-  if ((starts & 1U) == 0 &&
-      (is_target(address) || (!name_of(address, 0).empty() && uses_name(address, 0))) &&
-      !(uses_name(address, 0) && is_declared(address))) {
+  if ((starts & 1U) == 0 && needs_definition(address, 0, used)) {
     line.clear();
     append_definition(line, address, 0);
     visit(std::string_view(line));
   }
   const auto define = [&](unsigned copy) {
-    if (is_placed(address, copy) || !is_labelled(address, copy)) return;
+    if (is_placed(address, copy) || !needs_definition(address, copy, used)) return;
     line.clear();
     append_definition(line, address, copy);
     visit(std::string_view(line));

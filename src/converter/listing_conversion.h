@@ -9,7 +9,9 @@
 #include "converter/byte_order_mark.h"
 #include "converter/classic_line_writer.h"
 #include "converter/end_marker.h"
+#include "converter/hardware_names.h"
 #include "converter/modern_source.h"
+#include "converter/name_lookup.h"
 #include "converter/rom_banks.h"
 #include "converter/source_form.h"
 #include "converter/symbol_names.h"
@@ -19,21 +21,24 @@
 
 namespace talvex {
 
-// What the modern form takes besides the listing: the names of addresses (none when
-// null; it must outlive the conversion) and the ROM banks of the copies of $4000-$7FFF.
+// What the modern form takes besides the listing: the names of addresses from a symbol
+// file (none when null; it must outlive the conversion), the ROM banks of the copies of
+// $4000-$7FFF, and how hardware registers are written.
 struct NamingOptions {
   const AddressNames* names = nullptr;
   RomBanks banks;
   // Every name in RAM with its bank, declared in RAM sections (none when null; it must
   // outlive the conversion).
   const RamNames* ram_names = nullptr;
+  HardwareNames hardware = kDefaultHardwareNames;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
-// the conversion).
-inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks) {
-  if (symbols == nullptr) return {nullptr, std::move(banks)};
-  return {&symbols->names, std::move(banks), &symbols->ram_names};
+// the conversion) and the hardware registers' names as `hardware` says.
+inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
+                               HardwareNames hardware = kDefaultHardwareNames) {
+  if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
+  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
@@ -122,6 +127,14 @@ void convert_classic(ReadLines&& listing_lines, Out& out) {
   });
 }
 
+// The line that includes the hardware registers' definitions. Not inline: written here,
+// the line costs the passes around it more than itself (the loops that cut the listing
+// into lines are compiled less well).
+template <class Out>
+[[gnu::noinline]] void write_hardware_include(Out& out) {
+  out.write_line(kHardwareIncludeLine);
+}
+
 template <class ReadLines, class Out>
 ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const NamingOptions& naming) {
   // The modern form is written from the bytes; a byte-order mark is no part of them.
@@ -133,12 +146,14 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
       return true;
     });
   };
-  AddressFacts facts(naming.names, naming.banks, naming.ram_names);
+  const NameLookup lookup(naming.names, naming.hardware);
+  AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
   ModernSource source(facts);
+  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
-  source.finish(out);
+  source.finish(out, lookup.included());
   return {source.off_column_lines(), source.first_off_column_line()};
 }
 

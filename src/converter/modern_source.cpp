@@ -29,13 +29,15 @@ void append_hex(std::string& out, unsigned value, int digits) {
 // How the operand of each kind is written where every label and memory operand is made
 // from its address, by the path that writes them all alike: "$" or "L" before four
 // digits, of which `width` characters are kept (none; "$XX" of a byte, whose two digits
-// come first; five of the rest), and which of that path's values it writes. `alike` is
-// false for the kinds that path does not take.
+// come first; five of the rest), which of that path's values it writes, and whether that
+// value is an address that a name may stand for. `alike` is false for the kinds that path
+// does not take.
 struct AlikeOperand {
   bool alike = false;
   char prefix = '$';
   std::uint8_t width = 0;
   std::uint8_t value = 0;
+  bool names = false;
 };
 
 constexpr AlikeOperand alike_operand(OperandBytes kind) noexcept {
@@ -47,13 +49,13 @@ constexpr AlikeOperand alike_operand(OperandBytes kind) noexcept {
     case OperandBytes::kWord:
       return {true, '$', 5, 0};
     case OperandBytes::kRelative:
-      return {true, 'L', 5, 2};
+      return {true, 'L', 5, 2, true};
     case OperandBytes::kTarget:
-      return {true, 'L', 5, 0};
+      return {true, 'L', 5, 0, true};
     case OperandBytes::kMemory:
-      return {true, '$', 5, 0};
+      return {true, '$', 5, 0, true};
     case OperandBytes::kHighMemory:
-      return {true, '$', 5, 3};
+      return {true, '$', 5, 3, true};
     case OperandBytes::kStackOffset:
     case OperandBytes::kSigned:
     case OperandBytes::kStopByte:
@@ -219,7 +221,8 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
   in_load_ = false;
-  made_labels_only_ = !facts_.has_names();
+  made_labels_only_ = !facts_.names_section_addresses();
+  first_named_ = facts_.first_named();
   std::array<char, 16> made;
   const char* made_end = write_made_label(made.data(), 0, copy);
   suffix_size_ = static_cast<std::size_t>(made_end - made.data()) - 5;
@@ -277,23 +280,28 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
-    char* at, std::uint16_t target, unsigned copy, std::string_view& name) const noexcept {
+    char* at, std::uint16_t target, unsigned copy, std::string_view& name) noexcept {
   const unsigned target_copy = facts_.branch_copy(target, copy);
   name = facts_.given_label(target, target_copy);
-  return name.empty() ? write_made_label(at, target, target_copy) : at;
+  if (name.empty()) return write_made_label(at, target, target_copy);
+  used_.mark(target, target_copy);
+  return at;
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
-    char* at, std::uint16_t address, std::string_view& name) const noexcept {
+    char* at, std::uint16_t address, std::string_view& name) noexcept {
   name = facts_.given_memory_name(address);
-  if (!name.empty()) return at;
+  if (!name.empty()) {
+    used_.mark(address, 0);
+    return at;
+  }
   *at++ = '$';
   return write_hex(at, address, 4);
 }
 
 // Inline: the lines of the usual kind take it too.
 [[gnu::always_inline]] inline ModernSource::InstructionHead ModernSource::write_instruction_head(
-    const ListedBytes& listed, unsigned copy, char* at) const noexcept {
+    const ListedBytes& listed, unsigned copy, char* at) noexcept {
   // What follows bytes written out: nothing, with room to copy a block from.
   static constexpr std::array<char, InstructionForm::kLongestText> kNothingAfter{};
   const InstructionForm* form = &instruction_form(listed.byte(0));
@@ -313,22 +321,28 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const int offset = static_cast<std::int8_t>(listed.byte(1));
   const auto kind = static_cast<std::size_t>(form->operand);
   if (const AlikeOperand alike = kAlikeOperands[kind]; made_labels_only_ && alike.alike) {
-    // The operands of these kinds, as varied as a listing's instructions, are written
-    // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
-    // which the width of the kind is kept, and a label's suffix.
     const std::array<unsigned, 4> values = {
         word, byte << 8, relative_target(listed.address, listed.byte(1)), 0xFF00 | byte};
     const unsigned value = values[alike.value];
-    *at = alike.prefix;
-    write_hex(at + 1, value, 4);
-    // A branch names its target's label of its own copy where that copy has a line
-    // there, else copy 0's; other kinds look up address 0, and keep no suffix.
-    std::memcpy(at + 5, label_end_.data(), label_end_.size());
-    const bool branch = (kind == static_cast<std::size_t>(OperandBytes::kRelative)) |
-                        (kind == static_cast<std::size_t>(OperandBytes::kTarget));
-    const bool own_copy =
-        facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
-    return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
+    // An address from the first with a name on (where no address of a section has a
+    // name, $FF00 with the hardware registers': a few lines in a hundred) is written by
+    // the general path below, which names it if it has a name. A comparison, not a look
+    // at the names, keeps the other lines as quick as where no names are given.
+    if (!(alike.names & (value >= first_named_))) {
+      // The operands of these kinds, as varied as a listing's instructions, are written
+      // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
+      // which the width of the kind is kept, and a label's suffix.
+      *at = alike.prefix;
+      write_hex(at + 1, value, 4);
+      // A branch names its target's label of its own copy where that copy has a line
+      // there, else copy 0's; other kinds look up address 0, and keep no suffix.
+      std::memcpy(at + 5, label_end_.data(), label_end_.size());
+      const bool branch = (kind == static_cast<std::size_t>(OperandBytes::kRelative)) |
+                          (kind == static_cast<std::size_t>(OperandBytes::kTarget));
+      const bool own_copy =
+          facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
+      return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
+    }
   }
   std::string_view name;
   switch (form->operand) {

@@ -13,6 +13,7 @@
 #include "converter/address_facts.h"
 #include "converter/listed_bytes.h"
 #include "converter/ram_sections.h"
+#include "converter/used_names.h"
 
 namespace talvex {
 
@@ -58,9 +59,10 @@ class ModernSource {
   }
 
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
-  // the DEF lines.
+  // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
+  // none.
   template <class Out>
-  void finish(Out& out);
+  void finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere = {});
 
  private:
   // Whole lines written around a converted line, and the strings that hold those made
@@ -117,13 +119,13 @@ class ModernSource {
   void write_instruction(const ListedBytes& listed, unsigned copy);
   // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
   InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
-                                         char* at) const noexcept;
+                                         char* at) noexcept;
   // The label that a branch on a line of copy `copy` names for `target`, or the memory
   // operand at `address`: written at `at` when it is made, given in `name` when it is a
-  // name. Give where what they write ends.
+  // name, which is then marked used. Give where what they write ends.
   char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
-                           std::string_view& name) const noexcept;
-  char* write_memory(char* at, std::uint16_t address, std::string_view& name) const noexcept;
+                           std::string_view& name) noexcept;
+  char* write_memory(char* at, std::uint16_t address, std::string_view& name) noexcept;
   // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
   // written in `room`.
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
@@ -139,8 +141,12 @@ class ModernSource {
   Region region_ = Region::kNone;
   bool placed_ = false;
   bool in_load_ = false;
-  // Whether every label and memory operand is made from its address: no names are given.
+  // Whether every label line is made from its address, and so is every operand whose
+  // address has no name: no names are given, or the hardware registers' alone.
   bool made_labels_only_ = false;
+  // The lowest address that has a name; $10000 when none has.
+  std::uint32_t first_named_ = 0x10000;
+  UsedNames used_;
   // What follows the address in a label made for the run's copy: the copy's suffix, if
   // any, of `suffix_size_` bytes, then ":" and CR LF.
   std::array<char, 16> label_end_{};
@@ -173,11 +179,12 @@ void ModernSource::write(std::string_view listing_line, Out& out) {
 }
 
 template <class Out>
-void ModernSource::finish(Out& out) {
+void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere) {
   if (in_load_) out.write_line("ENDL");
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
-  facts_.for_each_definition([&out](std::string_view line) { out.write_line(line); });
+  for (const std::uint16_t address : defined_elsewhere) used_.forget(address);
+  facts_.for_each_definition(used_, [&out](std::string_view line) { out.write_line(line); });
 }
 
 }  // namespace talvex

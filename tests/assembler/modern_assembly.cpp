@@ -11,7 +11,8 @@ ModernAssembly ModernAssemblyTest::link_modern(const DebuggerListing& listing,
   assembly.conversion = convert_listing(folder_, listing.text(line_end), arguments);
   EXPECT_TRUE(assembly.conversion.ok) << assembly.conversion.messages;
   if (!assembly.conversion.ok) return assembly;
-  assembly.linked = assemble_and_link(rgbds_, folder_.path(), assembly.conversion.source);
+  assembly.linked = assemble_and_link(rgbds_, folder_.path(), assembly.conversion.source,
+                                      assembler_options_);
   EXPECT_TRUE(assembly.linked.ok) << assembly.linked.messages << "\nin the source:\n"
                                   << assembly.conversion.source;
   if (!assembly.linked.ok) return assembly;

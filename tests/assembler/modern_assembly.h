@@ -43,6 +43,8 @@ class ModernAssemblyTest : public ::testing::Test {
 
   TempFolder folder_;
   Rgbds rgbds_;
+  // Given to rgbasm, such as "-I" and the folder of a file that the source includes.
+  std::vector<std::string> assembler_options_;
 };
 
 }  // namespace talvex::testing

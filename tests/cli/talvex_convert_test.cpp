@@ -362,6 +362,8 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
         Case{{kConvert, "a.lst", "--bank", "512"}, 2, "--bank"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "classic"},
         Case{{kConvert, "a.lst", "--dialect", "rgbds"}, 2, "modern"},
+        Case{{kConvert, "--help"}, 0, "--hardware-names builtin|none|include"},
+        Case{{kConvert, "a.lst", "--hardware-names", "hardware.inc"}, 2, "include"},
         Case{{kConvert, "--version"}, 0, TALVEX_VERSION}}) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments.back();

@@ -28,10 +28,11 @@ Lines convert(const Lines& listing, const NamingOptions& naming = {}) {
   return out.lines;
 }
 
-// The converted lines of a listing, without the section and definition lines around them.
+// The converted lines of a listing, without the section and definition lines around them;
+// hardware registers as numbers, as their bytes give them.
 Lines instructions_of(const Lines& listing) {
   Lines lines;
-  for (const std::string& line : convert(listing)) {
+  for (const std::string& line : convert(listing, {nullptr, 1, nullptr, HardwareNames::kNone})) {
     if (line.starts_with("SECTION ") || line.starts_with("LOAD ") || line == "ENDL" ||
         line.starts_with("DEF ")) {
       continue;
@@ -250,7 +251,7 @@ TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
   names.add(0xFF44, "rLY");
   names.add(0x4000, "Far");
   names.add(0xC200, "wTable.end");  // dotted, defined by no line: stays a number
-  names.add(0x0200, "Unused");
+  names.add(0x0200, "Unused");      // named by no operand: no DEF line
   EXPECT_EQ(convert(
                 {
                     "     0150 FA 00 C1",
@@ -264,8 +265,40 @@ TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
                 {&names, 1}),
             (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[wCounter]",
                    " ld   [$C200],a", "Start.loop:", " ldh  a,[rLY]", " jr   nz,Start.loop",
-                   " call Far", " ld   hl,$C100", " jp   Start", "DEF Unused EQU $0200",
-                   "DEF Far EQU $4000", "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
+                   " call Far", " ld   hl,$C100", " jp   Start", "DEF Far EQU $4000",
+                   "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
+}
+
+// Of the names given, those that no label line defines get a DEF line only where an
+// operand names them; made labels keep theirs where a branch reaches them.
+TEST(ModernSource, DefinesOnlyTheNamesThatOperandsName) {
+  AddressNames names;
+  names.add(0x0200, "Unused");
+  names.add(0xC000, "wUnused");
+  names.add(0xC001, "wRead");
+  names.add(0xC002, "wOnlyAsAValue");  // "ld hl,$C002" is a value, not a memory operand
+  names.add(0xE000, "Echo");           // starts a line that no section places
+  names.add(0xE003, "EchoCalled");
+  names.add(0x4001, "Banked", 1);  // the second copy's, which bank 512 leaves unplaced
+  EXPECT_EQ(convert(
+                {
+                    "     0150 FA 01 C0",
+                    "     0153 21 02 C0",
+                    "     0156 CD 03 E0",
+                    "     0159 C3 00 03",
+                    "     E000 00",
+                    "     E001 00",
+                    "     4000 00",
+                    "     4000 00",
+                    "     4001 C3 01 40",
+                },
+                {&names, 511, nullptr, HardwareNames::kNone}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ld   a,[wRead]", " ld   hl,$C002",
+                   " call EchoCalled", " jp   L0300", "SECTION \"bytes_E000\", ROM0", " db   $00",
+                   " db   $00", "SECTION \"code_4000\", ROMX[$4000], BANK[511]", " nop",
+                   "SECTION \"bytes_4000_1\", ROM0", " db   $00", " db   $C3,$01,$40",
+                   "DEF L0300 EQU $0300", "DEF L4001 EQU $4001", "DEF wRead EQU $C001",
+                   "DEF EchoCalled EQU $E003"}));
 }
 
 TEST(ModernSource, ANameOfTheMadeShapeNamesOnlyItsOwnAddress) {
@@ -352,10 +385,11 @@ TEST(ModernSource, SplitsLinesAtNames) {
        {"     4000 21 01 40", "     4000 21 01 40"},
        {"SECTION \"code_4000\", ROMX[$4000], BANK[1]", " ld   hl,$4001",
         "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", " db   $21", "InTwo:", " db   $01,$40"}},
-      {"a copy with no section at its address keeps its bytes whole and its name a DEF",
+      {"a copy with no section at its address keeps its bytes whole; its name, used, a DEF",
        {{0xE001, "Echo"}},
-       {"     E000 21 01 40"},
-       {"SECTION \"bytes_E000\", ROM0", " db   $21,$01,$40", "DEF Echo EQU $E001"}},
+       {"     E000 21 01 40", "     0150 FA 01 E0"},
+       {"SECTION \"bytes_E000\", ROM0", " db   $21,$01,$40", "SECTION \"code_0150\", ROM0[$0150]",
+        " ld   a,[Echo]", "DEF Echo EQU $E001"}},
   };
   for (const SplitCase& c : cases) {
     AddressNames names;
@@ -363,6 +397,58 @@ TEST(ModernSource, SplitsLinesAtNames) {
       ASSERT_TRUE(names.add(named.address, named.name, named.copy)) << named.name;
     }
     EXPECT_EQ(convert(c.listing, {&names, 1}), c.source) << c.what;
+  }
+}
+
+// Registers read and written by ldh, by ld with a full address and by a branch (as data
+// decoded as code may hold), with and without a symbol file.
+const Lines kListing = {
+    "     0150 E0 40        ldh  (40),a",
+    "     0152 F0 44        ldh  a,(44)",
+    "     0154 FA FF FF     ld   a,(FFFF)",
+    "     0157 E0 03        ldh  (03),a",
+    "     0159 E0 90        ldh  (90),a",
+    "     015B C3 47 FF     jp   FF47",
+};
+
+TEST(HardwareNames, BuiltinNamesTheRegistersUsedAndDefinesOnlyThose) {
+  EXPECT_EQ(convert(kListing, {}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ldh  [rLCDC],a", " ldh  a,[rLY]",
+                   " ld   a,[rIE]", " ldh  [$FF03],a", " ldh  [$FF90],a", " jp   rBGP",
+                   "DEF rLCDC EQU $FF40", "DEF rLY EQU $FF44", "DEF rBGP EQU $FF47",
+                   "DEF rIE EQU $FFFF"}));
+}
+
+TEST(HardwareNames, NoneWritesNumbers) {
+  EXPECT_EQ(convert(kListing, {nullptr, 1, nullptr, HardwareNames::kNone}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ldh  [$FF40],a", " ldh  a,[$FF44]",
+                   " ld   a,[$FFFF]", " ldh  [$FF03],a", " ldh  [$FF90],a", " jp   LFF47",
+                   "DEF LFF47 EQU $FF47"}));
+}
+
+TEST(HardwareNames, IncludeLeavesTheRegistersDefinitionsToTheHardwareInclude) {
+  EXPECT_EQ(convert(kListing, {nullptr, 1, nullptr, HardwareNames::kInclude}),
+            (Lines{"INCLUDE \"hardware.inc\"", "SECTION \"code_0150\", ROM0[$0150]",
+                   " ldh  [rLCDC],a", " ldh  a,[rLY]", " ld   a,[rIE]", " ldh  [$FF03],a",
+                   " ldh  [$FF90],a", " jp   rBGP"}));
+}
+
+TEST(HardwareNames, TheSymbolFilesNamesComeFirst) {
+  AddressNames file;
+  file.add(0xFF40, "LcdControl");
+  file.add(0xFF90, "hFrame");
+  for (const HardwareNames hardware : {HardwareNames::kBuiltin, HardwareNames::kInclude}) {
+    Lines expected = {"SECTION \"code_0150\", ROM0[$0150]", " ldh  [LcdControl],a",
+                      " ldh  a,[rLY]", " ld   a,[rIE]", " ldh  [$FF03],a", " ldh  [hFrame],a",
+                      " jp   rBGP", "DEF LcdControl EQU $FF40"};
+    if (hardware == HardwareNames::kInclude) {
+      expected.insert(expected.begin(), "INCLUDE \"hardware.inc\"");
+      expected.push_back("DEF hFrame EQU $FF90");
+    } else {
+      expected.insert(expected.end(), {"DEF rLY EQU $FF44", "DEF rBGP EQU $FF47",
+                                       "DEF hFrame EQU $FF90", "DEF rIE EQU $FFFF"});
+    }
+    EXPECT_EQ(convert(kListing, {&file, 1, nullptr, hardware}), expected) << static_cast<int>(hardware);
   }
 }
 

@@ -42,14 +42,14 @@ struct InPlaceCollector : testing::LineCollector {
 };
 
 template <class Out>
-void convert(const Lines& listing, Out& out, const AddressNames* names) {
+void convert(const Lines& listing, Out& out, const AddressNames* names, HardwareNames hardware) {
   convert_listing(
       [&listing](auto&& visit) {
         for (const std::string& line : listing) {
           if (!visit(line)) break;
         }
       },
-      SourceForm::kModern, out, {names, 1});
+      SourceForm::kModern, out, {names, 1, nullptr, hardware});
 }
 
 std::string hex(unsigned value, int digits) {
@@ -175,6 +175,7 @@ std::vector<std::pair<unsigned, std::string>> names_of_every_length() {
 struct NamingCase {
   const char* what;
   bool named;
+  HardwareNames hardware;
 };
 
 class ModernUsualLineTest : public ::testing::TestWithParam<NamingCase> {};
@@ -188,11 +189,12 @@ TEST_P(ModernUsualLineTest, EveryShapeOfLineIsWrittenInPlaceAsThePlainPathsWrite
     names.add(static_cast<std::uint16_t>(address), name);
   }
   const AddressNames* given = GetParam().named ? &names : nullptr;
+  naming.hardware_registers = GetParam().hardware == HardwareNames::kBuiltin;
 
   InPlaceCollector in_place;
-  convert(listing, in_place, given);
+  convert(listing, in_place, given, GetParam().hardware);
   PlainCollector plain;
-  convert(listing, plain, given);
+  convert(listing, plain, given, GetParam().hardware);
   const Lines expected = testing::reference_modern_lines(listing, naming);
 
   // Most lines take the path in place, and some do not.
@@ -207,7 +209,11 @@ TEST_P(ModernUsualLineTest, EveryShapeOfLineIsWrittenInPlaceAsThePlainPathsWrite
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ModernUsualLineTest,
-                         ::testing::Values(NamingCase{"none", false}, NamingCase{"given", true}),
+                         ::testing::Values(NamingCase{"none", false, HardwareNames::kNone},
+                                           NamingCase{"registers", false, HardwareNames::kBuiltin},
+                                           NamingCase{"given", true, HardwareNames::kNone},
+                                           NamingCase{"given_and_registers", true,
+                                                      HardwareNames::kBuiltin}),
                          [](const auto& param_info) { return std::string(param_info.param.what); });
 
 struct RoomCase {

@@ -143,8 +143,7 @@ TEST(RamSections, LeaveTheRangeOfCodeListedInRamToItsLoadBlock) {
 
 TEST(RamSections, NoneWithoutNamesInRam) {
   const Lines source = convert({"     0150 FA 00 C0"}, "00:0150 Start\n00:FF40 rLCDC\n");
-  EXPECT_EQ(source, (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[$C000]",
-                           "DEF rLCDC EQU $FF40"}));
+  EXPECT_EQ(source, (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[$C000]"}));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST_F(SourceFileTest, WritesEachLineOfTheChosenFormWithCrLfAndNothingElse) {
       {kListing, SourceForm::kClassic,
        " jp   L0153\r\nL0153:\r\n ldio [$40],a    ; off\r\n call L4000\r\n"},
       {kListing, SourceForm::kModern,
-       "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n ldh  [$FF40],a    ; off\r\n"
-       " call L4000\r\nDEF L4000 EQU $4000\r\n"},
+       "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n ldh  [rLCDC],a    ; off\r\n"
+       " call L4000\r\nDEF L4000 EQU $4000\r\nDEF rLCDC EQU $FF40\r\n"},
       {"", SourceForm::kClassic, ""},
       {"", SourceForm::kModern, ""},
       {"\r\n", SourceForm::kClassic, "\r\n"},

@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "converter/hardware_registers.h"
+
 namespace talvex::testing {
 
 namespace {
@@ -518,7 +520,13 @@ class ModernForm {
   // twice); a name that another address has is refused.
   void choose_names() {
     std::set<std::string> taken;
-    for (const auto& [place, name] : naming_.names) {
+    std::vector<std::pair<unsigned, std::string>> offered = naming_.names;
+    if (naming_.hardware_registers) {
+      for (const HardwareRegister& hardware_register : kHardwareRegisters) {
+        offered.emplace_back(hardware_register.address, hardware_register.name);
+      }
+    }
+    for (const auto& [place, name] : offered) {
       if (has_made_shape(name) && name != hex(place & 0xFFFF, 4, "L")) continue;
       if (!taken.insert(name).second) continue;
       // Every name in RAM is declared, with its bank, if the region has it, else its first.
@@ -663,11 +671,15 @@ class ModernForm {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
+      if (label(in.address, chosen) == name_of(in.address, chosen)) {
+        used_.insert(chosen << 16 | in.address);
+      }
     }
     if (in.named == Instruction::Named::kMemory) {
       const std::string name = name_of(in.address);
       const bool by_name = !name.empty() && label(in.address, 0) == name;
       in.operands[in.named_operand] = "[" + (by_name ? name : hex(in.address, 4, "$")) + "]";
+      if (by_name) used_.insert(in.address);
     }
     return written(in.mnemonic, in.operands);
   }
@@ -677,6 +689,15 @@ class ModernForm {
         without_trailing_blanks(line.text.size() > 40 ? line.text.substr(40) : "");
     if (comment.empty()) return "";
     return "    " + (comment[0] == ';' ? comment : "; " + comment);
+  }
+
+  // Whether the label of `address` in `copy`, where no line defines it, is defined by a
+  // DEF line: a made label where a branch reaches it, a name where an operand names it.
+  bool needs_definition(unsigned address, unsigned copy) const {
+    const std::string name = name_of(address, copy);
+    if (name.empty() || label(address, copy) != name) return targets_.contains(address);
+    // A declared name is defined by its RAM section.
+    return used_.contains(copy << 16 | address) && !declared(address);
   }
 
   void write_definitions(std::vector<std::string>& out) const {
@@ -694,14 +715,8 @@ class ModernForm {
         }
       }
       // Branches from copies with no line here, and memory operands, name copy 0.
-      // A declared name is defined by its RAM section.
-      if (!copy_zero_starts && !(declared(address) && label(address, 0) == name_of(address))) {
-        const std::string name = name_of(address);
-        if (targets_.contains(address)) {
-          out.push_back("DEF " + label(address, 0) + value);
-        } else if (!name.empty() && name.find('.') == std::string::npos) {
-          out.push_back("DEF " + name + value);
-        }
+      if (!copy_zero_starts && needs_definition(address, 0)) {
+        out.push_back("DEF " + label(address, 0) + value);
       }
       if (starting == starts_.end()) continue;
       // Lines that start at one address are in runs that overlap: each of another copy.
@@ -711,7 +726,7 @@ class ModernForm {
       });
       for (const std::size_t i : by_copy) {
         const Run& run = runs_[lines_[i].run];
-        if (!run.placed && has_label_line(address, run.copy)) {
+        if (!run.placed && needs_definition(address, run.copy)) {
           out.push_back("DEF " + label(address, run.copy) + value);
         }
       }
@@ -732,6 +747,8 @@ class ModernForm {
   std::string floating_rom_ = "ROM0";
   std::set<unsigned> targets_;
   std::map<unsigned, std::vector<std::size_t>> starts_;  // instruction lines by address
+  // The names that operands name, by place (see ReferenceNaming), as the lines are written.
+  mutable std::set<unsigned> used_;
 };
 
 }  // namespace

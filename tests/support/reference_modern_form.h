@@ -9,7 +9,8 @@ namespace talvex::testing {
 
 // What the modern form takes besides the listing: the names that a symbol file offers for
 // this bank, in the file's order, before any is chosen (the reference chooses them
-// itself), and the ROM bank of code at $4000-$7FFF. Each name's place is its address, plus
+// itself), the ROM bank of code at $4000-$7FFF, and whether the hardware registers'
+// names (kHardwareRegisters, the default) are offered after the file's. Each name's place is its address, plus
 // $10000 times the copy of $4000-$7FFF that it names (copy k is bank `bank` + k).
 // `ram_banks` gives the bank that the file gives each name in RAM: with it, names in RAM
 // are declared in RAM sections; without it (empty), they are not.
@@ -17,6 +18,7 @@ struct ReferenceNaming {
   std::vector<std::pair<unsigned, std::string>> names;
   unsigned bank = 1;
   std::map<std::string, unsigned> ram_banks;
+  bool hardware_registers = true;
 };
 
 // The modern form of a listing's lines, written plainly from their bytes: each
