@@ -109,6 +109,11 @@ class ModernSource {
     std::string_view after;
   };
 
+  // What write gives `out` for a line that is not written in place. Not inline: a line
+  // of the usual kind, nearly every one, then passes through write (inlined into the
+  // loop over the lines) without the registers saved and restored for the rest.
+  template <class Out>
+  [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
   void convert(std::string_view listing_line);
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
@@ -164,7 +169,7 @@ class ModernSource {
 };
 
 template <class Out>
-void ModernSource::write(std::string_view listing_line, Out& out) {
+inline void ModernSource::write(std::string_view listing_line, Out& out) {
   ++lines_seen_;
   if constexpr (WritesInPlace<Out>) {
     const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
@@ -172,6 +177,11 @@ void ModernSource::write(std::string_view listing_line, Out& out) {
     });
     if (written != 0) return;
   }
+  write_other(listing_line, out);
+}
+
+template <class Out>
+void ModernSource::write_other(std::string_view listing_line, Out& out) {
   convert(listing_line);
   for (const std::string_view line : converted_.before.text) out.write_line(line);
   out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
