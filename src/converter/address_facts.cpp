@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string_view>
 #include <utility>
 
 #include "converter/hex_digits.h"
@@ -9,17 +10,6 @@
 #include "converter/made_label.h"
 
 namespace talvex {
-
-namespace {
-
-// "$" and the four digits of `address`.
-std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {
-  room[0] = '$';
-  write_hex(room.data() + 1, address, 4);
-  return {room.data(), 5};
-}
-
-}  // namespace
 
 AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names)
     : names_(names != nullptr && !names->empty() ? names : nullptr),
@@ -212,11 +202,19 @@ std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
 
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,
                                      unsigned copy) const {
+  // Sized once and filled: a full dump of 10 million lines ends with 1.5 million of
+  // these, and each append of its own cost as much as the rest.
+  constexpr std::string_view kDef = "DEF ";
+  constexpr std::string_view kEqu = " EQU $";
   LabelRoom room;
-  line += "DEF ";
-  line += label(address, copy, room);
-  line += " EQU ";
-  line += number(address, room);
+  const std::string_view name = label(address, copy, room);
+  const std::size_t start = line.size();
+  line.resize(start + kDef.size() + name.size() + kEqu.size() + 4);
+  char* at = line.data() + start;
+  at = std::copy(kDef.begin(), kDef.end(), at);
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(kEqu.begin(), kEqu.end(), at);
+  write_hex(at, address, 4);
 }
 
 }  // namespace talvex
