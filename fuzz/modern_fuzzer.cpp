@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern) ==
                  talvex::testing::reference_convert(bytes, true),
              "the modern form is the plain implementation's");
-  const talvex::testing::ReferenceNaming naming{fuzz_offered_names(), kFuzzBank};
+  const talvex::testing::ReferenceNaming naming{fuzz_offered_names(), kFuzzBank, {}, true};
   FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern,
                        talvex::NamingOptions{&fuzz_names(), kFuzzBank}) ==
                  talvex::testing::reference_convert(bytes, true, naming),

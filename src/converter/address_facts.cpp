@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string_view>
 #include <utility>
 
 #include "converter/hex_digits.h"
@@ -10,21 +11,13 @@
 
 namespace talvex {
 
-namespace {
-
-// "$" and the four digits of `address`.
-std::string_view number(std::uint16_t address, AddressFacts::LabelRoom& room) noexcept {
-  room[0] = '$';
-  write_hex(room.data() + 1, address, 4);
-  return {room.data(), 5};
-}
-
-}  // namespace
-
 AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names)
     : names_(names != nullptr && !names->empty() ? names : nullptr),
       banks_(std::move(banks)),
       ram_names_(ram_names != nullptr && !ram_names->empty() ? ram_names : nullptr) {
+  for (unsigned copy = 0; copy < kWordCopies; ++copy) {
+    if (banks_.bank_of_copy(copy).has_value()) romx_placed_ |= 1U << copy;
+  }
   if (names_ == nullptr) return;
   // Every copy's names: a later copy's DEF line is found at its address too.
   names_->for_each_address([this](std::uint16_t address) {
@@ -86,7 +79,7 @@ void AddressFacts::close_run() {
       starts[address & 0xFF] |= bit;
     }
   } else {
-    AddressBits& starts = later_starts_[copy - kWordCopies];
+    AddressBits& starts = *later_starts_[copy - kWordCopies];
     for (std::size_t line = 0; line < run_lines_; ++line) {
       const std::uint16_t address = run_starts_[line];
       starts[address >> 6] |= std::uint64_t{1} << (address & 63);
@@ -132,7 +125,7 @@ void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
   if (copy < kWordCopies) {
     starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
   } else {
-    later_starts_[copy - kWordCopies][address >> 6] |= std::uint64_t{1} << (address & 63);
+    (*later_starts_[copy - kWordCopies])[address >> 6] |= std::uint64_t{1} << (address & 63);
   }
 }
 
@@ -151,15 +144,24 @@ void AddressFacts::finish() {
 }
 
 unsigned AddressFacts::later_copy(std::uint32_t end) {
-  unsigned copy = kWordCopies;
-  for (std::uint32_t a = run_start_; a < end; ++a) {
-    const std::uint32_t highest = highest_later_.get(static_cast<std::uint16_t>(a));
-    if (highest >= copy) copy = highest + 1;
+  // Page by page, as close_run reads the covers: a run of a full dump spans thousands of
+  // addresses, and each look at a value through its page's index costs a load more.
+  std::uint32_t highest = kWordCopies - 1;
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    const std::uint32_t* values = highest_later_.page(a >> 8) - (a & ~0xFFU);
+    for (; a < page_end; ++a) highest = std::max(highest, values[a]);
   }
-  for (std::uint32_t a = run_start_; a < end; ++a) {
-    highest_later_.made_page(a >> 8)[a & 0xFF] = copy;
+  const unsigned copy = highest + 1;
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    std::uint32_t* values = highest_later_.made_page(a >> 8) - (a & ~0xFFU);
+    std::fill(values + a, values + page_end, copy);
+    a = page_end;
   }
-  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  while (later_starts_.size() <= copy - kWordCopies) {
+    later_starts_.push_back(std::make_unique<AddressBits>());
+  }
   return copy;
 }
 
@@ -200,11 +202,19 @@ std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
 
 void AddressFacts::append_definition(std::string& line, std::uint16_t address,
                                      unsigned copy) const {
+  // Sized once and filled: a full dump of 10 million lines ends with 1.5 million of
+  // these, and each append of its own cost as much as the rest.
+  constexpr std::string_view kDef = "DEF ";
+  constexpr std::string_view kEqu = " EQU $";
   LabelRoom room;
-  line += "DEF ";
-  line += label(address, copy, room);
-  line += " EQU ";
-  line += number(address, room);
+  const std::string_view name = label(address, copy, room);
+  const std::size_t start = line.size();
+  line.resize(start + kDef.size() + name.size() + kEqu.size() + 4);
+  char* at = line.data() + start;
+  at = std::copy(kDef.begin(), kDef.end(), at);
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(kEqu.begin(), kEqu.end(), at);
+  write_hex(at, address, 4);
 }
 
 }  // namespace talvex

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,7 +88,10 @@ class AddressFacts {
 
   // Whether a line of copy `copy` starts at `address`, or a label line stands there inside
   // a line of a placed run (a name inside a listed instruction, mark_names_inside).
-  [[nodiscard]] bool has_line(std::uint16_t address, unsigned copy) const noexcept {
+  // Always inline: the second pass asks it on every line that branches, where a call
+  // cost more than the look itself.
+  [[nodiscard, gnu::always_inline]] bool has_line(std::uint16_t address,
+                                                  unsigned copy) const noexcept {
     if (copy >= kWordCopies) return has_later_line(address, copy);
     return (starts_.get(address) >> copy & 1U) != 0;
   }
@@ -206,8 +210,11 @@ class AddressFacts {
   // and starts a run of the rest of the line's bytes, up to `end`.
   void split_run(std::uint32_t end);
   // The DEF lines of `address`, a target or a named address, in the order of its copies.
+  // `later_copies` holds, ascending, every copy past the first kWordCopies with a line
+  // at `address` (and may hold others).
   template <class Visit>
-  void visit_definitions(std::uint16_t address, const UsedNames& used, std::string& line,
+  void visit_definitions(std::uint16_t address, const UsedNames& used,
+                         std::span<const unsigned> later_copies, std::string& line,
                          Visit& visit) const;
   // Whether the label of copy `copy` of `address`, where no line defines it, needs a DEF
   // line: a made label where a branch reaches it, a given name where an operand names it
@@ -227,7 +234,7 @@ class AddressFacts {
   [[nodiscard]] bool has_later_line(std::uint16_t address, unsigned copy) const noexcept {
     const std::size_t later = copy - kWordCopies;
     return later < later_starts_.size() &&
-           (later_starts_[later][address >> 6] >> (address & 63) & 1) != 0;
+           ((*later_starts_[later])[address >> 6] >> (address & 63) & 1) != 0;
   }
   // The copy of a run that each of the first kWordCopies covers somewhere.
   [[nodiscard]] unsigned later_copy(std::uint32_t end);
@@ -241,7 +248,10 @@ class AddressFacts {
   // For copies past the first kWordCopies: the highest that covers each address (0 for
   // none), and each one's line starts.
   AddressPages<std::uint32_t> highest_later_;
-  std::vector<AddressBits> later_starts_;
+  // Each held apart, so that a copy more moves none of the others' bits.
+  std::vector<std::unique_ptr<AddressBits>> later_starts_;
+  // The first kWordCopies copies that have a section at an address in ROMX: a bit each.
+  std::uint32_t romx_placed_ = 0;
   // For each address, the copies whose runs cover it and those whose lines start there.
   AddressPages<std::uint32_t> covers_;
   AddressPages<std::uint32_t> starts_;
@@ -292,20 +302,42 @@ inline void AddressFacts::take(std::string_view listing_line) {
 template <class Visit>
 void AddressFacts::for_each_definition(const UsedNames& used, Visit&& visit) const {
   std::string line;
+  // The copies past the first kWordCopies with a line start among a word's addresses:
+  // found once a word, so that an address is not asked about every later copy (a full
+  // dump of 10 million lines has hundreds).
+  std::vector<unsigned> later_copies;
+  // A copy's line in ROMX that has a section at its address carries its label: those
+  // copies are left out of the look where a word's addresses are in ROMX.
+  std::vector<bool> later_placed(later_starts_.size());
+  for (std::size_t later = 0; later < later_starts_.size(); ++later) {
+    later_placed[later] = banks_.bank_of_copy(static_cast<unsigned>(kWordCopies + later)).has_value();
+  }
+  constexpr std::size_t kRomxWords[] = {memory_region(Region::kRomx).start / 64,
+                                        memory_region(Region::kRomx).end / 64};
   // Every address that gets a DEF line is a target or has a name (of any copy): those
   // alone are visited, in ascending order.
   for (std::size_t word = 0; word < kWords; ++word) {
-    for (std::uint64_t bits = targets_[word] | named_[word]; bits != 0; bits &= bits - 1) {
+    const std::uint64_t visited = targets_[word] | named_[word];
+    if (visited == 0) continue;
+    later_copies.clear();
+    const bool romx = word >= kRomxWords[0] && word < kRomxWords[1];
+    for (std::size_t later = 0; later < later_starts_.size(); ++later) {
+      if (((*later_starts_[later])[word] & visited) != 0 && !(romx && later_placed[later])) {
+        later_copies.push_back(static_cast<unsigned>(kWordCopies + later));
+      }
+    }
+    for (std::uint64_t bits = visited; bits != 0; bits &= bits - 1) {
       const auto address =
           static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-      visit_definitions(address, used, line, visit);
+      visit_definitions(address, used, later_copies, line, visit);
     }
   }
 }
 
 template <class Visit>
 void AddressFacts::visit_definitions(std::uint16_t address, const UsedNames& used,
-                                     std::string& line, Visit& visit) const {
+                                     std::span<const unsigned> later_copies, std::string& line,
+                                     Visit& visit) const {
   const std::uint32_t starts = starts_.get(address);
   // Copy 0's label is what a branch names where its own copy has no line, and what a
   // memory operand names: where no line of copy 0 carries it, a DEF must, even when
@@ -321,11 +353,14 @@ void AddressFacts::visit_definitions(std::uint16_t address, const UsedNames& use
     append_definition(line, address, copy);
     visit(std::string_view(line));
   };
-  for (unsigned copy = 0; copy < kWordCopies; ++copy) {
-    if ((starts >> copy & 1U) != 0) define(copy);
+  // The copies with a section at this address are left out: their lines carry labels.
+  const Region region = region_of(address);
+  const std::uint32_t placed =
+      region == Region::kRomx ? romx_placed_ : (region == Region::kNone ? 0U : 1U);
+  for (std::uint32_t copies = starts & ~placed; copies != 0; copies &= copies - 1) {
+    define(static_cast<unsigned>(std::countr_zero(copies)));
   }
-  for (std::size_t later = 0; later < later_starts_.size(); ++later) {
-    const auto copy = static_cast<unsigned>(kWordCopies + later);
+  for (const unsigned copy : later_copies) {
     if (has_later_line(address, copy)) define(copy);
   }
 }

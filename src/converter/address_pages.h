@@ -15,7 +15,13 @@ namespace talvex {
 template <class Value>
 class AddressPages {
  public:
-  AddressPages() : pages_(1) {}
+  AddressPages() {
+    // Room for every page at once: a page made later moves none of those made before
+    // (copying them cost a full dump's conversion more than making them), and the room
+    // not used is never touched, so the system gives it no memory.
+    pages_.reserve(kPages + 1);
+    pages_.emplace_back();
+  }
 
   [[nodiscard]] Value get(std::uint16_t address) const noexcept {
     return pages_[page_of_[address >> 8]][address & 0xFF];
@@ -37,9 +43,10 @@ class AddressPages {
 
  private:
   using Page = std::array<Value, 256>;
+  static constexpr std::size_t kPages = (std::size_t{1} << 16) / 256;
   // Value-initialised: a page is all zero when it is made.
   std::vector<Page> pages_;
-  std::array<std::uint16_t, 256> page_of_{};
+  std::array<std::uint16_t, kPages> page_of_{};
 };
 
 }  // namespace talvex

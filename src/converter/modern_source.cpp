@@ -391,15 +391,9 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   return {at, name, form->after()};
 }
 
-std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
-  ListedBytes listed;
-  if (!placed_ || listing_line.size() > kUsualLineLength ||
-      !read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
-    return 0;
-  }
-  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
-  if (run_end_.crossed_by(end)) return 0;
-  char* at = out;
+// Inline: write_usual_line's placed lines, nearly all of a listing's.
+[[gnu::always_inline]] inline char* ModernSource::write_placed_line(const ListedBytes& listed,
+                                                                    char* at) noexcept {
   if (made_labels_only_) {
     // About one line in eight has a label line, unpredictably: it is written on every
     // line and kept on those.
@@ -409,13 +403,13 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
     at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
   } else {
     // A line with a label line inside, or with several names, is left to the general path.
-    if (facts_.has_label_inside(listed, copy_)) return 0;
+    if (facts_.has_label_inside(listed, copy_)) return nullptr;
     if (facts_.is_labelled(listed.address, copy_)) {
       const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
       if (labels.empty()) {
         at = write_made_label(at, listed.address, copy_);
       } else {
-        if (labels.size() > 1 || labels.front().size() > kLongestUsualName) return 0;
+        if (labels.size() > 1 || labels.front().size() > kLongestUsualName) return nullptr;
         copy_short(at, labels.front());
         at += labels.front().size();
       }
@@ -424,12 +418,31 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
     }
   }
   const InstructionHead head = write_instruction_head(listed, copy_, at);
-  if (head.name.size() > kLongestUsualName) return 0;
+  if (head.name.size() > kLongestUsualName) return nullptr;
   at = head.end;
   copy_short(at, head.name);
   at += head.name.size();
   std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
-  at += head.after.size();
+  return at + head.after.size();
+}
+
+std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
+  ListedBytes listed;
+  if (listing_line.size() > kUsualLineLength || !read_listed_bytes(listing_line, listed) ||
+      !run_end_.continued_by(listed.address)) {
+    return 0;
+  }
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (run_end_.crossed_by(end)) return 0;
+  char* at = out;
+  if (!placed_) {
+    // A copy with no section at its address (ROM0 listed again, a bank past the last)
+    // is its bytes alone: half of the lines of a long made-up listing.
+    at += write_bytes(listed.bytes, listed.count, at).size();
+  } else {
+    at = write_placed_line(listed, at);
+    if (at == nullptr) return 0;
+  }
   if (const Comment comment = comment_of(listing_line); !comment.text.empty()) {
     at = write_piece(at, comment.prefix);
     at = write_piece(at, comment.text);

@@ -44,9 +44,9 @@ class ModernSource {
   static constexpr std::size_t kUsualLineRoom = 256;
 
   // Writes what `listing_line` becomes, each line followed by CR LF, at `out` when it is
-  // of the usual kind: an instruction line that continues the run in its region, of a
-  // placed section, at most kUsualLineLength bytes long and with names of at most
-  // kLongestUsualName bytes. Gives how many bytes belong to its lines, or 0 for a line
+  // of the usual kind: an instruction line that continues the run in its region, at most
+  // kUsualLineLength bytes long, and, in a placed section, with names of at most
+  // kLongestUsualName bytes and one at most at its address, none inside it. Gives how many bytes belong to its lines, or 0 for a line
   // of any other kind, which then is to be given to write_line; bytes up to
   // kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
@@ -109,6 +109,11 @@ class ModernSource {
     std::string_view after;
   };
 
+  // What write gives `out` for a line that is not written in place. Not inline: a line
+  // of the usual kind, nearly every one, then passes through write (inlined into the
+  // loop over the lines) without the registers saved and restored for the rest.
+  template <class Out>
+  [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
   void convert(std::string_view listing_line);
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
@@ -117,6 +122,9 @@ class ModernSource {
   // its first `head` bytes, and one before each label line inside it.
   void write_split(const ListedBytes& listed, std::uint8_t head);
   void write_instruction(const ListedBytes& listed, unsigned copy);
+  // write_usual_line's label line and instruction of a line of a placed section, written
+  // at `at`, without the comment; gives where they end, or null for a line of another kind.
+  char* write_placed_line(const ListedBytes& listed, char* at) noexcept;
   // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
   InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
                                          char* at) noexcept;
@@ -164,7 +172,7 @@ class ModernSource {
 };
 
 template <class Out>
-void ModernSource::write(std::string_view listing_line, Out& out) {
+inline void ModernSource::write(std::string_view listing_line, Out& out) {
   ++lines_seen_;
   if constexpr (WritesInPlace<Out>) {
     const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
@@ -172,6 +180,11 @@ void ModernSource::write(std::string_view listing_line, Out& out) {
     });
     if (written != 0) return;
   }
+  write_other(listing_line, out);
+}
+
+template <class Out>
+void ModernSource::write_other(std::string_view listing_line, Out& out) {
   convert(listing_line);
   for (const std::string_view line : converted_.before.text) out.write_line(line);
   out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);

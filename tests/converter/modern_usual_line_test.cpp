@@ -197,9 +197,11 @@ TEST_P(ModernUsualLineTest, EveryShapeOfLineIsWrittenInPlaceAsThePlainPathsWrite
   convert(listing, plain, given, GetParam().hardware);
   const Lines expected = testing::reference_modern_lines(listing, naming);
 
-  // Most lines take the path in place, and some do not.
+  // Most lines take the path in place (those of unplaced copies too), and some do not:
+  // the lines between runs, those that open a run or cross a region's end, and, with
+  // names, those with several names or long ones.
   ASSERT_GT(in_place.in_place, listing.size() / 2);
-  ASSERT_LT(in_place.in_place, listing.size() - 1000);
+  ASSERT_LT(in_place.in_place, listing.size() - 100);
   ASSERT_EQ(in_place.lines.size(), expected.size());
   ASSERT_EQ(plain.lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
