@@ -126,7 +126,6 @@ class AddressFacts {
   [[nodiscard]] bool is_declared(std::uint16_t address) const noexcept {
     return ram_names_ != nullptr && memory_range(address).is_ram() && !is_listed(address);
   }
-  [[nodiscard]] bool has_names() const noexcept { return names_ != nullptr; }
   // Whether a name is given to an address that a section can hold: none is when the
   // names are the hardware registers' alone, and then every label line is made from its
   // address.
