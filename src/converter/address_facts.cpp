@@ -79,11 +79,8 @@ void AddressFacts::close_run() {
       starts[address & 0xFF] |= bit;
     }
   } else {
-    AddressBits& starts = *later_starts_[copy - kWordCopies];
-    for (std::size_t line = 0; line < run_lines_; ++line) {
-      const std::uint16_t address = run_starts_[line];
-      starts[address >> 6] |= std::uint64_t{1} << (address & 63);
-    }
+    PagedAddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
   }
   mark_names_inside(end, copy);
   const Region region = region_of(static_cast<std::uint16_t>(run_start_));
@@ -125,7 +122,7 @@ void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
   if (copy < kWordCopies) {
     starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
   } else {
-    (*later_starts_[copy - kWordCopies])[address >> 6] |= std::uint64_t{1} << (address & 63);
+    later_starts_[copy - kWordCopies].set(address);
   }
 }
 
@@ -159,9 +156,7 @@ unsigned AddressFacts::later_copy(std::uint32_t end) {
     std::fill(values + a, values + page_end, copy);
     a = page_end;
   }
-  while (later_starts_.size() <= copy - kWordCopies) {
-    later_starts_.push_back(std::make_unique<AddressBits>());
-  }
+  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
   return copy;
 }
 

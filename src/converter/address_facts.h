@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "converter/instruction_forms.h"
 #include "converter/listed_bytes.h"
 #include "converter/memory_map.h"
+#include "converter/paged_address_bits.h"
 #include "converter/ram_names.h"
 #include "converter/rom_banks.h"
 #include "converter/used_names.h"
@@ -232,8 +232,7 @@ class AddressFacts {
   using AddressBits = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
   [[nodiscard]] bool has_later_line(std::uint16_t address, unsigned copy) const noexcept {
     const std::size_t later = copy - kWordCopies;
-    return later < later_starts_.size() &&
-           ((*later_starts_[later])[address >> 6] >> (address & 63) & 1) != 0;
+    return later < later_starts_.size() && later_starts_[later].get(address);
   }
   // The copy of a run that each of the first kWordCopies covers somewhere.
   [[nodiscard]] unsigned later_copy(std::uint32_t end);
@@ -247,8 +246,7 @@ class AddressFacts {
   // For copies past the first kWordCopies: the highest that covers each address (0 for
   // none), and each one's line starts.
   AddressPages<std::uint32_t> highest_later_;
-  // Each held apart, so that a copy more moves none of the others' bits.
-  std::vector<std::unique_ptr<AddressBits>> later_starts_;
+  std::vector<PagedAddressBits> later_starts_;
   // The first kWordCopies copies that have a section at an address in ROMX: a bit each.
   std::uint32_t romx_placed_ = 0;
   // For each address, the copies whose runs cover it and those whose lines start there.
@@ -321,7 +319,7 @@ void AddressFacts::for_each_definition(const UsedNames& used, Visit&& visit) con
     later_copies.clear();
     const bool romx = word >= kRomxWords[0] && word < kRomxWords[1];
     for (std::size_t later = 0; later < later_starts_.size(); ++later) {
-      if (((*later_starts_[later])[word] & visited) != 0 && !(romx && later_placed[later])) {
+      if ((later_starts_[later].word(word) & visited) != 0 && !(romx && later_placed[later])) {
         later_copies.push_back(static_cast<unsigned>(kWordCopies + later));
       }
     }

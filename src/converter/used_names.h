@@ -1,33 +1,33 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "converter/paged_address_bits.h"
 
 namespace talvex {
 
 // The given names that some operand of the source names (a branch or a memory operand),
 // by address and copy: those alone need a DEF line where no label line defines them.
-// A bit an address for each copy, made when a name of that copy is first used.
+// A bit an address for each copy, made when a name of that copy is first used, in pages
+// made as names in them are used.
 class UsedNames {
  public:
   void mark(std::uint16_t address, unsigned copy) {
     if (copy >= copies_.size()) copies_.resize(copy + 1);
-    copies_[copy][address >> 6] |= std::uint64_t{1} << (address & 63);
+    copies_[copy].set(address);
   }
   [[nodiscard]] bool contains(std::uint16_t address, unsigned copy) const noexcept {
-    return copy < copies_.size() && (copies_[copy][address >> 6] >> (address & 63) & 1) != 0;
+    return copy < copies_.size() && copies_[copy].get(address);
   }
   // Takes back the use of the name of copy 0 of `address`: one that is defined elsewhere.
   void forget(std::uint16_t address) noexcept {
     if (copies_.empty()) return;
-    copies_[0][address >> 6] &= ~(std::uint64_t{1} << (address & 63));
+    copies_[0].clear(address);
   }
 
  private:
-  using AddressBits = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
-  std::vector<AddressBits> copies_;
+  std::vector<PagedAddressBits> copies_;
 };
 
 }  // namespace talvex
