@@ -36,10 +36,13 @@ class PagedAddressBits {
  private:
   using Page = std::array<std::uint64_t, 4>;
   static constexpr std::size_t kPages = (std::size_t{1} << 16) / 256;
+  static constexpr std::size_t kBankPages = 0x4000 / 256;
 
   Page& made_page(std::size_t page) {
     std::uint16_t& index = page_of_[page];
     if (index == 0) {
+      // Room for a bank's 64 pages at once: a copy of $4000-$7FFF then grows no more.
+      if (pages_.size() == 1) pages_.reserve(kBankPages + 1);
       index = static_cast<std::uint16_t>(pages_.size());
       pages_.emplace_back();
     }

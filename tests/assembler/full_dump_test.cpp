@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "converter/rom_banks.h"
@@ -33,13 +34,16 @@ TEST_P(FullDumpTest, EveryCopyOfBankedCodeHasNamesOfItsOwn) {
   last.append(std::to_string(copies - 1));
   std::string last_section("_4000");
   last_section.append(last).append("\"");
-  std::string last_label("L4000");
-  last_label.append(last);
+  // The last copy with a bank carries its label line; one kept as bytes names nothing,
+  // and so its labels get no DEF line.
+  const unsigned last_placed = std::min(copies, RomBanks::kLastBank) - 1;
+  const std::string last_label = "L4000_" + std::to_string(last_placed) + ":\r\n";
   for (const std::string& named :
        {std::string("SECTION \"code_4000_32\", ROMX[$4000], BANK[33]"),
         std::string("L4000_32:\r\n jr   L4000_32"), last_section, last_label}) {
     EXPECT_NE(source.find(named), std::string::npos) << named;
   }
+  EXPECT_EQ(source.find("DEF L4000_"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, FullDumpTest, ::testing::Values(33U, 64U, 512U));

@@ -223,10 +223,16 @@ TEST(ModernSource, PlacesEveryRunAtItsAddress) {
        {"     4000 C3 00 40", "     4000 00", "     4001 00"},
        {"SECTION \"code_4000\", ROMX[$4000], BANK[1]", "L4000:", " jp   L4000",
         "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", "L4000_1:", " nop", " nop"}},
-      {"a second copy in ROM0 is kept as bytes, its label defined",
+      {"a second copy in ROM0 is kept as bytes; its label, which nothing names, is not defined",
        {"     0150 18 FE", "     0150 18 FE"},
        {"SECTION \"code_0150\", ROM0[$0150]", "L0150:", " jr   L0150",
-        "SECTION \"bytes_0150_1\", ROM0", " db   $18,$FE", "DEF L0150_1 EQU $0150"}},
+        "SECTION \"bytes_0150_1\", ROM0", " db   $18,$FE"}},
+      {"a label of a copy kept as bytes is defined where a placed line of that copy names it",
+       {"     0150 18 FE", "     4000 00", "     0150 00", "     4000 C3 50 01"},
+       {"SECTION \"code_0150\", ROM0[$0150]", "L0150:", " jr   L0150",
+        "SECTION \"code_4000\", ROMX[$4000], BANK[1]", " nop", "SECTION \"bytes_0150_1\", ROM0",
+        " db   $00", "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]", " jp   L0150_1",
+        "DEF L0150_1 EQU $0150"}},
   };
   for (const PlacementCase& c : cases) {
     EXPECT_EQ(convert(c.listing), c.source) << c.what;
