@@ -31,13 +31,21 @@ ByteBuffer read_listing_text(NativeFile fd) {
     const std::size_t whole = size != 0 ? static_cast<std::size_t>(size) + 1 : 0;
     // The room grows only when it is full, up to the whole of a file of known size, and
     // is never zero-filled before a read.
+    // Large pages are asked for only once the room holds the whole file, as it will stay:
+    // the advice splits the room's mapping in two where the room does not start on a
+    // large page, and a mapping in two parts cannot be moved, so a room grown after it
+    // was copied, and the peak held both (the window's 10,000,000-line Open: 565 MB
+    // instead of 450).
+    const auto advise_when_whole = [&text, whole] {
+      if (text.size() == whole) advise_large_pages(text.data(), text.size());
+    };
     text.resize_unwritten(whole != 0 ? std::min(whole, kFirstRoom) : kStreamRoom);
-    advise_large_pages(text.data(), text.size());
+    advise_when_whole();
     for (;;) {
       if (filled == text.size()) {
         const bool short_of_whole = text.size() < whole;
         text.resize_unwritten(short_of_whole ? std::min(whole, 2 * text.size()) : 2 * text.size());
-        advise_large_pages(text.data(), text.size());
+        advise_when_whole();
       }
       const std::size_t wanted = std::min(text.size() - filled, kMostPerRead);
       const std::size_t got = read_some(fd, text.data() + filled, wanted);

@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <optional>
 #include <string>
@@ -205,6 +208,59 @@ TEST(ListingFile, AReadThatWouldWaitIsCannotOpen) {
       EXPECT_EQ(std::string(error.what()), "Cannot open file /listings/kmsg.lst");
     }
   }
+}
+
+// A file larger than the first room is read into a room that grows; the peak stays
+// about the file's size. The room was once asked for large pages from the start, which
+// split its mapping so that growing it copied it, the old room and the new held at once.
+// The peak is measured in a child process, from what it held before it loaded. Not under
+// AddressSanitizer, whose realloc always copies.
+TEST(ListingFile, AGrowingRoomIsNotHeldTwice) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's realloc always copies";
+#endif
+  const testing::TempFolder folder;
+  const std::string line = testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
+  std::string block;
+  while (block.size() < (std::size_t{1} << 20)) block += line;
+  constexpr std::size_t kBlocks = 160;  // past the first room of 64 MB, grown twice
+  const std::string name = folder.file("large.lst");
+  {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
+    }
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+  const auto size = static_cast<long>(kBlocks * block.size());
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto peak_kib = [] {
+      rusage usage{};
+      ::getrusage(RUSAGE_SELF, &usage);
+      return usage.ru_maxrss;
+    };
+    const long before = peak_kib();
+    const ByteBuffer text = load_listing(name);
+    const long grown[] = {peak_kib() - before, static_cast<long>(text.size())};
+    const bool sent = ::write(report[1], grown, sizeof grown) == static_cast<ssize_t>(sizeof grown);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(report[1]);
+  long grown[2] = {};
+  const ssize_t got = ::read(report[0], grown, sizeof grown);
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof grown));
+  ASSERT_EQ(grown[1], size);
+  EXPECT_LE(grown[0] * 1024, size + size / 4) << "peak grew by " << grown[0] << " KiB to load "
+                                              << size << " bytes";
 }
 
 }  // namespace
