@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 #include "line_list_view.h"
 #include "qt_text.h"
@@ -108,6 +111,8 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
 
+  setAcceptDrops(true);
+
   // The window keeps the size of its menu bar and client area: it cannot be resized.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // The place is in the screen's pixels, not scaled with the window's contents: Qt
@@ -117,6 +122,34 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::open_named(const QString& file_name) {
+  core_->open_file(talvex::core_text(QFileInfo(file_name).absoluteFilePath()));
+}
+
+namespace {
+
+// The first local file among the URLs that a drag carries; empty when there is none.
+QString first_local_file(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!first_local_file(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = first_local_file(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  open_named(file);
+}
 
 void TForm1::BitBtn3Click(QObject* /*sender*/) { core_->save(); }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMainWindow>
+#include <QString>
 #include <memory>
 
 #include "line_list_model.h"
@@ -40,7 +43,16 @@ class TForm1 : public QMainWindow {
   void About1Click(QObject* sender);
   void Exit1Click(QObject* sender);
 
+  // Opens the listing `file_name` (named on the command line, or dropped on the window)
+  // without the dialog; a relative name is taken from the current folder.
+  void open_named(const QString& file_name);
+
   [[nodiscard]] talvex::WindowCore& core() noexcept { return *core_; }
+
+ protected:
+  // A file dropped on the window is opened; of several, the first.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The application's cursor, the busy one while a command works.

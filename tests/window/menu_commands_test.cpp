@@ -4,6 +4,11 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <cstdio>
@@ -39,6 +44,58 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");
   // The caption is the title of the program file that runs the tests.
   EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
+}
+
+// A listing dropped on the window, or named on the command line (relative to the
+// current folder), opens without the dialog; of the URLs of a drop, the first that is a
+// local file.
+TEST_F(MenuCommandsTest, ADroppedOrNamedListingOpensWithoutTheDialog) {
+  const std::string listing = write_file("example.lst", example::kListing);
+  const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+      {"dropped",
+       [this, &listing] {
+         QMimeData data;
+         data.setUrls({QUrl(QStringLiteral("https://example.org/a.lst")),
+                       QUrl::fromLocalFile(QString::fromStdString(listing))});
+         // Qt gives a drop to the widget that took the drag as it entered.
+         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+         QApplication::sendEvent(&form_, &enter);
+         EXPECT_TRUE(enter.isAccepted());
+         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&form_, &drop);
+         EXPECT_TRUE(drop.isAccepted());
+       }},
+      {"named",
+       [this] {
+         const QString before = QDir::currentPath();
+         ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder_.path().string())));
+         form_.open_named(QStringLiteral("example.lst"));
+         QDir::setCurrent(before);
+       }},
+  };
+  for (const auto& [way, open_it] : ways) {
+    SCOPED_TRACE(way);
+    form_.core().open_file(write_file("other.lst", "     0150 00           nop\r\n"));
+    open_it();
+    EXPECT_TRUE(dialogs_.open_questions.empty());
+    EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
+    EXPECT_EQ(shown_lines(*form_.ListBox2), example::kOutput);
+  }
+}
+
+// A drop that holds no local file is refused and opens nothing.
+TEST_F(MenuCommandsTest, ADropOfNoLocalFileIsRefused) {
+  open(write_file("example.lst", example::kListing));
+  QMimeData data;
+  data.setText(QStringLiteral("     0150 00           nop"));
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form_, &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(shown_lines(*form_.ListBox1), example::kListingLines);
 }
 
 // The lines stay bytes; only the view turns them into characters.
