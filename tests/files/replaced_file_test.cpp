@@ -107,13 +107,13 @@ TEST_F(ReplacedFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
 TEST_F(ReplacedFileTest, AReplacedFileKeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   const std::string name = folder_.write("out.asm", kOld);
-  ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(name.c_str(), testing::kNobody, testing::kNobody), 0);
   // Set-user-ID survives only if the owner is set before the mode.
   ASSERT_EQ(::chmod(name.c_str(), 04754), 0);
   EXPECT_EQ(save(name, kNew), "");
   const struct stat status = status_of(name);
-  EXPECT_EQ(status.st_uid, 65534U);
-  EXPECT_EQ(status.st_gid, 65534U);
+  EXPECT_EQ(status.st_uid, testing::kNobody);
+  EXPECT_EQ(status.st_gid, testing::kNobody);
   EXPECT_EQ(status.st_mode & 07777, 04754U);
   EXPECT_EQ(read_file(name), kNew);
 }
@@ -203,8 +203,8 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
     gid_t group;
     mode_t file_mode;
   };
-  for (const Case& c : {Case{"folder takes no new file", 0555, 65534, 65534, 0644},
-                        Case{"owner could not be kept", 0777, 0, 65534, 0664}}) {
+  for (const Case& c : {Case{"folder takes no new file", 0555, testing::kNobody, testing::kNobody, 0644},
+                        Case{"owner could not be kept", 0777, 0, testing::kNobody, 0664}}) {
     const testing::TempFolder folder;
     const std::string inner = folder.file("inner");
     std::filesystem::create_directory(inner);

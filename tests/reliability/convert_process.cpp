@@ -7,13 +7,12 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace talvex::testing {
 
 namespace {
-
-constexpr const char* kNobody = "65534";
 
 // Descriptor 1 of the child as `output` asks; the parent closes its copy afterwards.
 int output_descriptor(StandardOutput output, const std::string& file) {
@@ -49,7 +48,7 @@ ConvertResult run_convert(const std::vector<std::string>& arguments, StandardOut
 
   std::vector<std::string> command;
   if (unprivileged && ::geteuid() == 0) {
-    command = {"setpriv", std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody,
+    command = {"setpriv", std::string("--reuid=") + kNobodyId, std::string("--regid=") + kNobodyId,
                "--clear-groups"};
   }
   command.insert(command.end(), arguments.begin(), arguments.end());

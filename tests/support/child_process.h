@@ -15,7 +15,9 @@ std::string verdict_of_child(const std::function<std::string()>& body);
 // the tests run as root. False when that fails.
 bool become_nobody();
 
-// The user nobody, as become_nobody() makes a process: for a program run with setpriv.
+// The user and group nobody, as become_nobody() makes a process; in text, for a
+// program run with setpriv.
+inline constexpr unsigned kNobody = 65534;
 inline constexpr const char* kNobodyId = "65534";
 
 // Gives `folder` and everything in it to the user nobody, so that a child that becomes

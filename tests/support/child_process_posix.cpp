@@ -17,8 +17,6 @@ namespace talvex::testing {
 
 namespace {
 
-constexpr gid_t kNobody = 65534;
-
 volatile std::sig_atomic_t signal_to_raise = 0;
 
 extern "C" void raise_chosen_signal(int /*file_too_large*/) { ::raise(signal_to_raise); }
