@@ -82,13 +82,6 @@ void AddressFacts::close_run() {
     PagedAddressBits& starts = later_starts_[copy - kWordCopies];
     for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
   }
-  if (copy != 0 && run_branches_ != 0 && is_placed(static_cast<std::uint16_t>(run_start_), copy)) {
-    if (branched_to_.size() <= copy) branched_to_.resize(copy + 1);
-    for (std::size_t branch = 0; branch < run_branches_; ++branch) {
-      branched_to_[copy].set(run_targets_[branch]);
-    }
-  }
-  run_branches_ = 0;
   mark_names_inside(end, copy);
   const Region region = region_of(static_cast<std::uint16_t>(run_start_));
   if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
@@ -182,7 +175,6 @@ bool AddressFacts::more_run_starts() {
   constexpr std::size_t kMost = std::size_t{1} << 16;
   if (run_starts_.size() == kMost) return false;
   run_starts_.resize(std::min(kMost, std::max<std::size_t>(256, 2 * run_starts_.size())));
-  run_targets_.resize(run_starts_.size() + 1);
   return true;
 }
 

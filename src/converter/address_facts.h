@@ -221,17 +221,13 @@ class AddressFacts {
   [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
                                       const UsedNames& used) const noexcept {
     // Copy 0's made label is what a branch of any copy names where its own copy has no
-    // line; a later copy's, only what that copy's own branches name (of a full dump's
+    // line; a later copy's, only where a branch of that copy named it (of a full dump's
     // 10 million lines, 1.5 million DEF lines were of copies past the last bank, whose
     // lines are bytes and name nothing). A name declared in a RAM section is defined there.
     if (given_label(address, copy).empty()) {
-      return copy == 0 ? is_target(address) : is_branched_to(address, copy);
+      return copy == 0 ? is_target(address) : used.contains(address, copy);
     }
     return used.contains(address, copy) && !is_declared(address);
-  }
-  // Whether a branch on a placed line of copy `copy` (not 0) reaches `address`.
-  [[nodiscard]] bool is_branched_to(std::uint16_t address, unsigned copy) const noexcept {
-    return copy < branched_to_.size() && branched_to_[copy].get(address);
   }
   // The DEF line of copy `copy` of `address`.
   void append_definition(std::string& line, std::uint16_t address, unsigned copy) const;
@@ -267,12 +263,6 @@ class AddressFacts {
   RunEnd run_end_;
   std::vector<std::uint16_t> run_starts_;
   std::size_t run_lines_ = 0;
-  // The targets of the run's branches (one slot more than run_starts_, so that a line
-  // past the last start can be stored without a test), and, once the copy of each run
-  // is known, those of each later copy's placed runs: whose made labels need DEF lines.
-  std::vector<std::uint16_t> run_targets_ = std::vector<std::uint16_t>(1);
-  std::size_t run_branches_ = 0;
-  std::vector<PagedAddressBits> branched_to_;
   std::vector<std::uint32_t> run_copies_;
   // One bit an address (8 KB each): whether a branch reaches it; whether any copy of it
   // has a name. The DEF lines are found from them a word of 64 addresses at a time.
@@ -309,8 +299,6 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const auto target = relative ? relative_target(listed.address, listed.byte(1))
                                : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
-  run_targets_[run_branches_] = target;
-  run_branches_ += static_cast<std::size_t>(branches & (run_branches_ < run_lines_));
 }
 
 template <class Visit>

@@ -279,14 +279,28 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   return {room, static_cast<std::size_t>(at - room)};
 }
 
+[[gnu::always_inline]] inline void ModernSource::note_own_made_label(std::uint16_t target,
+                                                                     unsigned copy) {
+  // In ROMX the copy's line is placed as the branch's own is, and its label line
+  // defines the label; elsewhere its lines are bytes and a DEF line must. Asked of
+  // most branches of a full dump: the range is compared, not looked up.
+  constexpr MemoryRegion kRomx = memory_region(Region::kRomx);
+  if (target < kRomx.start || target >= kRomx.end) [[unlikely]] used_.mark(target, copy);
+}
+
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
     char* at, std::uint16_t target, unsigned copy, std::string_view& name) noexcept {
   const unsigned target_copy = facts_.branch_copy(target, copy);
   name = facts_.given_label(target, target_copy);
-  if (name.empty()) return write_made_label(at, target, target_copy);
+  if (name.empty()) {
+    if (target_copy != 0) note_own_made_label(target, target_copy);
+    return write_made_label(at, target, target_copy);
+  }
   used_.mark(target, target_copy);
   return at;
 }
+
+
 
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
     char* at, std::uint16_t address, std::string_view& name) noexcept {
@@ -341,6 +355,7 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
                           (kind == static_cast<std::size_t>(OperandBytes::kTarget));
       const bool own_copy =
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
+      if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }

@@ -134,6 +134,9 @@ class ModernSource {
   char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
                            std::string_view& name) noexcept;
   char* write_memory(char* at, std::uint16_t address, std::string_view& name) noexcept;
+  // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
+  // where the copy's line there is bytes, a DEF line defines it.
+  void note_own_made_label(std::uint16_t target, unsigned copy);
   // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
   // written in `room`.
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);

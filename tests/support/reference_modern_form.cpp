@@ -306,11 +306,7 @@ class ModernForm {
       if (!line.instruction) continue;
       starts_[line.address].push_back(i);
       const Instruction in = decode(line.bytes, line.address);
-      if (whole(in, line) && in.named == Instruction::Named::kBranch) {
-        targets_.insert(in.address);
-        const Run& run = runs_[line.run];
-        if (run.copy != 0 && run.placed) branched_by_copy_.insert(run.copy << 16 | in.address);
-      }
+      if (whole(in, line) && in.named == Instruction::Named::kBranch) targets_.insert(in.address);
     }
     find_names_inside();
   }
@@ -675,7 +671,8 @@ class ModernForm {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
-      if (label(in.address, chosen) == name_of(in.address, chosen)) {
+      // A name is used; so is a made label of a copy past the first.
+      if (label(in.address, chosen) == name_of(in.address, chosen) || chosen != 0) {
         used_.insert(chosen << 16 | in.address);
       }
     }
@@ -696,13 +693,12 @@ class ModernForm {
   }
 
   // Whether the label of `address` in `copy`, where no line defines it, is defined by a
-  // DEF line: a made label where a branch reaches it (for a copy past the first, a branch
-  // of its own placed lines), a name where an operand names it.
+  // DEF line: a made label where a branch reaches it (for a copy past the first, where a
+  // branch names it), a name where an operand names it.
   bool needs_definition(unsigned address, unsigned copy) const {
     const std::string name = name_of(address, copy);
     if (name.empty() || label(address, copy) != name) {
-      return copy == 0 ? targets_.contains(address)
-                       : branched_by_copy_.contains(copy << 16 | address);
+      return copy == 0 ? targets_.contains(address) : used_.contains(copy << 16 | address);
     }
     // A declared name is defined by its RAM section.
     return used_.contains(copy << 16 | address) && !declared(address);
@@ -754,9 +750,9 @@ class ModernForm {
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";
   std::set<unsigned> targets_;
-  std::set<unsigned> branched_by_copy_;  // targets of branches of placed runs, by place
   std::map<unsigned, std::vector<std::size_t>> starts_;  // instruction lines by address
-  // The names that operands name, by place (see ReferenceNaming), as the lines are written.
+  // The names that operands name, and the made labels of copies past the first that
+  // branches name, by place (see ReferenceNaming), as the lines are written.
   mutable std::set<unsigned> used_;
 };
 
