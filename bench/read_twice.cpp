@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     for (int pass = 0; pass < 2; ++pass) {
       reader.for_each_line([&sum](std::string_view line) {
         talvex::ListedBytes listed;
-        if (talvex::read_listed_bytes(line, listed)) sum += listed.address + listed.bytes + listed.count;
+        if (talvex::read_listed_bytes(line, listed)) {
+          sum += listed.address + listed.bytes + listed.count;
+        }
         return true;
       });
     }

@@ -221,9 +221,9 @@ class AddressFacts {
   [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
                                       const UsedNames& used) const noexcept {
     // Copy 0's made label is what a branch of any copy names where its own copy has no
-    // line; a later copy's, only where a branch of that copy named it (of a full dump's
-    // 10 million lines, 1.5 million DEF lines were of copies past the last bank, whose
-    // lines are bytes and name nothing). A name declared in a RAM section is defined there.
+    // line; a later copy's, only where a branch of that copy named it: a full dump's
+    // copies past the last bank are bytes and name nothing, and their labels would be a
+    // DEF line each. A name declared in a RAM section is defined there.
     if (given_label(address, copy).empty()) {
       return copy == 0 ? is_target(address) : used.contains(address, copy);
     }
@@ -312,7 +312,8 @@ void AddressFacts::for_each_definition(const UsedNames& used, Visit&& visit) con
   // copies are left out of the look where a word's addresses are in ROMX.
   std::vector<bool> later_placed(later_starts_.size());
   for (std::size_t later = 0; later < later_starts_.size(); ++later) {
-    later_placed[later] = banks_.bank_of_copy(static_cast<unsigned>(kWordCopies + later)).has_value();
+    later_placed[later] =
+        banks_.bank_of_copy(static_cast<unsigned>(kWordCopies + later)).has_value();
   }
   constexpr std::size_t kRomxWords[] = {memory_region(Region::kRomx).start / 64,
                                         memory_region(Region::kRomx).end / 64};

@@ -285,7 +285,9 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   // defines the label; elsewhere its lines are bytes and a DEF line must. Asked of
   // most branches of a full dump: the range is compared, not looked up.
   constexpr MemoryRegion kRomx = memory_region(Region::kRomx);
-  if (target < kRomx.start || target >= kRomx.end) [[unlikely]] used_.mark(target, copy);
+  if (target < kRomx.start || target >= kRomx.end) [[unlikely]] {
+    used_.mark(target, copy);
+  }
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
@@ -299,8 +301,6 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   used_.mark(target, target_copy);
   return at;
 }
-
-
 
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
     char* at, std::uint16_t address, std::string_view& name) noexcept {

@@ -46,9 +46,9 @@ class ModernSource {
   // Writes what `listing_line` becomes, each line followed by CR LF, at `out` when it is
   // of the usual kind: an instruction line that continues the run in its region, at most
   // kUsualLineLength bytes long, and, in a placed section, with names of at most
-  // kLongestUsualName bytes and one at most at its address, none inside it. Gives how many bytes belong to its lines, or 0 for a line
-  // of any other kind, which then is to be given to write_line; bytes up to
-  // kUsualLineRoom may have been written at `out` either way.
+  // kLongestUsualName bytes and one at most at its address, none inside it. Gives how many bytes
+  // belong to its lines, or 0 for a line of any other kind, which then is to be given to
+  // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
   // The lines kept as comments that look like listed instructions off their columns, and

@@ -7,8 +7,9 @@
 
 namespace talvex {
 
-// The given names that some operand of the source names (a branch or a memory operand),
-// by address and copy: those alone need a DEF line where no label line defines them.
+// The labels that some operand of the source names (a branch or a memory operand), by
+// address and copy: the given names, and the made labels of copies past the first. Those
+// alone need a DEF line where no label line defines them.
 // A bit an address for each copy, made when a name of that copy is first used, in pages
 // made as names in them are used.
 class UsedNames {

@@ -30,12 +30,12 @@ ByteBuffer read_listing_text(NativeFile fd) {
     // One byte more than a file's known size tells at once whether it ended there.
     const std::size_t whole = size != 0 ? static_cast<std::size_t>(size) + 1 : 0;
     // The room grows only when it is full, up to the whole of a file of known size, and
-    // is never zero-filled before a read.
-    // Large pages are asked for only once the room holds the whole file, as it will stay:
-    // the advice splits the room's mapping in two where the room does not start on a
-    // large page, and a mapping in two parts cannot be moved, so a room grown after it
-    // was copied, and the peak held both (the window's 10,000,000-line Open: 565 MB
-    // instead of 450).
+    // is never zero-filled before a read. Large pages are asked for only once the room
+    // holds the whole file, as it will stay: the advice splits the room's mapping in two
+    // where the room does not start on a large page, a mapping in two parts cannot be
+    // moved, and so a room grown after it was copied, the peak holding both (test
+    // ListingFile.AGrowingRoomIsNotHeldTwice; the window's 10,000,000-line Open peaked
+    // at 565 MB, now 432).
     const auto advise_when_whole = [&text, whole] {
       if (text.size() == whole) advise_large_pages(text.data(), text.size());
     };

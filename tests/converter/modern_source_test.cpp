@@ -454,7 +454,8 @@ TEST(HardwareNames, TheSymbolFilesNamesComeFirst) {
       expected.insert(expected.end(), {"DEF rLY EQU $FF44", "DEF rBGP EQU $FF47",
                                        "DEF hFrame EQU $FF90", "DEF rIE EQU $FFFF"});
     }
-    EXPECT_EQ(convert(kListing, {&file, 1, nullptr, hardware}), expected) << static_cast<int>(hardware);
+    EXPECT_EQ(convert(kListing, {&file, 1, nullptr, hardware}), expected)
+        << static_cast<int>(hardware);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,8 +258,8 @@ TEST(ListingFile, AGrowingRoomIsNotHeldTwice) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_EQ(got, static_cast<ssize_t>(sizeof grown));
   ASSERT_EQ(grown[1], size);
-  EXPECT_LE(grown[0] * 1024, size + size / 4) << "peak grew by " << grown[0] << " KiB to load "
-                                              << size << " bytes";
+  EXPECT_LE(grown[0] * 1024, size + size / 4)
+      << "peak grew by " << grown[0] << " KiB to load " << size << " bytes";
 }
 
 }  // namespace

@@ -203,8 +203,9 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
     gid_t group;
     mode_t file_mode;
   };
-  for (const Case& c : {Case{"folder takes no new file", 0555, testing::kNobody, testing::kNobody, 0644},
-                        Case{"owner could not be kept", 0777, 0, testing::kNobody, 0664}}) {
+  for (const Case& c :
+       {Case{"folder takes no new file", 0555, testing::kNobody, testing::kNobody, 0644},
+        Case{"owner could not be kept", 0777, 0, testing::kNobody, 0664}}) {
     const testing::TempFolder folder;
     const std::string inner = folder.file("inner");
     std::filesystem::create_directory(inner);

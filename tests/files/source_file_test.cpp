@@ -161,8 +161,8 @@ TEST_F(SourceFileTest, AFolderThatCannotBeWrittenIsAccessDenied) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(testing::kNobody) != 0 || ::setuid(testing::kNobody) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(testing::kNobody) != 0 ||
+                             ::setuid(testing::kNobody) != 0)) {
       ::_exit(2);
     }
     const bool denied = save_error(locked + "/out.asm", kListing) == "File access denied";

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 #include <utility>
