@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "converter/instruction_forms.h"
+#include "converter/modern/instruction_forms.h"
 
 namespace talvex::bench {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/listed_bytes.h"
+#include "converter/text/listed_bytes.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "converter/converted_listing.h"
+#include "window_core/converted_listing.h"
 #include "fuzz_check.h"
 #include "listing_paths.h"
 #include "support/reference_conversion.h"

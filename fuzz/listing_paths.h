@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "converter/address_names.h"
+#include "converter/names/address_names.h"
 #include "converter/listing_conversion.h"
-#include "converter/listing_text.h"
+#include "converter/text/listing_text.h"
 #include "converter/source_form.h"
-#include "converter/target_set.h"
+#include "converter/classic/target_set.h"
 
 namespace talvex::fuzz {
 

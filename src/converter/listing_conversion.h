@@ -5,17 +5,17 @@
 #include <string_view>
 #include <utility>
 
-#include "converter/address_facts.h"
-#include "converter/byte_order_mark.h"
-#include "converter/classic_line_writer.h"
-#include "converter/end_marker.h"
-#include "converter/hardware_names.h"
-#include "converter/modern_source.h"
-#include "converter/name_lookup.h"
-#include "converter/rom_banks.h"
+#include "converter/program/address_facts.h"
+#include "converter/text/byte_order_mark.h"
+#include "converter/classic/classic_line_writer.h"
+#include "converter/text/end_marker.h"
+#include "converter/names/hardware_names.h"
+#include "converter/modern/modern_source.h"
+#include "converter/names/name_lookup.h"
+#include "converter/program/rom_banks.h"
 #include "converter/source_form.h"
-#include "converter/symbol_names.h"
-#include "converter/target_collection.h"
+#include "converter/names/symbol_names.h"
+#include "converter/classic/target_collection.h"
 #include "errors/error.h"
 #include "errors/messages.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/byte_buffer.h"
-#include "converter/line_cut.h"
+#include "converter/text/byte_buffer.h"
+#include "converter/text/line_cut.h"
 #include "files/native_file.h"
 
 namespace talvex {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "converter/line_cut.h"
+#include "converter/text/line_cut.h"
 #include "converter/listing_conversion.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"

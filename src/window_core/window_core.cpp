@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "converter/converted_listing.h"
-#include "converter/end_marker.h"
+#include "window_core/converted_listing.h"
+#include "converter/text/end_marker.h"
 #include "converter/listing_conversion.h"
-#include "converter/listing_text.h"
-#include "converter/target_collection.h"
+#include "converter/text/listing_text.h"
+#include "converter/classic/target_collection.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
 #include "errors/messages.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "converter/rom_banks.h"
+#include "converter/program/rom_banks.h"
 #include "modern_assembly.h"
 
 namespace talvex::testing {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/symbol_name.h"
+#include "converter/names/symbol_name.h"
 #include "rgbds.h"
 #include "support/temp_folder.h"
 

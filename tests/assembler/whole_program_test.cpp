@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "converted_source.h"
-#include "converter/symbol_name.h"
+#include "converter/names/symbol_name.h"
 #include "debugger_listing.h"
 #include "generated_program.h"
 #include "rgbds.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/address_names.h"
+#include "converter/names/address_names.h"
 
 namespace talvex {
 namespace {

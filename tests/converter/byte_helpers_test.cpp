@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "converter/byte_buffer.h"
-#include "converter/byte_lanes.h"
+#include "converter/text/byte_buffer.h"
+#include "converter/text/byte_lanes.h"
 
 namespace talvex {
 namespace {

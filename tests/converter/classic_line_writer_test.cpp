@@ -1,11 +1,11 @@
-#include "converter/classic_line_writer.h"
+#include "converter/classic/classic_line_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "converter/converted_line.h"
+#include "converter/classic/converted_line.h"
 #include "converter/listing_conversion.h"
 #include "support/line_collector.h"
 #include "support/reference_conversion.h"

@@ -1,4 +1,4 @@
-#include "converter/converted_line.h"
+#include "converter/classic/converted_line.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/hardware_names.h"
-#include "converter/hardware_registers.h"
+#include "converter/names/hardware_names.h"
+#include "converter/names/hardware_registers.h"
 #include "converter/listing_conversion.h"
-#include "converter/name_lookup.h"
+#include "converter/names/name_lookup.h"
 
 namespace talvex {
 namespace {

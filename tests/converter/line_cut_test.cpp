@@ -1,4 +1,4 @@
-#include "converter/line_cut.h"
+#include "converter/text/line_cut.h"
 
 #include <gtest/gtest.h>
 

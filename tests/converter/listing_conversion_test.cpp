@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/line_cut.h"
+#include "converter/text/line_cut.h"
 #include "support/line_collector.h"
 #include "support/reference_conversion.h"
 #include "support/sample_listings.h"

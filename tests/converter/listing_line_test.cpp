@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "converter/listing_line.h"
+#include "converter/text/listing_line.h"
 
 namespace talvex {
 namespace {

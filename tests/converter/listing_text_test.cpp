@@ -1,4 +1,4 @@
-#include "converter/listing_text.h"
+#include "converter/text/listing_text.h"
 
 #include <gtest/gtest.h>
 

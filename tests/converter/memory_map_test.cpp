@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/memory_map.h"
+#include "converter/program/memory_map.h"
 
 namespace talvex {
 namespace {

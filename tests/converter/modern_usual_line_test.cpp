@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "converter/hex_digits.h"
+#include "converter/text/hex_digits.h"
 #include "converter/listing_conversion.h"
 #include "support/line_collector.h"
 #include "support/reference_modern_form.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "converter/operand_rules.h"
+#include "converter/classic/operand_rules.h"
 #include "support/sample_listings.h"
 
 namespace talvex {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "converter/listing_conversion.h"
-#include "converter/ram_sections.h"
-#include "converter/symbol_names.h"
+#include "converter/modern/ram_sections.h"
+#include "converter/names/symbol_names.h"
 #include "support/line_collector.h"
 
 namespace talvex {

@@ -1,4 +1,4 @@
-#include "converter/rom_banks.h"
+#include "converter/program/rom_banks.h"
 
 #include <gtest/gtest.h>
 

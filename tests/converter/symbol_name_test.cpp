@@ -1,4 +1,4 @@
-#include "converter/symbol_name.h"
+#include "converter/names/symbol_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "converter/target_set.h"
+#include "converter/classic/target_set.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/listing_text.h"
+#include "converter/text/listing_text.h"
 #include "errors/error.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/line_cut.h"
+#include "converter/text/line_cut.h"
 #include "files/file_descriptor.h"
 #include "files/io_error.h"
 #include "files/listing_file.h"

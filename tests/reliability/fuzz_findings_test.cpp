@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/converted_listing.h"
-#include "converter/listing_text.h"
+#include "window_core/converted_listing.h"
+#include "converter/text/listing_text.h"
 #include "support/buffer_of.h"
 
 namespace talvex {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/listing_text.h"
+#include "converter/text/listing_text.h"
 #include "files/listing_file.h"
 #include "files/source_file.h"
 #include "support/reference_conversion.h"

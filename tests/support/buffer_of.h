@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/byte_buffer.h"
+#include "converter/text/byte_buffer.h"
 
 namespace talvex::testing {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-#include "converter/hardware_registers.h"
+#include "converter/names/hardware_registers.h"
 
 namespace talvex::testing {
 

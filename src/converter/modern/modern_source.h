@@ -1,0 +1,206 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/program/address_facts.h"
+#include "converter/text/listed_bytes.h"
+#include "converter/modern/ram_sections.h"
+#include "converter/names/used_names.h"
+
+namespace talvex {
+
+// An output that lets the modern form write a line straight into its buffer (as
+// SourceWriter::write_in_place does); any other takes every line through write_line.
+template <class Out>
+concept WritesInPlace = requires(Out& out, std::size_t (*write)(char*)) {
+  { out.write_in_place(std::size_t{}, write) } -> std::same_as<std::size_t>;
+};
+
+// The second pass of the modern form: what each listing line becomes, written from its
+// bytes, with the lines that open a section before the first line of each run. A run is
+// a sequence of instruction lines each starting where the one before it ended, in one
+// region and of one copy; lines of any other kind stand between them without ending it.
+class ModernSource {
+ public:
+  explicit ModernSource(const AddressFacts& facts);
+
+  // What `listing_line` becomes, given to `out` with `write_line(first, second, third)`
+  // (a line in three pieces): the lines that open a section and a label line, if any,
+  // then the converted line. An instruction line of the usual kind is written in place
+  // instead, where `out` allows it.
+  template <class Out>
+  void write(std::string_view listing_line, Out& out);
+
+  // Room that write_usual_line needs at `out`: its lines and the blocks of fixed size
+  // that it copies past their end.
+  static constexpr std::size_t kUsualLineRoom = 256;
+
+  // Writes what `listing_line` becomes, each line followed by CR LF, at `out` when it is
+  // of the usual kind: an instruction line that continues the run in its region, at most
+  // kUsualLineLength bytes long, and, in a placed section, with names of at most
+  // kLongestUsualName bytes and one at most at its address, none inside it. Gives how many bytes
+  // belong to its lines, or 0 for a line of any other kind, which then is to be given to
+  // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
+  std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
+
+  // The lines kept as comments that look like listed instructions off their columns, and
+  // the number of the first (counted from 1 among the lines written).
+  [[nodiscard]] std::size_t off_column_lines() const noexcept { return off_column_lines_; }
+  [[nodiscard]] std::size_t first_off_column_line() const noexcept {
+    return first_off_column_line_;
+  }
+
+  // The lines after the last listing line: the end of a LOAD block, the RAM sections,
+  // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
+  // none.
+  template <class Out>
+  void finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere = {});
+
+ private:
+  // Whole lines written around a converted line, and the strings that hold those made
+  // for it (as many as its label lines need; kept from line to line, so that they are
+  // seldom made anew).
+  struct Lines {
+    std::vector<std::string_view> text;
+    std::deque<std::string> room;
+    std::size_t rooms_used = 0;
+
+    void clear() noexcept {
+      text.clear();
+      rooms_used = 0;
+    }
+    void add(std::string_view line) { text.push_back(line); }
+    // An empty string for a line to be made and then added; those given before stay.
+    std::string& next_room() {
+      if (rooms_used == room.size()) room.emplace_back();
+      std::string& line = room[rooms_used++];
+      line.clear();
+      return line;
+    }
+  };
+
+  // The parts of one converted line, with the lines before it and, when its bytes run
+  // past their region's end, the lines that write the rest in a run of its own.
+  struct Converted {
+    Lines before;
+    std::string_view instruction;
+    std::string_view comment_prefix;
+    std::string_view comment;
+    Lines after;
+  };
+
+  static constexpr std::size_t kUsualLineLength = 120;
+  static constexpr std::size_t kLongestUsualName = 48;
+
+  // An instruction written up to its operand's given name: where that ends, the name
+  // (empty where the operand is written as a made label or a number), and the text after
+  // it (a view into a form's text, with zero bytes after it to copy in blocks).
+  struct InstructionHead {
+    char* end;
+    std::string_view name;
+    std::string_view after;
+  };
+
+  // What write gives `out` for a line that is not written in place. Not inline: a line
+  // of the usual kind, nearly every one, then passes through write (inlined into the
+  // loop over the lines) without the registers saved and restored for the rest.
+  template <class Out>
+  [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
+  void convert(std::string_view listing_line);
+  void open_run(std::uint16_t address, unsigned copy, Lines& lines);
+  // The label lines of copy `copy` of `address`: each of its names, or its made label.
+  void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
+  // Writes the bytes of `listed` in pieces: one ends where the line's region ends after
+  // its first `head` bytes, and one before each label line inside it.
+  void write_split(const ListedBytes& listed, std::uint8_t head);
+  void write_instruction(const ListedBytes& listed, unsigned copy);
+  // write_usual_line's label line and instruction of a line of a placed section, written
+  // at `at`, without the comment; gives where they end, or null for a line of another kind.
+  char* write_placed_line(const ListedBytes& listed, char* at) noexcept;
+  // Writes at `at` the instruction that `listed` holds, up to its operand's given name.
+  InstructionHead write_instruction_head(const ListedBytes& listed, unsigned copy,
+                                         char* at) noexcept;
+  // The label that a branch on a line of copy `copy` names for `target`, or the memory
+  // operand at `address`: written at `at` when it is made, given in `name` when it is a
+  // name, which is then marked used. Give where what they write ends.
+  char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
+                           std::string_view& name) noexcept;
+  char* write_memory(char* at, std::uint16_t address, std::string_view& name) noexcept;
+  // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
+  // where the copy's line there is bytes, a DEF line defines it.
+  void note_own_made_label(std::uint16_t target, unsigned copy);
+  // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
+  // written in `room`.
+  static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
+
+  const AddressFacts& facts_;
+  std::size_t lines_seen_ = 0;
+  std::size_t off_column_lines_ = 0;
+  std::size_t first_off_column_line_ = 0;
+  // The run being written: where its lines so far end, its index and copy.
+  RunEnd run_end_;
+  std::size_t run_ = 0;
+  unsigned copy_ = 0;
+  Region region_ = Region::kNone;
+  bool placed_ = false;
+  bool in_load_ = false;
+  // Whether every label line is made from its address, and so is every operand whose
+  // address has no name: no names are given, or the hardware registers' alone.
+  bool made_labels_only_ = false;
+  // The lowest address that has a name; $10000 when none has.
+  std::uint32_t first_named_ = 0x10000;
+  UsedNames used_;
+  // What follows the address in a label made for the run's copy: the copy's suffix, if
+  // any, of `suffix_size_` bytes, then ":" and CR LF.
+  std::array<char, 16> label_end_{};
+  std::size_t suffix_size_ = 0;
+
+  Converted converted_;
+  // The instruction is written here; one that holds a name too long for it, in the
+  // string instead.
+  static constexpr std::size_t kInstructionRoom = 128;
+  std::array<char, kInstructionRoom> instruction_;
+  std::string long_instruction_;
+  // The pieces of a split line after its first, by the index of their first byte:
+  // " db   $XX,$YY".
+  std::array<std::array<char, 16>, 3> pieces_;
+};
+
+template <class Out>
+inline void ModernSource::write(std::string_view listing_line, Out& out) {
+  ++lines_seen_;
+  if constexpr (WritesInPlace<Out>) {
+    const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
+      return write_usual_line(listing_line, at);
+    });
+    if (written != 0) return;
+  }
+  write_other(listing_line, out);
+}
+
+template <class Out>
+void ModernSource::write_other(std::string_view listing_line, Out& out) {
+  convert(listing_line);
+  for (const std::string_view line : converted_.before.text) out.write_line(line);
+  out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  for (const std::string_view line : converted_.after.text) out.write_line(line);
+}
+
+template <class Out>
+void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere) {
+  if (in_load_) out.write_line("ENDL");
+  in_load_ = false;
+  for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
+  for (const std::uint16_t address : defined_elsewhere) used_.forget(address);
+  facts_.for_each_definition(used_, [&out](std::string_view line) { out.write_line(line); });
+}
+
+}  // namespace talvex

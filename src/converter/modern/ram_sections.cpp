@@ -1,0 +1,93 @@
+#include "converter/modern/ram_sections.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
+#include "converter/text/hex_digits.h"
+
+namespace talvex {
+
+namespace {
+
+void append_hex(std::string& out, unsigned value, int digits) {
+  std::array<char, 4> text;
+  out.append(text.data(), write_hex(text.data(), value, digits));
+}
+
+std::string section_line(const MemoryRegion& region, std::uint16_t address, unsigned bank) {
+  std::string line = "SECTION \"";
+  line += region.prefix;
+  line += '_';
+  append_hex(line, address, 4);
+  if (region.banked()) {
+    line += '_';
+    line += std::to_string(bank);
+  }
+  line += "\", ";
+  line += region.type;
+  line += "[$";
+  append_hex(line, address, 4);
+  line += ']';
+  if (region.banked()) {
+    line += ", BANK[";
+    line += std::to_string(bank);
+    line += ']';
+  }
+  return line;
+}
+
+// " ds   $XX" (or four digits from $100 on).
+std::string ds_line(std::uint32_t size) {
+  std::string line = " ds   $";
+  append_hex(line, size, size < 0x100 ? 2 : 4);
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ram_section_lines(const AddressFacts& facts) {
+  std::vector<std::string> lines;
+  if (facts.ram_names() == nullptr) return lines;
+  std::vector<RamName> names = facts.ram_names()->in_map_order();
+  std::erase_if(names, [&facts](const RamName& name) { return !facts.is_declared(name.address); });
+  // The section open: its region and bank, and where it must end (0 when none is open).
+  const MemoryRegion* region = nullptr;
+  unsigned bank = 0;
+  std::uint32_t section_end = 0;
+  for (auto first = names.begin(); first != names.end();) {
+    const std::uint16_t address = first->address;
+    const auto last = std::find_if(first, names.end(), [&](const RamName& name) {
+      return name.address != address || name.bank != first->bank;
+    });
+    const MemoryRegion& here = memory_range(address);
+    if (&here != region || first->bank != bank || address >= section_end) {
+      region = &here;
+      bank = first->bank;
+      section_end = address;
+      while (section_end < here.end && !facts.is_listed(static_cast<std::uint16_t>(section_end))) {
+        ++section_end;
+      }
+      lines.push_back(section_line(here, address, bank));
+    }
+    const bool next_here = last != names.end() && last->bank == bank &&
+                           memory_range(last->address).start == here.start;
+    const std::uint32_t end =
+        next_here ? std::min<std::uint32_t>(last->address, section_end) : section_end;
+    // The name that memory operands use goes first, where this bank has it.
+    const std::string_view used =
+        facts.names() != nullptr ? facts.names()->name_of(address) : std::string_view{};
+    const auto used_name =
+        std::find_if(first, last, [used](const RamName& name) { return name.name == used; });
+    if (used_name != last) std::rotate(first, used_name, std::next(used_name));
+    for (auto name = first; name != last; ++name) {
+      lines.push_back(name->name + ':');
+      lines.push_back(ds_line(std::next(name) == last ? end - address : 0));
+    }
+    first = last;
+  }
+  return lines;
+}
+
+}  // namespace talvex

@@ -1,0 +1,215 @@
+#include "converter/program/address_facts.h"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+#include <utility>
+
+#include "converter/text/hex_digits.h"
+#include "converter/modern/instruction_forms.h"
+#include "converter/modern/made_label.h"
+
+namespace talvex {
+
+AddressFacts::AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names)
+    : names_(names != nullptr && !names->empty() ? names : nullptr),
+      banks_(std::move(banks)),
+      ram_names_(ram_names != nullptr && !ram_names->empty() ? ram_names : nullptr) {
+  for (unsigned copy = 0; copy < kWordCopies; ++copy) {
+    if (banks_.bank_of_copy(copy).has_value()) romx_placed_ |= 1U << copy;
+  }
+  if (names_ == nullptr) return;
+  // Every copy's names: a later copy's DEF line is found at its address too.
+  names_->for_each_address([this](std::uint16_t address) {
+    named_[address >> 6] |= std::uint64_t{1} << (address & 63);
+    names_section_addresses_ = names_section_addresses_ || region_of(address) != Region::kNone;
+    first_named_ = std::min<std::uint32_t>(first_named_, address);
+  });
+  names_->for_each_place([this](std::uint16_t address, unsigned copy) {
+    if (name_of(address, copy).empty()) return;
+    if (named_by_copy_.size() <= copy) named_by_copy_.resize(copy + 1);
+    named_by_copy_[copy].push_back(address);
+  });
+  for (std::vector<std::uint16_t>& named : named_by_copy_) std::sort(named.begin(), named.end());
+}
+
+void AddressFacts::start_run(std::uint16_t address) {
+  close_run();
+  run_start_ = address;
+  run_end_.start(address);
+}
+
+void AddressFacts::split_run(std::uint32_t end) {
+  // The bytes past the region's end start a run of their own, with no line starting
+  // at its first address; the line is written as bytes, so it branches nowhere.
+  const std::uint32_t rest = run_end_.region_end;
+  run_end_.lines_end = rest;
+  start_run(static_cast<std::uint16_t>(rest));
+  run_end_.lines_end = end;
+}
+
+void AddressFacts::close_run() {
+  if (run_end_.lines_end == 0) return;
+  const std::uint32_t end = run_end_.lines_end < 0x10000 ? run_end_.lines_end : 0x10000;
+  // Page by page: a run covers as many addresses as its lines' bytes.
+  std::uint32_t taken = 0;
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    const std::uint32_t* covered = covers_.page(a >> 8) - (a & ~0xFFU);
+    for (; a < page_end; ++a) taken |= covered[a];
+  }
+  const auto word_copy = static_cast<unsigned>(std::countr_one(taken));
+  const unsigned copy = word_copy < kWordCopies ? word_copy : later_copy(end);
+  if (copy < kWordCopies) {
+    const std::uint32_t bit = 1U << copy;
+    for (std::uint32_t a = run_start_; a < end;) {
+      const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+      std::uint32_t* covered = covers_.made_page(a >> 8) - (a & ~0xFFU);
+      for (; a < page_end; ++a) covered[a] |= bit;
+    }
+    // The lines of a run start at ascending addresses, so most share the page before.
+    std::size_t page = std::size_t{1} << 8;
+    std::uint32_t* starts = nullptr;
+    for (std::size_t line = 0; line < run_lines_; ++line) {
+      const std::uint16_t address = run_starts_[line];
+      if (address >> 8 != page) {
+        page = address >> 8;
+        starts = starts_.made_page(page);
+      }
+      starts[address & 0xFF] |= bit;
+    }
+  } else {
+    PagedAddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
+  }
+  mark_names_inside(end, copy);
+  const Region region = region_of(static_cast<std::uint16_t>(run_start_));
+  if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
+      (region != Region::kRom0 && region != Region::kRomx)) {
+    floating_bytes_ += end - run_start_;
+  }
+  run_lines_ = 0;
+  run_copies_.push_back(copy);
+  run_end_.clear();
+}
+
+void AddressFacts::mark_names_inside(std::uint32_t end, unsigned copy) {
+  // A name inside a listed instruction (data that the debugger decoded as code) stands
+  // at its address as a label line, with the line's bytes written around it. Marked as
+  // a line start of its copy, it is found as a line's label is: by branches of that copy,
+  // by the DEF lines, which it needs none of, and by the second pass, which splits the
+  // line there. Only a run with a section at its address can hold a label of its own;
+  // the lines of this run are the only ones of this copy that cover these addresses.
+  if (copy >= named_by_copy_.size() || !is_placed(static_cast<std::uint16_t>(run_start_), copy)) {
+    return;
+  }
+  const std::vector<std::uint16_t>& named = named_by_copy_[copy];
+  for (auto at = std::lower_bound(named.begin(), named.end(), run_start_);
+       at != named.end() && *at < end; ++at) {
+    if (!has_line(*at, copy)) mark_line(*at, copy);
+  }
+}
+
+bool AddressFacts::names_inside(const ListedBytes& listed, unsigned copy) const noexcept {
+  const std::uint32_t end = std::min<std::uint32_t>(listed.address + listed.count, 0x10000);
+  for (std::uint32_t inside = listed.address + 1U; inside < end; ++inside) {
+    if (has_line(static_cast<std::uint16_t>(inside), copy)) return true;
+  }
+  return false;
+}
+
+void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
+  if (copy < kWordCopies) {
+    starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
+  } else {
+    later_starts_[copy - kWordCopies].set(address);
+  }
+}
+
+void AddressFacts::finish() {
+  close_run();
+  // rgblink places a floating section in one free stretch: all of them fit in bank 0
+  // when its longest stretch not listed holds them all (a program without banks has
+  // no ROMX to go to).
+  std::size_t longest = 0;
+  std::size_t stretch = 0;
+  for (std::size_t a = 0; a < memory_region(Region::kRom0).end; ++a) {
+    stretch = (covers_.get(static_cast<std::uint16_t>(a)) & 1U) != 0 ? 0 : stretch + 1;
+    longest = std::max(longest, stretch);
+  }
+  floating_in_rom0_ = floating_bytes_ <= longest || banks_.without_banks();
+}
+
+unsigned AddressFacts::later_copy(std::uint32_t end) {
+  // Page by page, as close_run reads the covers: a run of a full dump spans thousands of
+  // addresses, and each look at a value through its page's index costs a load more.
+  std::uint32_t highest = kWordCopies - 1;
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    const std::uint32_t* values = highest_later_.page(a >> 8) - (a & ~0xFFU);
+    for (; a < page_end; ++a) highest = std::max(highest, values[a]);
+  }
+  const unsigned copy = highest + 1;
+  for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
+    std::uint32_t* values = highest_later_.made_page(a >> 8) - (a & ~0xFFU);
+    std::fill(values + a, values + page_end, copy);
+    a = page_end;
+  }
+  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  return copy;
+}
+
+bool AddressFacts::is_placed(std::uint16_t address, unsigned copy) const noexcept {
+  switch (region_of(address)) {
+    case Region::kRomx:
+      return banks_.bank_of_copy(copy).has_value();
+    case Region::kNone:
+      return false;
+    default:
+      return copy == 0;
+  }
+}
+
+bool AddressFacts::more_run_starts() {
+  constexpr std::size_t kMost = std::size_t{1} << 16;
+  if (run_starts_.size() == kMost) return false;
+  run_starts_.resize(std::min(kMost, std::max<std::size_t>(256, 2 * run_starts_.size())));
+  return true;
+}
+
+bool AddressFacts::uses_name(std::uint16_t address, unsigned copy,
+                             std::string_view name) const noexcept {
+  if (name.empty()) return false;
+  // A dotted name cannot be a DEF constant: only a label line, or a RAM section's
+  // declaration, can define it.
+  return name.find('.') == std::string_view::npos ||
+         (has_line(address, copy) && is_placed(address, copy)) ||
+         (copy == 0 && is_declared(address));
+}
+
+std::string_view AddressFacts::label(std::uint16_t address, unsigned copy,
+                                     LabelRoom& room) const noexcept {
+  if (const std::string_view name = given_label(address, copy); !name.empty()) return name;
+  const char* end = write_made_label(room.data(), address, copy);
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
+
+void AddressFacts::append_definition(std::string& line, std::uint16_t address,
+                                     unsigned copy) const {
+  // Sized once and filled: a full dump of 10 million lines ends with 1.5 million of
+  // these, and each append of its own cost as much as the rest.
+  constexpr std::string_view kDef = "DEF ";
+  constexpr std::string_view kEqu = " EQU $";
+  LabelRoom room;
+  const std::string_view name = label(address, copy, room);
+  const std::size_t start = line.size();
+  line.resize(start + kDef.size() + name.size() + kEqu.size() + 4);
+  char* at = line.data() + start;
+  at = std::copy(kDef.begin(), kDef.end(), at);
+  at = std::copy(name.begin(), name.end(), at);
+  at = std::copy(kEqu.begin(), kEqu.end(), at);
+  write_hex(at, address, 4);
+}
+
+}  // namespace talvex
