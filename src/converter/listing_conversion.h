@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "converter/code_mode.h"
 #include "converter/program/address_facts.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/classic/classic_line_writer.h"
@@ -31,6 +32,8 @@ struct NamingOptions {
   // outlive the conversion).
   const RamNames* ram_names = nullptr;
   HardwareNames hardware = kDefaultHardwareNames;
+  // How code is told from data.
+  CodeMode code = CodeMode::kChosen;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
