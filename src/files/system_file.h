@@ -69,6 +69,10 @@ void close_standard_output();
 // reads, are best kept in large pages; where it takes no such hint, nothing.
 void advise_large_pages(char* data, std::size_t size) noexcept;
 
+// Whether a block that grows is copied to its new place, the peak holding both, rather
+// than moved by remapping its pages: Windows' heap copies, glibc's realloc remaps.
+[[nodiscard]] bool grown_blocks_are_copied() noexcept;
+
 // Writes every byte of `bytes` to `file`, however many calls it takes.
 void write_all(NativeFile file, std::string_view bytes);
 

@@ -82,6 +82,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 // A block of a large listing is touched page by page as it is read; in pages of 2 MB,
 // where the system offers them, that is a few hundred page faults instead of a
 // hundred thousand.
+bool grown_blocks_are_copied() noexcept { return false; }
+
 void advise_large_pages(char* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;

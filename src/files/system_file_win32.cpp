@@ -138,6 +138,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 
 void advise_large_pages(char* /*data*/, std::size_t /*size*/) noexcept {}
 
+bool grown_blocks_are_copied() noexcept { return true; }
+
 void write_all(NativeFile file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
