@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   }
 
   talvex::prepare_standard_streams();
+  talvex::end_on_interrupt_as_the_system_does();
   try {
     // --dialect takes only the forms' ids.
     const talvex::SourceForm form =

@@ -24,7 +24,9 @@ enum class PipeReader { kAwait, kRequire };
 // stays: the file it points to is replaced. Until commit(), a TERM, INT or HUP signal (on
 // Windows Ctrl+C, Ctrl+Break or closing the console) removes a temporary file, or a target
 // this made, before the program ends. Only a program killed outright leaves it, named
-// .NAME.talvex-XXXXXXXX.
+// .NAME.talvex-XXXXXXXX; on Windows not even that: the file is marked to be deleted when
+// it is closed until it is complete, and the system closes a program's files however
+// it ends.
 class ReplacedFile {
  public:
   // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as

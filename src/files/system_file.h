@@ -23,6 +23,11 @@ namespace talvex {
 // death.
 void prepare_standard_streams();
 
+// Makes Ctrl+C and Ctrl+Break end the program with the status a program they end has
+// on Windows, STATUS_CONTROL_C_EXIT, which Wine's own handler does not give (it ends
+// with 0). On POSIX systems the signal's default already ends it so (130 in a shell).
+void end_on_interrupt_as_the_system_does();
+
 [[nodiscard]] NativeFile standard_input() noexcept;
 [[nodiscard]] NativeFile standard_output() noexcept;
 [[nodiscard]] NativeFile standard_error() noexcept;

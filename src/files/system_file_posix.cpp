@@ -18,6 +18,8 @@ std::vector<std::string> program_arguments(int argc, char** argv) { return {argv
 
 void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
 
+void end_on_interrupt_as_the_system_does() {}
+
 NativeFile standard_input() noexcept { return STDIN_FILENO; }
 
 NativeFile standard_output() noexcept { return STDOUT_FILENO; }

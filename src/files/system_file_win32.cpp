@@ -37,6 +37,19 @@ void prepare_standard_streams() {
   ::_setmode(::_fileno(stdin), _O_BINARY);
 }
 
+namespace {
+
+// Called after the handler that removes a file being written (installed later, so
+// asked first), which passes the event on.
+BOOL WINAPI end_interrupted(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void end_on_interrupt_as_the_system_does() { ::SetConsoleCtrlHandler(end_interrupted, TRUE); }
+
 NativeFile standard_input() noexcept { return ::GetStdHandle(STD_INPUT_HANDLE); }
 
 NativeFile standard_output() noexcept { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
