@@ -4,11 +4,17 @@
 #include <climits>
 #include <utility>
 
+#include "dpi_functions.h"
 #include "window_core/windows_1251.h"
+#include "window_scale.h"
 
 namespace talvex {
 
 namespace {
+
+// The margin left of a row's text at the design resolution, as the system's list view
+// leaves it.
+constexpr int kTextLeft = 6;
 
 void register_class(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW window_class{};
@@ -148,7 +154,7 @@ void LineListControl::paint() {
     ::SetTextColor(dc, ::GetSysColor(foreground));
     const std::wstring text =
         row < rows_ ? drawn_text(static_cast<std::size_t>(row)) : std::wstring();
-    ::ExtTextOutW(dc, 2, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
+    ::ExtTextOutW(dc, text_left_, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
     if (selected && focused) ::DrawFocusRect(dc, &row_rect);
   }
@@ -230,6 +236,8 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SelectObject(dc, old);
       ::ReleaseDC(handle_, dc);
       row_height_ = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading) + 1);
+      // A new font comes with a new resolution: the margin as the list view's.
+      text_left_ = scaled(kTextLeft, dpi_of_window(handle_));
       top_ = std::min(top_, last_top());
       update_scroll_bar();
       if (LOWORD(lparam) != 0) ::InvalidateRect(handle_, nullptr, FALSE);

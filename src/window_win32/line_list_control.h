@@ -76,6 +76,7 @@ class LineListControl : public LineListDisplay {
   int selected_ = -1;
   HFONT font_ = nullptr;
   int row_height_ = 16;
+  int text_left_ = 2;  // pixels left of a row's text
   int wheel_rest_ = 0;  // wheel turns short of a row
 };
 
