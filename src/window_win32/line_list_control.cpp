@@ -4,7 +4,6 @@
 #include <climits>
 #include <utility>
 
-#include "dpi_functions.h"
 #include "window_core/windows_1251.h"
 #include "window_scale.h"
 
@@ -95,7 +94,8 @@ void LineListControl::place(int left, int top, int width, int height) {
   ::MoveWindow(handle_, left, top, width, height, TRUE);
 }
 
-void LineListControl::set_font(HFONT font) {
+void LineListControl::set_font(HFONT font, unsigned dpi) {
+  text_left_ = scaled(kTextLeft, dpi);
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
@@ -236,8 +236,6 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SelectObject(dc, old);
       ::ReleaseDC(handle_, dc);
       row_height_ = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading) + 1);
-      // A new font comes with a new resolution: the margin as the list view's.
-      text_left_ = scaled(kTextLeft, dpi_of_window(handle_));
       top_ = std::min(top_, last_top());
       update_scroll_bar();
       if (LOWORD(lparam) != 0) ::InvalidateRect(handle_, nullptr, FALSE);

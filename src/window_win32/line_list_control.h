@@ -48,7 +48,8 @@ class LineListControl : public LineListDisplay {
 
   // Places the list at `left`, `top` in its parent's client area with that size.
   void place(int left, int top, int width, int height);
-  void set_font(HFONT font);
+  // The font of the rows, made for `dpi` pixels per inch, to which the margins are scaled.
+  void set_font(HFONT font, unsigned dpi);
 
   // The most characters of a row drawn: far past the list's edge.
   static constexpr std::size_t kDrawnCharacters = 259;
@@ -76,7 +77,7 @@ class LineListControl : public LineListDisplay {
   int selected_ = -1;
   HFONT font_ = nullptr;
   int row_height_ = 16;
-  int text_left_ = 2;  // pixels left of a row's text
+  int text_left_ = 0;  // pixels left of a row's text
   int wheel_rest_ = 0;  // wheel turns short of a row
 };
 
