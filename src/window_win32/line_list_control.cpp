@@ -56,20 +56,28 @@ void LineListControl::lines_changed(LinesChange change) {
   rows_ = lines_ == nullptr ? 0 : static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
   if (change == LinesChange::kReplaced) {
     top_ = 0;
-    selected_ = -1;
-  } else if (selected_ >= rows_) {
-    selected_ = -1;
+    selected_ = anchor_ = -1;
+  } else if (selected_ >= rows_ || anchor_ >= rows_) {
+    selected_ = anchor_ = -1;
   }
   top_ = std::min(top_, last_top());
   update_scroll_bar();
   ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
-void LineListControl::select_row(int row) {
+void LineListControl::select_row(int row, bool extend) {
   if (row < -1 || row >= rows_) return;
-  const int old = std::exchange(selected_, row);
-  redraw_row(old);
-  redraw_row(row);
+  const int old_first = selection_first();
+  const int old_last = selection_last();
+  selected_ = row;
+  if (!extend || anchor_ < 0) anchor_ = row;
+  // The rows that were selected and the rows that are, where they are in view.
+  if (old_first == old_last && selection_first() == selection_last()) {
+    redraw_row(old_first);
+    redraw_row(row);
+  } else {
+    ::InvalidateRect(handle_, nullptr, FALSE);
+  }
   if (row < 0) return;
   if (row < top_) {
     scroll_to(row);
@@ -146,7 +154,7 @@ void LineListControl::paint() {
   for (int place = first; place <= last; ++place) {
     const RECT row_rect{0, place * row_height_, client.right, (place + 1) * row_height_};
     const long long row = static_cast<long long>(top_) + place;
-    const bool selected = row == selected_;
+    const bool selected = selected_ >= 0 && row >= selection_first() && row <= selection_last();
     // The selection shown also while the list has not the focus, greyed then.
     const int background = !selected ? COLOR_WINDOW : focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
     const int foreground = !selected ? COLOR_WINDOWTEXT : focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
@@ -156,13 +164,13 @@ void LineListControl::paint() {
         row < rows_ ? drawn_text(static_cast<std::size_t>(row)) : std::wstring();
     ::ExtTextOutW(dc, text_left_, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
-    if (selected && focused) ::DrawFocusRect(dc, &row_rect);
+    if (row == selected_ && focused) ::DrawFocusRect(dc, &row_rect);
   }
   if (old_font != nullptr) ::SelectObject(dc, old_font);
   ::EndPaint(handle_, &paint);
 }
 
-void LineListControl::key_down(WPARAM key) {
+void LineListControl::key_down(WPARAM key, bool extend) {
   if (rows_ == 0) return;
   const long long page = std::max(1, rows_in_view() - 1);
   const long long at = selected_;
@@ -176,7 +184,7 @@ void LineListControl::key_down(WPARAM key) {
     case VK_END: row = rows_ - 1; break;
     default: return;
   }
-  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)));
+  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)), extend);
 }
 
 void LineListControl::scroll(WPARAM request) {
@@ -248,7 +256,7 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // the dialog's.
       return DLGC_WANTARROWS;
     case WM_KEYDOWN:
-      key_down(wparam);
+      key_down(wparam, ::GetKeyState(VK_SHIFT) < 0);
       return 0;
     case WM_VSCROLL:
       scroll(wparam);
@@ -268,12 +276,14 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SetFocus(handle_);
       const int y = static_cast<short>(HIWORD(lparam));
       const long long row = static_cast<long long>(top_) + std::max(0, y) / row_height_;
-      if (row < rows_ && row < top_ + rows_in_view()) select_row(static_cast<int>(row));
+      if (row < rows_ && row < top_ + rows_in_view()) {
+        select_row(static_cast<int>(row), (wparam & MK_SHIFT) != 0);
+      }
       return 0;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      redraw_row(selected_);
+      ::InvalidateRect(handle_, nullptr, FALSE);  // the selection's colours change
       return 0;
     default:
       break;

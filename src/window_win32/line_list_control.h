@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -10,7 +11,8 @@
 namespace talvex {
 
 // A shown line list: a control of its own that draws the rows in view and nothing
-// else, with single selection, like a list box. It holds no lines and keeps nothing per
+// else, like a list box: one row selected, or a run of rows from the row where a plain
+// key or click left the selection to the row a Shift key or Shift+click moved it to. It holds no lines and keeps nothing per
 // row: a row is asked of the list only when it is drawn, and choosing another row
 // redraws the two rows concerned, so a listing of ten million lines costs no more to
 // show, or to move about in, than the rows on screen. (The system's list view visits
@@ -36,10 +38,15 @@ class LineListControl : public LineListDisplay {
   void lines_changed(LinesChange change) override;
 
   [[nodiscard]] std::size_t row_count() const noexcept { return rows_; }
-  // The selected row, or -1.
+  // The row the selection was moved to last (the only one selected, unless Shift moved
+  // it), or -1.
   [[nodiscard]] int selected_row() const noexcept { return selected_; }
-  // Selects `row` (-1: none) and scrolls it into view.
-  void select_row(int row);
+  // The first and the last row selected, -1 for none.
+  [[nodiscard]] int selection_first() const noexcept { return std::min(anchor_, selected_); }
+  [[nodiscard]] int selection_last() const noexcept { return std::max(anchor_, selected_); }
+  // Selects `row` (-1: none), with the rows from the run's first when `extend`, and
+  // scrolls it into view.
+  void select_row(int row, bool extend = false);
   // The first row in view.
   [[nodiscard]] int top_row() const noexcept { return top_; }
 
@@ -58,7 +65,7 @@ class LineListControl : public LineListDisplay {
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void paint();
-  void key_down(WPARAM key);
+  void key_down(WPARAM key, bool extend);
   void scroll(WPARAM request);
   // Makes `row` the first in view, held to the rows there are.
   void scroll_to(long long row);
@@ -75,6 +82,7 @@ class LineListControl : public LineListDisplay {
   int rows_ = 0;  // counted in an int, as a scroll bar counts
   int top_ = 0;
   int selected_ = -1;
+  int anchor_ = -1;  // where the selected run starts
   HFONT font_ = nullptr;
   int row_height_ = 16;
   int text_left_ = 0;  // pixels left of a row's text
