@@ -44,7 +44,7 @@ RemovedOnSignal::RemovedOnSignal() noexcept {
 
   struct sigaction action {};
   action.sa_handler = remove_and_end;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned bit in some C libraries
   sigemptyset(&action.sa_mask);
   // One handler at a time: a second signal waits until the first has removed the file.
   for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);

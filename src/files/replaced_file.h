@@ -60,6 +60,9 @@ class ReplacedFile {
   bool regular_file_ = false;  // fsync() applies: the file written is a regular file
   int folder_ = -1;            // replacing: the folder of the target, where the temporary file is
   std::string target_name_;    // replacing: the target's name in folder_
+  // Replacing a file: its permission bits, set again at commit, as the kernel clears
+  // set-user-ID and set-group-ID when anyone but root writes the file.
+  unsigned kept_mode_ = 0;
   // What goes if the file is not committed: the temporary file, or a target this made
   // in place; relative to remove_at_.
   int remove_at_ = -1;  // AT_FDCWD once constructed

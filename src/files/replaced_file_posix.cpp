@@ -161,6 +161,7 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
            ((fresh.st_uid == old->st_uid && fresh.st_gid == old->st_gid) ||
             ::fchown(fd, old->st_uid, old->st_gid) == 0) &&
            ::fchmod(fd, old->st_mode & 07777) == 0;
+    kept_mode_ = old->st_mode & 07777;
   }
   if (!made) {
     if (fd >= 0) {
@@ -187,6 +188,8 @@ ReplacedFile::~ReplacedFile() {
 }
 
 void ReplacedFile::commit() {
+  if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 && ::fchmod(fd_, kept_mode_) != 0)
+    throw io_error_from_errno(errno, FileStep::kWrite);
   if (regular_file_ && system_calls.fsync(fd_) != 0)
     throw io_error_from_errno(errno, FileStep::kWrite);
   // The descriptor is gone whatever close() answers; retrying could close another.
