@@ -91,8 +91,7 @@ TEST_F(HardwareIncludeTest, EveryRegisterReadByNameAssemblesToItsAddressWithTheI
   const std::string& source = assembly.conversion.source;
   ASSERT_TRUE(source.starts_with("INCLUDE \"hardware.inc\"\r\n")) << source;
   for (const auto& [address, name] : named_registers()) {
-    EXPECT_NE(source.find(line_reading(name)), std::string::npos) << name << "\n"
-                                                                           << source;
+    EXPECT_NE(source.find(line_reading(name)), std::string::npos) << name << "\n" << source;
   }
 }
 
@@ -118,8 +117,7 @@ TEST_F(HardwareIncludeTest, ADottedSymbolFileNameAtARegistersAddressLeavesItTheR
     EXPECT_NE(source.find("Init:\r\n"), std::string::npos) << c.hardware_names;
     for (unsigned address = 0xFF00; address <= 0xFFFF; ++address) {
       const std::string_view name = hardware_register_name(static_cast<std::uint16_t>(address));
-      const std::string operand =
-          c.named && !name.empty() ? std::string(name) : number(address);
+      const std::string operand = c.named && !name.empty() ? std::string(name) : number(address);
       EXPECT_NE(source.find(line_reading(operand)), std::string::npos)
           << c.hardware_names << ": " << operand << "\n"
           << source;

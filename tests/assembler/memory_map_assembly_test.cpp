@@ -90,7 +90,8 @@ TEST_F(MemoryMapAssemblyTest, NoTypeTakesASectionWhereTheMapHasNoRegion) {
       if (region.region == Region::kNone) continue;
       const long bank = region.banked() ? static_cast<long>(region.first_bank) : -1;
       for (const unsigned address : {gap.start, gap.end - 1}) {
-        EXPECT_FALSE(placed(region.type, address, bank, 1)) << region.type << " at " << hex4(address);
+        EXPECT_FALSE(placed(region.type, address, bank, 1))
+            << region.type << " at " << hex4(address);
       }
     }
   }
