@@ -83,12 +83,12 @@ inline constexpr std::array kDiagnostics{
     // --in-place refuse: a file that cannot be replaced is not written in place.
     Diagnostic{DiagnosticId::kNotReplacedFolderTakesNoFile, Severity::kError,
                "%s is not written: its folder takes no new file, so it could only be "
-               "written in place, where a failure midway would damage it (--in-place safe "
-               "writes it there once the source is complete)"},
+               "written in place, where a failure midway would damage it; --in-place safe "
+               "writes it there once the source is complete"},
     Diagnostic{DiagnosticId::kNotReplacedOwnerNotKept, Severity::kError,
                "%s is not written: a new file could not keep its owner and group, so it "
-               "could only be written in place, where a failure midway would damage it "
-               "(--in-place safe writes it there once the source is complete)"},
+               "could only be written in place, where a failure midway would damage it; "
+               "--in-place safe writes it there once the source is complete"},
     // The command line's usage errors.
     Diagnostic{DiagnosticId::kBothFromStandardInput, Severity::kError,
                "The listing and the symbol file cannot both be read from standard input"},

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/reference_conversion.h"
 #include "support/run_program.h"
 #include "support/sample_listings.h"
@@ -174,6 +175,85 @@ TEST_F(TalvexConvertTest, RefusesUtf16AndSkipsAUtf8ByteOrderMark) {
   const ProgramResult classic = run_program({kConvert, folder_.write("bom.lst", bom_listing)});
   EXPECT_EQ(classic.exit_status, 0);
   EXPECT_EQ(classic.standard_output, kSource);
+}
+
+// A listing in UTF-16 or UTF-32 is named by its encoding and refused before the output
+// is made: over a file that can only be written in place, too, which keeps its bytes.
+TEST_F(TalvexConvertTest, RefusesWideTextByNameBeforeTheOutputIsMade) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string listing;
+    const char* encoding;
+  };
+  const std::string inner = folder_.file("inner");
+  std::filesystem::create_directory(inner);
+  const std::string target = folder_.write("inner/out.asm", "earlier source\r\n");
+  std::vector<std::string> command = {kConvert};
+  if (::geteuid() == 0) {
+    // As nobody, who may write the file but not make one beside it.
+    const std::string convert = folder_.file("talvex-convert");
+    std::filesystem::copy_file(kConvert, convert);
+    ASSERT_TRUE(testing::give_to_nobody(folder_.path().string()));
+    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", convert};
+  }
+  ASSERT_EQ(::chmod(inner.c_str(), 0555), 0);
+  for (const Case& c : {Case{"\xFF\xFE \x00 \x00 \x00" "0\x00" "1\x00"s, "UTF-16"},
+                        Case{"\xFE\xFF\x00 \x00 \x00" "0"s, "UTF-16"},
+                        Case{"\xFF\xFE\x00\x00 \x00\x00\x00" "0\x00\x00\x00"s, "UTF-32"},
+                        Case{"\x00\x00\xFE\xFF\x00\x00\x00 "s, "UTF-32"}}) {
+    const std::string listing = folder_.write("in.lst", c.listing);
+    for (const std::string& in : {listing, std::string("-")}) {
+      std::vector<std::string> arguments = command;
+      arguments.insert(arguments.end(), {in, "--dialect", "modern", "-o", target});
+      const ProgramResult result = run_program(arguments, in == "-" ? c.listing : "");
+      EXPECT_EQ(result.exit_status, 1) << c.encoding << " " << in;
+      EXPECT_EQ(result.standard_error, "The listing is "s + c.encoding +
+                                           " text; save it as UTF-8 or ANSI text (in "
+                                           "PowerShell: Out-File -Encoding ascii) and convert "
+                                           "that.\n")
+          << in;
+      EXPECT_EQ(read_file(target), "earlier source\r\n") << c.encoding << " " << in;
+    }
+  }
+  // --in-place refuse: not written, and the message says why.
+  std::vector<std::string> arguments = command;
+  arguments.insert(arguments.end(),
+                   {folder_.write("in.lst", kListing), "-o", target, "--in-place", "refuse"});
+  const ProgramResult refused = run_program(arguments);
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.standard_error,
+            target +
+                " is not written: its folder takes no new file, so it could only be written in "
+                "place, where a failure midway would damage it; --in-place safe writes it "
+                "there once the source is complete.\n");
+  EXPECT_EQ(read_file(target), "earlier source\r\n");
+  arguments.back() = "safe";
+  const ProgramResult written = run_program(arguments);
+  EXPECT_EQ(written.exit_status, 0) << written.standard_error;
+  EXPECT_EQ(read_file(target), kSource);
+  ::chmod(inner.c_str(), 0755);
+}
+
+// Messages about a file name it, each control character in the name shown as \xHH; the
+// errors that had only a number are said in words.
+TEST_F(TalvexConvertTest, SaysFileErrorsInWordsAndShowsNoControlCharacter) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string loop = folder_.file("loop");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string strange = folder_.file("a\x1B[2Jb\x07\xC2\x9B.lst");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_error;
+  };
+  for (const Case& c :
+       {Case{{kConvert, listing, "-o", loop},
+             "Cannot reach " + loop + ": its symbolic links lead round in a loop.\n"},
+        Case{{kConvert, strange},
+             "Cannot open file " + folder_.file("a\\x1B[2Jb\\x07\\xC2\\x9B.lst") + ".\n"}}) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error, c.standard_error);
+  }
 }
 
 // The window reads regular files only; the command line reads what a script gives it,
