@@ -76,6 +76,17 @@ inline void refuse_utf16(std::string_view first_line) {
   }
 }
 
+// The same for the first bytes of a listing, `start`, read without a UTF-8 byte-order
+// mark: these tell UTF-32 from UTF-16, which its first line, cut at the NUL that UTF-32
+// writes after the mark, cannot. Asked before anything is written.
+inline void refuse_wide_text(std::string_view start) {
+  using namespace std::string_view_literals;
+  if (start.starts_with("\xFF\xFE\0\0"sv) || start.starts_with("\0\0\xFE\xFF"sv)) {
+    throw Error(std::string(kUtf32ListingMessage));
+  }
+  refuse_utf16(start);
+}
+
 namespace listing_conversion_detail {
 
 // Gives `out` the lines of `written`, each of which ends in CR LF.

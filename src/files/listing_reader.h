@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "converter/text/byte_buffer.h"
@@ -16,7 +17,8 @@ namespace talvex {
 class ListingReader {
  public:
   // `fd` is a regular file open for reading; it stays open and is read from offset 0.
-  explicit ListingReader(NativeFile fd);
+  // An error said in words names it as `file_name`.
+  explicit ListingReader(NativeFile fd, std::string file_name = {});
 
   // Calls `visit(line)` for each line, from the first, until it returns false.
   template <class Visit>
@@ -36,6 +38,7 @@ class ListingReader {
   void read_more();
 
   NativeFile fd_;
+  std::string file_name_;
   ByteBuffer buffer_;
   std::size_t start_ = 0;     // where the unread lines begin in the buffer
   std::size_t filled_ = 0;    // how much of the buffer holds bytes read
