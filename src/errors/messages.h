@@ -31,4 +31,10 @@ inline constexpr std::string_view kUtf16ListingMessage =
     "The listing is UTF-16 text; save it as UTF-8 or ANSI text (in PowerShell: Out-File "
     "-Encoding ascii) and convert that";
 
+// A listing whose text is not the same when it is read again (a debugger still writing
+// its dump): its source would be made of two different listings.
+inline constexpr std::string_view kListingChangedMessage =
+    "The listing changed while it was converted (is a program still writing it?); convert "
+    "it again once it is complete";
+
 }  // namespace talvex

@@ -1,6 +1,7 @@
 #include "converter/modern/modern_source.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "converter/text/byte_lanes.h"
@@ -8,6 +9,8 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -127,7 +130,19 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
+ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts), runs_(facts.runs()) {}
+
+unsigned ModernSource::next_run_copy(std::uint16_t start) {
+  const std::optional<unsigned> copy = runs_.next(start);
+  if (!copy) throw Error(std::string(kListingChangedMessage));
+  return *copy;
+}
+
+void ModernSource::check_all_met() const {
+  if (lines_seen_ != facts_.lines() || !runs_.at_end()) {
+    throw Error(std::string(kListingChangedMessage));
+  }
+}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
@@ -146,7 +161,7 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (!run_end_.continued_by(listed.address)) {
     run_end_.start(listed.address);
-    open_run(listed.address, facts_.run_copy(run_++), converted_.before);
+    open_run(listed.address, next_run_copy(listed.address), converted_.before);
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
@@ -200,7 +215,7 @@ void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
     const auto address = static_cast<std::uint16_t>(listed.address + from);
     if (from != 0 && from == head) {
       run_end_.start(address);
-      open_run(address, facts_.run_copy(run_++), converted_.after);
+      open_run(address, next_run_copy(address), converted_.after);
     }
     if (from != 0 && labelled(from)) add_label_lines(address, copy_, converted_.after);
     std::uint32_t to = from + 1;

@@ -115,6 +115,11 @@ class ModernSource {
   template <class Out>
   [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
   void convert(std::string_view listing_line);
+  // The copy of the next run, which starts at `start`, as the first pass found it.
+  // Throws where the first pass found no such run: the listing changed between the passes.
+  unsigned next_run_copy(std::uint16_t start);
+  // Throws where the first pass took lines or runs that this one did not meet.
+  void check_all_met() const;
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
   void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
@@ -145,9 +150,10 @@ class ModernSource {
   std::size_t lines_seen_ = 0;
   std::size_t off_column_lines_ = 0;
   std::size_t first_off_column_line_ = 0;
-  // The run being written: where its lines so far end, its index and copy.
+  // The run being written: where its lines so far end, and its copy; the runs of the
+  // first pass, read in turn.
   RunEnd run_end_;
-  std::size_t run_ = 0;
+  RunList::Reader runs_;
   unsigned copy_ = 0;
   Region region_ = Region::kNone;
   bool placed_ = false;
@@ -196,6 +202,7 @@ void ModernSource::write_other(std::string_view listing_line, Out& out) {
 
 template <class Out>
 void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere) {
+  check_all_met();
   if (in_load_) out.write_line("ENDL");
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
