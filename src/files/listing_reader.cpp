@@ -19,11 +19,21 @@ constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
 ListingReader::ListingReader(NativeFile fd) : fd_(fd) { buffer_.resize_unwritten(kBlockSize); }
 
-void ListingReader::start_over() noexcept {
+void ListingReader::start_over() {
+  check_unchanged();
   start_ = 0;
   filled_ = 0;
   offset_ = 0;
   at_end_ = false;
+}
+
+void ListingReader::check_unchanged() {
+  const FileStamp stamp = stamp_of(fd_);
+  if (!stamp_) {
+    stamp_ = stamp;
+  } else if (stamp != *stamp_) {
+    throw Error(std::string(kListingChangedMessage));
+  }
 }
 
 void ListingReader::read_more() {
