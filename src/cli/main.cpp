@@ -205,13 +205,9 @@ int main(int argc, char** argv) {
     const talvex::ConversionReport report =
         convert(listing, output_file, form,
                 talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
-    // Nothing dropped without a word: the bytes of such lines are not in the source.
-    if (report.off_column_lines != 0) {
-      const std::size_t count = report.off_column_lines;
-      std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
-                << " like listed instructions off their columns as comments, so their bytes are "
-                   "not in the source; the first is line "
-                << report.first_off_column_line << ".\n";
+    // Nothing dropped or misread without a word.
+    for (const std::string& warning : talvex::report_warnings(report)) {
+      talvex::write_text(talvex::standard_error(), warning + '\n');
     }
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');

@@ -31,6 +31,34 @@ inline constexpr std::string_view kUtf16ListingMessage =
     "The listing is UTF-16 text; save it as UTF-8 or ANSI text (in PowerShell: Out-File "
     "-Encoding ascii) and convert that";
 
+// The lines of a listing that look like listed instructions off their columns (a tab for
+// blanks, a column more or less): the modern form keeps them as comments; the classic
+// form reads them by its columns as any other line.
+[[nodiscard]] inline std::string off_column_kept_message(std::size_t count, std::size_t first) {
+  return "Kept " + std::to_string(count) +
+         (count == 1 ? " line that looks" : " lines that look") +
+         " like listed instructions off their columns as comments, so their bytes are not in "
+         "the source; the first is line " +
+         std::to_string(first) + ".";
+}
+[[nodiscard]] inline std::string off_column_read_message(std::size_t count, std::size_t first) {
+  return std::to_string(count) + (count == 1 ? " line looks" : " lines look") +
+         " like listed instructions off their columns and " +
+         (count == 1 ? "was" : "were") +
+         " converted by the columns, so " + (count == 1 ? "its" : "their") +
+         " source is not that instruction; the first is line " +
+         std::to_string(first) + ".";
+}
+
+// Most lines that look like listed instructions stand a column or two off the columns:
+// the listing was shifted, as a copy and paste may shift it.
+[[nodiscard]] inline std::string shifted_listing_message(std::size_t count, std::size_t first) {
+  return std::to_string(count) + (count == 1 ? " line stands" : " lines stand") +
+         " one or two columns off the listing's columns, most of those that look like listed "
+         "instructions: was the listing shifted when it was copied? The first is line " +
+         std::to_string(first) + "; the lines were converted as their columns say.";
+}
+
 // A listing whose text is not the same when it is read again (a debugger still writing
 // its dump): its source would be made of two different listings.
 inline constexpr std::string_view kListingChangedMessage =

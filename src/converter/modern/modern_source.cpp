@@ -103,24 +103,6 @@ struct Comment {
   return {text.front() == ';' ? "    " : "    ; ", text};
 }
 
-// Whether a line that is no instruction line in the listing's columns looks like one
-// shifted off them: after blanks or tabs, an address of four hex digits, blanks or tabs,
-// and a byte of two, then a blank, a tab or the end.
-bool looks_listed(std::string_view line) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t at = 0;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (line.size() < at + 4 || !is_hex_number(line.substr(at, 4))) return false;
-  at += 4;
-  const std::size_t address_end = at;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (at == address_end || line.size() < at + 2 || !is_hex_number(line.substr(at, 2))) {
-    return false;
-  }
-  at += 2;
-  return at == line.size() || blank(line[at]);
-}
-
 // The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
 void append_copy(std::string& out, unsigned copy) {
   if (copy == 0) return;
@@ -151,9 +133,6 @@ void ModernSource::convert(std::string_view listing_line) {
   converted_.comment = {};
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
-    if (looks_listed(listing_line)) {
-      if (off_column_lines_++ == 0) first_off_column_line_ = lines_seen_;
-    }
     const std::string_view text = without_trailing_blanks(listing_line);
     converted_.instruction = text.empty() ? std::string_view{} : std::string_view("; ");
     converted_.comment = text;

@@ -51,13 +51,6 @@ class ModernSource {
   // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
-  // The lines kept as comments that look like listed instructions off their columns, and
-  // the number of the first (counted from 1 among the lines written).
-  [[nodiscard]] std::size_t off_column_lines() const noexcept { return off_column_lines_; }
-  [[nodiscard]] std::size_t first_off_column_line() const noexcept {
-    return first_off_column_line_;
-  }
-
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
   // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
   // none.
@@ -148,8 +141,6 @@ class ModernSource {
 
   const AddressFacts& facts_;
   std::size_t lines_seen_ = 0;
-  std::size_t off_column_lines_ = 0;
-  std::size_t first_off_column_line_ = 0;
   // The run being written: where its lines so far end, and its copy; the runs of the
   // first pass, read in turn.
   RunEnd run_end_;

@@ -73,9 +73,9 @@ class AddressFacts {
   // declared in RAM sections (ram_section_lines); it must outlive this object.
   AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names = nullptr);
 
-  // Takes the next listing line of the first pass. Inline: every line of a listing
-  // passes through here.
-  void take(std::string_view listing_line);
+  // Takes the next listing line of the first pass; gives whether it is an instruction
+  // line. Inline: every line of a listing passes through here.
+  bool take(std::string_view listing_line);
   // Ends the first pass.
   void finish();
 
@@ -281,10 +281,10 @@ class AddressFacts {
   std::uint32_t first_named_ = 0x10000;
 };
 
-inline void AddressFacts::take(std::string_view listing_line) {
+inline bool AddressFacts::take(std::string_view listing_line) {
   ++lines_;
   ListedBytes listed;
-  if (!read_listed_bytes(listing_line, listed)) return;
+  if (!read_listed_bytes(listing_line, listed)) return false;
   if (!run_end_.continued_by(listed.address)) start_run(listed.address);
   // A line past the run's last address would wrap; its start is no new address.
   if (run_lines_ < run_starts_.size() || more_run_starts()) {
@@ -293,7 +293,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) {
     split_run(end);
-    return;
+    return true;
   }
   run_end_.lines_end = end;
   // About one line in six branches, unpredictably: the target's bit is or-ed in on every
@@ -306,6 +306,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const auto target = relative ? relative_target(listed.address, listed.byte(1))
                                : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
+  return true;
 }
 
 template <class Visit>
