@@ -72,7 +72,7 @@ TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
     std::string standard_output;
   };
   const std::string head = "SECTION \"code_0150\", ROM0[$0150]\r\n jp   Loop\r\nLoop:\r\n";
-  const std::string tail = " xor  a,a\r\n jr   nz,Loop\r\n";
+  const std::string tail = " xor  a\r\n jr   nz,Loop\r\n";
   for (const Case& c :
        {Case{{kConvert, listing, "--dialect", "modern", "--symbols", symbols},
              head + tail + " call Far1\r\n reti\r\nDEF Far1 EQU $4000\r\n"},
@@ -297,7 +297,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
 TEST_F(TalvexConvertTest, ClassicIsTheDefaultAndModernIsChosenByName) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string modern =
-      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a,a\r\n"
+      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a\r\n"
       " jr   nz,L0153\r\n call L4000\r\n reti\r\nDEF L4000 EQU $4000\r\n";
   struct Case {
     std::vector<std::string> arguments;

@@ -124,6 +124,13 @@ struct Instruction {
 // The instruction that `bytes` begin with, at `at`, read by the opcode's fields
 // x (bits 7-6), y (5-3), z (2-0), p (5-4) and q (3). Operand bytes that the line lacks
 // read as 0: the caller compares the length with the line's byte count.
+// The operands of ALU operation `y` (add adc sub sbc and xor or cp) with `source`: "a"
+// first for add, adc and sbc as gbz80(7) writes them, implicit for the others.
+std::vector<std::string> with_accumulator(unsigned y, const std::string& source) {
+  if (y == 0 || y == 1 || y == 3) return {"a", source};
+  return {source};
+}
+
 Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
   const std::vector<std::string> r = {"b", "c", "d", "e", "h", "l", "[hl]", "a"};
   const std::vector<std::string> rp = {"bc", "de", "hl", "sp"};
@@ -185,7 +192,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
     if (z == 7) set(1, misc[y]);
   }
   if (x == 1) (y == 6 && z == 6) ? set(1, "halt") : set(1, "ld", {r[y], r[z]});
-  if (x == 2) set(1, alu[y], {"a", r[z]});
+  if (x == 2) set(1, alu[y], with_accumulator(y, r[z]));
   if (x == 3) {
     if (z == 0) {
       if (y < 4) set(1, "ret", {cc[y]});
@@ -225,7 +232,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
       if (q == 0) set(1, "push", {rp2[p]});
       if (q == 1 && p == 0) set(3, "call", {""}), branch(a16);
     }
-    if (z == 6) set(2, alu[y], {"a", n8});
+    if (z == 6) set(2, alu[y], with_accumulator(y, n8));
     if (z == 7) set(1, "rst", {hex(y * 8, 2, "$")});
   }
   return in;
