@@ -186,18 +186,25 @@ int main(int argc, char** argv) {
     // Read before anything is written, so that a malformed file leaves no output.
     const talvex::RomBanks banks = *talvex::RomBanks::from_text(bank_text);
     std::optional<talvex::SymbolNames> symbols;
+    const std::string symbol_name = symbol_file == kStandardStream || symbol_file.empty()
+                                        ? symbol_file
+                                        : talvex::full_name(symbol_file);
     if (symbol_file == kStandardStream) {
-      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
+      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), symbol_name, banks));
     } else if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
-      if (symbols->skipped_names != 0) {
-        const std::size_t skipped = symbols->skipped_names;
-        talvex::write_text(talvex::standard_error(),
-                           "Left out " + std::to_string(skipped) +
-                               (skipped == 1 ? " name" : " names") +
-                               " of the symbol file that RGBDS cannot take as a label or that "
-                               "the source makes for another address.\n");
-      }
+      symbols.emplace(talvex::read_symbol_file(symbol_name, banks));
+    }
+    if (symbols && symbols->one_field_lines != 0) {
+      talvex::write_text(talvex::standard_error(),
+                         talvex::one_field_lines_message(symbol_name, symbols->one_field_lines,
+                                                         symbols->first_one_field_line) +
+                             "\n");
+    }
+    if (symbols && symbols->skipped_names != 0) {
+      talvex::write_text(
+          talvex::standard_error(),
+          talvex::left_out_names_message(symbols->skipped_names, symbols->first_skipped_line) +
+              "\n");
     }
     // --hardware-names takes only the choices' ids.
     const talvex::HardwareNames hardware =

@@ -139,6 +139,32 @@ TEST_F(SymbolFilesTest, AListOfBanksNamesEachCopyFromItsBank) {
   }
 }
 
+// A name of the shape of a made label, "L4000", given to the second copy of $4000: the
+// first copy's label of that address is made so, and a target. The name is left out, so
+// that the source defines each label once and builds.
+TEST_F(SymbolFilesTest, ANameShapedLikeTheFirstCopysMadeLabelIsLeftOutForALaterCopy) {
+  const std::string program =
+      "SECTION \"one\", ROMX[$4000], BANK[1]\n jr @\n"
+      "SECTION \"two\", ROMX[$4000], BANK[2]\nL4000:: jr L4000\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  ASSERT_NE(original.symbols.find("02:4000 L4000\n"), std::string::npos) << original.symbols;
+  const std::string listing = listed_rom_bank(original.rom, 1) + listed_rom_bank(original.rom, 2);
+  const Conversion conversion =
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "1,2"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_NE(conversion.messages.find("Left out 1 name"), std::string::npos) << conversion.messages;
+  for (const char* made : {"L4000:\r\n jr   L4000\r\n", "L4000_1:\r\n jr   L4000_1\r\n"}) {
+    EXPECT_NE(conversion.source.find(made), std::string::npos) << made;
+  }
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  ASSERT_GE(rebuilt.rom.size(), 3U * 0x4000);
+  EXPECT_TRUE(std::equal(original.rom.begin() + 0x4000, original.rom.begin() + 3 * 0x4000,
+                         rebuilt.rom.begin() + 0x4000));
+}
+
 // Names in RAM, in several banks and several at one address, become labels declared in
 // RAM sections, which stop where code listed in HRAM starts (rgblink refuses an overlap);
 // that code keeps its names on its lines. "rgblink -n" on the
