@@ -9,6 +9,7 @@ using O = OperandBytes;
 constexpr std::uint8_t length_of(OperandBytes operand) noexcept {
   switch (operand) {
     case O::kNone:
+    case O::kRestart:
       return 1;
     case O::kWord:
     case O::kTarget:
@@ -132,7 +133,8 @@ constexpr std::array<InstructionForm, 256> kForms = [] {
       t[0x80 + 8 * r + s] = form(kArithmetic[r], Joined(kAccumulator[r], kRegisters[s]).view());
     }
     t[0xC6 + 8 * r] = form(kArithmetic[r], Joined(kAccumulator[r], "#").view(), O::kByte);
-    t[0xC7 + 8 * r] = form("rst", kRestarts[r]);
+    // The vector's number follows the operand's place: written where it has no name.
+    t[0xC7 + 8 * r] = form("rst", Joined("#", kRestarts[r]).view(), O::kRestart);
   }
   t[0x76] = form("halt");
   constexpr std::array<std::string_view, 4> kConditions = {"nz", "z", "nc", "c"};
