@@ -214,10 +214,10 @@ TEST(ModernSource, PlacesEveryRunAtItsAddress) {
        {"SECTION \"code_8000\", ROM0", "LOAD \"ram_8000\", VRAM[$8000]", " nop", "ENDL",
         "SECTION \"code_A000\", ROM0", "LOAD \"ram_A000\", SRAM[$A000]", " nop", "ENDL",
         "SECTION \"code_D000\", ROM0", "LOAD \"ram_D000\", WRAMX[$D000]", " nop", "ENDL"}},
-      {"no section type holds echo RAM: its bytes stay bytes, its labels are defined",
+      {"no section type holds echo RAM: its bytes stay bytes, and name no label",
        {"     E000 18 FE        jr   E000", "     FFFF 00"},
        {"SECTION \"bytes_E000\", ROM0", " db   $18,$FE", "SECTION \"bytes_FFFF\", ROM0",
-        " db   $00", "DEF LE000 EQU $E000"}},
+        " db   $00"}},
       {"a second copy of $4000 goes to the next bank, its branches to its own labels",
        {"     4000 C3 03 40", "     4003 18 FE", "     4000 C3 03 40", "     4003 18 FE",
         "     0150 CD 03 40"},
@@ -308,7 +308,7 @@ TEST(ModernSource, DefinesOnlyTheNamesThatOperandsName) {
                    " call EchoCalled", " jp   L0300", "SECTION \"bytes_E000\", ROM0", " db   $00",
                    " db   $00", "SECTION \"code_4000\", ROMX[$4000], BANK[511]", " nop",
                    "SECTION \"bytes_4000_1\", ROM0", " db   $00", " db   $C3,$01,$40",
-                   "DEF L0300 EQU $0300", "DEF L4001 EQU $4001", "DEF wRead EQU $C001",
+                   "DEF L0300 EQU $0300", "DEF wRead EQU $C001",
                    "DEF wAsAValue EQU $C002", "DEF EchoCalled EQU $E003"}));
 }
 
@@ -395,7 +395,7 @@ TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
   EXPECT_EQ(
       convert({"     0150 C3 00 03", "     E000 18 FE"}, {&names, 1}),
       (Lines{"SECTION \"code_0150\", ROM0[$0150]", " jp   L0300", "SECTION \"bytes_E000\", ROM0",
-             " db   $18,$FE", "DEF L0300 EQU $0300", "DEF LE000 EQU $E000"}));
+             " db   $18,$FE", "DEF L0300 EQU $0300"}));
 }
 
 struct NamedPlace {
@@ -419,13 +419,11 @@ TEST(ModernSource, SplitsLinesAtNames) {
       {"a name at the second byte; the comment stays with the first piece",
        {{0x0151, "Header"}},
        {"     0150 C3 34 12        jp   1234     ; entry"},
-       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3    ; entry", "Header:", " db   $34,$12",
-        "DEF L1234 EQU $1234"}},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3    ; entry", "Header:", " db   $34,$12"}},
       {"a name at the third byte",
        {{0x0152, "Header"}},
        {"     0150 C3 34 12"},
-       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3,$34", "Header:", " db   $12",
-        "DEF L1234 EQU $1234"}},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3,$34", "Header:", " db   $12"}},
       {"two names inside one instruction, and one where it starts",
        {{0x0150, "Start"}, {0x0151, "One"}, {0x0152, "Two"}},
        {"     0150 21 34 12"},
@@ -449,7 +447,7 @@ TEST(ModernSource, SplitsLinesAtNames) {
        {{0x0150, "Start"}, {0x0153, "Start.inner"}},
        {"     0150 00", "     0151 C3 00 C0", "     0154 18 FD"},
        {"SECTION \"code_0150\", ROM0[$0150]", "Start:", " nop", " db   $C3,$00",
-        "Start.inner:", " db   $C0", " jr   Start.inner", "DEF LC000 EQU $C000"}},
+        "Start.inner:", " db   $C0", " jr   Start.inner"}},
       {"in code listed in RAM, inside its LOAD block",
        {{0xFF81, "hDmaStart"}},
        {"     FF80 3E C0"},

@@ -706,10 +706,8 @@ class ModernForm {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
-      // A name is used; so is a made label of a copy past the first.
-      if (label(in.address, chosen) == name_of(in.address, chosen) || chosen != 0) {
-        used_.insert(chosen << 16 | in.address);
-      }
+      // The label named is used, a name or a made one.
+      used_.insert(chosen << 16 | in.address);
     }
     if (in.named == Instruction::Named::kMemory) {
       const std::string name = operand_name(in.address, 0);
@@ -767,9 +765,7 @@ class ModernForm {
   // branch names it), a name where an operand names it.
   bool needs_definition(unsigned address, unsigned copy) const {
     const std::string name = name_of(address, copy);
-    if (name.empty() || label(address, copy) != name) {
-      return copy == 0 ? targets_.contains(address) : used_.contains(copy << 16 | address);
-    }
+    if (name.empty() || label(address, copy) != name) return used_.contains(copy << 16 | address);
     // A declared name is defined by its RAM section.
     return used_.contains(copy << 16 | address) && !declared(address);
   }

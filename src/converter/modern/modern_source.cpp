@@ -296,7 +296,11 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned target_copy = facts_.branch_copy(target, copy);
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
-    if (target_copy != 0) note_own_made_label(target, target_copy);
+    if (target_copy != 0) {
+      note_own_made_label(target, target_copy);
+    } else {
+      used_.mark(target, 0);
+    }
     return write_made_label(at, target, target_copy);
   }
   used_.mark(target, target_copy);
@@ -385,6 +389,8 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
       const bool own_copy =
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
       if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
+      // Copy 0's label, where the branch names it, needs its DEF line where no line has it.
+      used_.mark_first_if(static_cast<std::uint16_t>(value), branch & (!own_copy | (copy == 0)));
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }
