@@ -6,7 +6,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -243,6 +245,90 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
     EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}))
         << c.what;
   }
+}
+
+// A file that can only be written in place (its folder takes no new file) for one whom
+// permission bits stop: the user nobody where the tests run as root, else the user
+// running them. Gives the file's name; `enter()` makes a child process that user.
+struct InPlaceOnly {
+  std::string name;
+  bool (*enter)();
+};
+
+InPlaceOnly in_place_only(const testing::TempFolder& folder) {
+  const std::string inner = folder.file("inner");
+  std::filesystem::create_directory(inner);
+  const std::string name = folder.write("inner/out.asm", kOld);
+  const bool root = ::geteuid() == 0;
+  if (root && ::chown(name.c_str(), testing::kNobody, testing::kNobody) != 0) return {};
+  if (::chmod(inner.c_str(), 0555) != 0 || ::chmod(folder.path().c_str(), 0755) != 0) return {};
+  return {name, root ? testing::become_nobody : [] { return true; }};
+}
+
+// The old bytes stay until the source is complete: nothing reaches the file before
+// commit(), neither a failed write nor a signal harms it, and --in-place refuse leaves it
+// alone with a message that says why.
+TEST_F(ReplacedFileTest, AFileWrittenInPlaceKeepsItsBytesUntilTheSourceIsComplete) {
+  const testing::TempFolder folder;
+  const InPlaceOnly target = in_place_only(folder);
+  ASSERT_FALSE(target.name.empty());
+  const ino_t inode = status_of(target.name).st_ino;
+  const std::string big(64 << 10, 'x');
+  const auto in_child = [&](const std::function<std::string()>& body) {
+    return testing::verdict_of_child(
+        [&] { return target.enter() ? body() : std::string("could not become the user"); });
+  };
+  // Written but not committed, past a file size limit, and ended by TERM.
+  EXPECT_EQ(in_child([&]() -> std::string {
+              {
+                ReplacedFile file(target.name);
+                write_all(file.fd(), kNew);
+                if (read_file(target.name) != kOld) return "new bytes before commit";
+              }
+              if (read_file(target.name) != kOld) return "changed without commit";
+              if (!testing::limit_file_size(4096)) return "no file size limit";
+              try {
+                ReplacedFile file(target.name);
+                write_all(file.fd(), big);
+                return "written past the limit";
+              } catch (const std::exception&) {
+              }
+              return "";
+            }),
+            "");
+  EXPECT_EQ(read_file(target.name), kOld);
+  EXPECT_EQ(testing::verdict_of_child([&]() -> std::string {
+              if (!target.enter()) return "could not become the user";
+              ReplacedFile file(target.name);
+              write_all(file.fd(), kNew);
+              ::raise(SIGTERM);
+              return "not ended by TERM";
+            }),
+            "the child process died of signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(read_file(target.name), kOld);
+  // Refused: the message says why.
+  EXPECT_EQ(in_child([&]() -> std::string {
+              try {
+                ReplacedFile file(target.name, PipeReader::kAwait, InPlace::kRefuse);
+                return "not refused";
+              } catch (const Error& error) {
+                const std::string expected =
+                    target.name +
+                    " is not written: its folder takes no new file, so it could only be "
+                    "written in place, where a failure midway would damage it; --in-place "
+                    "safe writes it there once the source is complete";
+                return error.what() == expected ? "" : error.what();
+              }
+            }),
+            "");
+  EXPECT_EQ(read_file(target.name), kOld);
+  // Committed: the same file, with the new bytes, larger and then smaller than the old.
+  for (const std::string& bytes : {big, kNew}) {
+    EXPECT_EQ(in_child([&] { return save(target.name, bytes); }), "");
+    EXPECT_EQ(read_file(target.name), bytes);
+  }
+  EXPECT_EQ(status_of(target.name).st_ino, inode);
+  EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}));
 }
 
 // A name as long as a name part may be (255 bytes) still gets a temporary file beside it,

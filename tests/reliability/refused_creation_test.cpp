@@ -26,7 +26,7 @@ int refused = 0;  // how often it did
 SystemCalls system_calls_before = system_calls;
 
 int refusing_openat(int folder, const char* name, int flags, mode_t mode) {
-  if ((flags & O_CREAT) != 0) {
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
     ++refused;
     errno = refusal;
     return -1;

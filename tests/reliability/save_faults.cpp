@@ -46,15 +46,20 @@ const SaveFault kSaveFaults[] = {
      [](const TempFolder& folder) { return folder.write("old.asm", old_source()); }, "Disk full",
      "Disk full.", true},
     {"FileTooLargeOverExistingFile", Surroundings::kFileSizeLimit,
-     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); }, "I/O error 27",
-     "I/O error 27.", true},
+     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); },
+     "%s cannot grow so large: the size limit of this session (ulimit -f) or of its file system "
+     "stops it",
+     "%s cannot grow so large: the size limit of this session (ulimit -f) or of its file system "
+     "stops it.",
+     true},
     {"Folder", Surroundings::kAsIs,
      [](const TempFolder& folder) {
        const std::string name = folder.file("1.asm");
        std::filesystem::create_directory(name);
        return name;
      },
-     "File access denied", "File access denied.", false},
+     "File access denied", "File access denied.", false,
+     "%s is a folder; name a file in it to write the source to."},
     {"IntoMissingFolder", Surroundings::kAsIs,
      [](const TempFolder& folder) { return folder.file("no-such-folder/1.asm"); },
      "Invalid filename", "Invalid filename.", false},
@@ -146,8 +151,16 @@ bool possible(Surroundings surroundings) {
          small_file_systems_available();
 }
 
+std::string filled_with_name(std::string text, const std::string& name) {
+  if (const std::size_t mark = text.find("%s"); mark != std::string::npos) {
+    text.replace(mark, 2, name);
+  }
+  return text;
+}
+
 std::string save_fault_differences(const SaveFault& fault, const TempFolder& folder,
-                                   const std::function<SaveOutcome(const std::string&)>& save) {
+                                   const std::function<SaveOutcome(const std::string&)>& save,
+                                   bool by_convert) {
   if (!enter_before_files(fault.surroundings, folder)) return "no small file system";
   const std::string name = fault.prepare(folder);
   const std::map<std::string, std::string> files_before = folder.contents();
@@ -157,7 +170,8 @@ std::string save_fault_differences(const SaveFault& fault, const TempFolder& fol
   const SaveOutcome outcome = save(name);
 
   std::string differences;
-  if (outcome.report != fault.report) differences += " report \"" + outcome.report + "\";";
+  const char* report = by_convert && fault.convert_report ? fault.convert_report : fault.report;
+  if (outcome.report != filled_with_name(report, name)) differences += " report \"" + outcome.report + "\";";
   if (outcome.said_created && *outcome.said_created != fault.end_marker_added) {
     differences += " said created: " + std::to_string(*outcome.said_created) + ";";
   }

@@ -51,6 +51,20 @@ int openat_after_another(int folder, const char* name, int flags, mode_t mode) {
   return system_calls_before.openat(folder, name, flags, mode);
 }
 
+// The same for a file made without a name and given one when it is complete.
+int linkat_after_another(int from_folder, const char* from, int to_folder, const char* to,
+                         int flags) {
+  if (taken_here.size() < kTaken) {
+    const int fd = ::openat(to_folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, kTakenBytes, sizeof kTakenBytes - 1);
+      ::close(fd);
+      taken_here.emplace_back(to);
+    }
+  }
+  return system_calls_before.linkat(from_folder, from, to_folder, to, flags);
+}
+
 ino_t inode_of(const std::string& name) {
   struct stat status {};
   return ::stat(name.c_str(), &status) == 0 ? status.st_ino : 0;
@@ -84,7 +98,10 @@ class TakenNameTest : public ::testing::TestWithParam<SaveWay> {
   std::string save(const std::string& target, bool taken, std::vector<std::string>& taken_names) {
     const SaveWay& way = GetParam();
     if (!way.by_convert) {
-      if (taken) system_calls.openat = openat_after_another;
+      if (taken) {
+        system_calls.openat = openat_after_another;
+        system_calls.linkat = linkat_after_another;
+      }
       std::string error;
       try {
         save_source(target, kListing, way.modern ? SourceForm::kModern : SourceForm::kClassic, {},
