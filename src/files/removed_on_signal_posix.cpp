@@ -62,7 +62,9 @@ extern "C" void remove_and_end(int signal) {
   if (armed != 0) ::unlinkat(removed_folder, removed_name.data(), 0);
   // The action from before (most often the default) is put back: once this handler
   // returns, the signal, raised again, does what it would have done without it.
-  if (signal > 0 && signal < kMostSignals) ::sigaction(signal, &before[signal], nullptr);
+  if (signal > 0 && signal < kMostSignals) {
+    ::sigaction(signal, &before[static_cast<std::size_t>(signal)], nullptr);
+  }
   ::raise(signal);
 }
 
@@ -87,11 +89,11 @@ RemovedOnSignal::RemovedOnSignal() noexcept {
   // One handler at a time: a second signal waits until the first has removed the file.
   action.sa_mask = ending_signals();
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    installed[signal] = false;
+    const auto at = static_cast<std::size_t>(signal);
+    installed[at] = false;
     if (sigismember(&action.sa_mask, signal) != 1) continue;
-    installed[signal] = ::sigaction(signal, nullptr, &before[signal]) == 0 &&
-                        before[signal].sa_handler != SIG_IGN &&
-                        ::sigaction(signal, &action, nullptr) == 0;
+    installed[at] = ::sigaction(signal, nullptr, &before[at]) == 0 &&
+                    before[at].sa_handler != SIG_IGN && ::sigaction(signal, &action, nullptr) == 0;
   }
 }
 
@@ -128,7 +130,8 @@ int RemovedOnSignal::link(int fd, int folder, const std::string& name) noexcept 
 RemovedOnSignal::~RemovedOnSignal() {
   if (!guarding_) return;
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    if (installed[signal]) ::sigaction(signal, &before[signal], nullptr);
+    const auto at = static_cast<std::size_t>(signal);
+    if (installed[at]) ::sigaction(signal, &before[at], nullptr);
   }
   armed = 0;
   taken.store(false);
