@@ -266,7 +266,8 @@ void ReplacedFile::copy_into_target() {
     if (got == 0) break;
     for (std::size_t written = 0; written < got;) {
       const ssize_t put =
-          ::pwrite(held_target_, block.data() + written, got - written, offset + written);
+          ::pwrite(held_target_, block.data() + written, got - written,
+                   offset + static_cast<off_t>(written));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) throw io_error_from_errno(put < 0 ? errno : ENOSPC, FileStep::kWrite);
       written += static_cast<std::size_t>(put);
