@@ -149,9 +149,10 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader pipe_reader,
   // source is complete, or it is not written at all.
   if (in_place == InPlace::kRefuse) {
     ::close(target);
-    throw Error(diagnostic_text(owner_lost ? DiagnosticId::kNotReplacedOwnerNotKept
-                                           : DiagnosticId::kNotReplacedFolderTakesNoFile,
-                                {shown_file_name(file_name)}));
+    const DiagnosticId why = !same_file  ? DiagnosticId::kNotReplacedNameLeadsNowhere
+                             : owner_lost ? DiagnosticId::kNotReplacedOwnerNotKept
+                                          : DiagnosticId::kNotReplacedFolderTakesNoFile;
+    throw Error(diagnostic_text(why, {shown_file_name(file_name)}));
   }
   fd_ = open_holding_file();
   if (fd_ < 0) {
