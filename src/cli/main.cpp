@@ -294,13 +294,8 @@ int main(int argc, char** argv) {
     const talvex::ConversionReport report =
         convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),
                 to_standard_output);
-    // Nothing dropped without a word: the bytes of such lines are not in the source.
-    if (report.off_column_lines != 0) {
-      const std::size_t count = report.off_column_lines;
-      warn(talvex::diagnostic_text(
-          talvex::DiagnosticId::kOffColumnLines,
-          {std::to_string(count), std::to_string(report.first_off_column_line)}, count));
-    }
+    // Nothing dropped or misread without a word.
+    for (const std::string& warning : talvex::report_warnings(report)) warn(warning);
   } catch (const talvex::IoError& error) {
     // A reader that went away wants no more: the program ends as a broken pipe ends it.
     if (to_standard_output && error.reader_went_away()) return talvex::end_as_broken_pipe();

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "converter/code_mode.h"
 #include "converter/program/address_facts.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/classic/classic_line_writer.h"
+#include "converter/text/column_check.h"
 #include "converter/text/end_marker.h"
 #include "converter/names/hardware_names.h"
 #include "converter/modern/modern_source.h"
@@ -55,13 +57,39 @@ inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
 // the source with `write_line(text)` or `write_line(first, second, third)`; an output
 // that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
 // nearly all of them.
-// What a conversion tells besides its source: the lines that the modern form keeps as
-// comments although they look like listed instructions off their columns (a tab for
-// blanks, a column more or less), and the number of the first.
+// What a conversion tells besides its source, for warnings: the lines that look like
+// listed instructions off their columns (a tab for blanks, a column more or less), which
+// the modern form keeps as comments and the classic form reads by its columns; those of
+// them that would be instruction lines a column or two to the left or right, where they
+// are most of the lines that look like listed instructions (a listing shifted when it was
+// copied), else none; and the number of the first of each, counted from 1.
 struct ConversionReport {
+  SourceForm form = kDefaultForm;
   std::size_t off_column_lines = 0;
   std::size_t first_off_column_line = 0;
+  std::size_t shifted_lines = 0;
+  std::size_t first_shifted_line = 0;
 };
+
+// The warnings of `report`, one line each, without a line end or the full stop that
+// error_report_text adds.
+[[nodiscard]] inline std::vector<std::string> report_warnings(const ConversionReport& report) {
+  std::vector<std::string> warnings;
+  if (report.shifted_lines != 0) {
+    warnings.push_back(diagnostic_text(
+        DiagnosticId::kShiftedListing,
+        {std::to_string(report.shifted_lines), std::to_string(report.first_shifted_line)},
+        report.shifted_lines));
+  }
+  if (report.off_column_lines != 0) {
+    warnings.push_back(diagnostic_text(
+        report.form == SourceForm::kModern ? DiagnosticId::kOffColumnLines
+                                           : DiagnosticId::kOffColumnRead,
+        {std::to_string(report.off_column_lines), std::to_string(report.first_off_column_line)},
+        report.off_column_lines));
+  }
+  return warnings;
+}
 
 template <class ReadLines, class Out>
 ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
@@ -116,14 +144,22 @@ auto without_byte_order_mark(ReadLines& read_lines) {
   };
 }
 
+// The report of a conversion whose first pass `columns` saw.
+inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
+  return {form, columns.off_column_lines(), columns.first_off_column_line(),
+          columns.shifted_lines(), columns.first_shifted_line()};
+}
+
 template <class ReadLines, class Out>
-void convert_classic(ReadLines&& listing_lines, Out& out) {
+ConversionReport convert_classic(ReadLines&& listing_lines, Out& out) {
   // A byte-order mark is no part of the first line's columns.
   const auto read_lines = without_byte_order_mark(listing_lines);
   TargetCollection collection;
-  read_lines([&collection](std::string_view line) {
+  ColumnCheck columns;
+  read_lines([&collection, &columns](std::string_view line) {
     if (is_end_marker(line)) return false;
     collection.take(line);
+    columns.take(line);
     return true;
   });
   const TargetSet& targets = collection.targets();
@@ -139,6 +175,7 @@ void convert_classic(ReadLines&& listing_lines, Out& out) {
     }
     return true;
   });
+  return report_of(SourceForm::kClassic, columns);
 }
 
 // The line that includes the hardware registers' definitions. Not inline: written here,
@@ -162,13 +199,14 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   };
   const NameLookup lookup(naming.names, naming.hardware);
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
-  each_line([&facts](std::string_view line) { facts.take(line); });
+  ColumnCheck columns;
+  each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
   ModernSource source(facts);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
-  return {source.off_column_lines(), source.first_off_column_line()};
+  return report_of(SourceForm::kModern, columns);
 }
 
 }  // namespace listing_conversion_detail
@@ -179,8 +217,7 @@ ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& o
   // No default: a form that is not handled here fails to build.
   switch (form) {
     case SourceForm::kClassic:
-      listing_conversion_detail::convert_classic(read_lines, out);
-      return {};
+      return listing_conversion_detail::convert_classic(read_lines, out);
     case SourceForm::kModern:
       return listing_conversion_detail::convert_modern(read_lines, out, naming);
   }

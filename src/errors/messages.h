@@ -36,6 +36,9 @@ enum class DiagnosticId : std::size_t {
   kBankOption,
   kLeftOutNames,
   kOffColumnLines,
+  kOffColumnRead,
+  kShiftedListing,
+  kListingChanged,
   kModernOnlyOptions,
 };
 
@@ -112,6 +115,27 @@ inline constexpr std::array kDiagnostics{
                "comments, so their bytes are not in the source; the first is line %s",
                "Kept %s lines that look like listed instructions off their columns as "
                "comments, so their bytes are not in the source; the first is line %s"},
+    // The same lines, found by the classic form, which reads them by its columns as any
+    // other line.
+    Diagnostic{DiagnosticId::kOffColumnRead, Severity::kWarning,
+               "%s line looks like listed instructions off their columns and was converted by "
+               "the columns, so its source is not that instruction; the first is line %s",
+               "%s lines look like listed instructions off their columns and were converted by "
+               "the columns, so their source is not that instruction; the first is line %s"},
+    // Most lines that look like listed instructions stand a column or two off the columns:
+    // the listing was shifted, as a copy and paste may shift it.
+    Diagnostic{DiagnosticId::kShiftedListing, Severity::kWarning,
+               "%s line stands one or two columns off the listing's columns, most of those "
+               "that look like listed instructions: was the listing shifted when it was "
+               "copied? The first is line %s; the lines were converted as their columns say",
+               "%s lines stand one or two columns off the listing's columns, most of those "
+               "that look like listed instructions: was the listing shifted when it was "
+               "copied? The first is line %s; the lines were converted as their columns say"},
+    // A listing whose text is not the same when it is read again (a debugger still
+    // writing its dump): its source would be made of two different listings.
+    Diagnostic{DiagnosticId::kListingChanged, Severity::kError,
+               "The listing changed while it was converted (is a program still writing it?); "
+               "convert it again once it is complete"},
     // The classic form takes no names: options of the modern form are left alone.
     Diagnostic{DiagnosticId::kModernOnlyOptions, Severity::kWarning,
                "%s applies to the modern form only (--dialect modern); the classic form "
@@ -148,6 +172,8 @@ inline constexpr std::string_view kUtf16ListingMessage =
     diagnostic(DiagnosticId::kUtf16Listing).text;
 inline constexpr std::string_view kUtf32ListingMessage =
     diagnostic(DiagnosticId::kUtf32Listing).text;
+inline constexpr std::string_view kListingChangedMessage =
+    diagnostic(DiagnosticId::kListingChanged).text;
 
 [[nodiscard]] inline std::string cannot_open_message(std::string_view file_name) {
   return diagnostic_text(DiagnosticId::kCannotOpenFile, {shown_file_name(file_name)});

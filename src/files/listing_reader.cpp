@@ -24,11 +24,21 @@ ListingReader::ListingReader(NativeFile fd, std::string file_name)
   buffer_.resize_unwritten(kBlockSize);
 }
 
-void ListingReader::start_over() noexcept {
+void ListingReader::start_over() {
+  check_unchanged();
   start_ = 0;
   filled_ = 0;
   offset_ = 0;
   at_end_ = false;
+}
+
+void ListingReader::check_unchanged() {
+  const FileStamp stamp = stamp_of(fd_);
+  if (!stamp_) {
+    stamp_ = stamp;
+  } else if (stamp != *stamp_) {
+    throw Error(std::string(kListingChangedMessage));
+  }
 }
 
 void ListingReader::read_more() {

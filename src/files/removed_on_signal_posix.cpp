@@ -120,9 +120,9 @@ int RemovedOnSignal::link(int fd, int folder, const std::string& name) noexcept 
   // descriptor, which the system allows only to some.
   std::array<char, 32> by_name{};
   std::snprintf(by_name.data(), by_name.size(), "/proc/self/fd/%d", fd);
-  int linked = ::linkat(AT_FDCWD, by_name.data(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
+  int linked = system_calls.linkat(AT_FDCWD, by_name.data(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
 #if defined(AT_EMPTY_PATH)
-  if (linked != 0 && errno != EEXIST) linked = ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH);
+  if (linked != 0 && errno != EEXIST) linked = system_calls.linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH);
 #endif
   if (linked == 0) arm(folder, name);
   return linked;

@@ -74,6 +74,9 @@ class ReplacedFile {
   bool regular_file_ = false;  // fsync() applies: the file written is a regular file
   int folder_ = -1;            // replacing: the folder of the target, where the temporary file is
   std::string target_name_;    // replacing: the target's name in folder_
+  // Replacing a file: its permission bits, set again at commit, as the kernel clears
+  // set-user-ID and set-group-ID when anyone but root writes the file.
+  unsigned kept_mode_ = 0;
   bool unnamed_ = false;       // replacing: the temporary file has no name yet
   int held_target_ = -1;       // written in place by commit(): the target, open for writing
   // What goes if the file is not committed: the temporary file, or a target this made

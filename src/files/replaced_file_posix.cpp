@@ -188,6 +188,7 @@ bool ReplacedFile::open_replacement(const std::string& target, const struct stat
            ((fresh.st_uid == old->st_uid && fresh.st_gid == old->st_gid) ||
             ::fchown(fd, old->st_uid, old->st_gid) == 0) &&
            ::fchmod(fd, old->st_mode & 07777) == 0;
+    kept_mode_ = old->st_mode & 07777;
     owner_lost = !made;
   }
   if (!made) {
@@ -296,6 +297,8 @@ void ReplacedFile::commit() {
     }
     return;
   }
+  if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 && ::fchmod(fd_, kept_mode_) != 0)
+    throw io_error_from_errno(errno, FileStep::kWrite);
   if (regular_file_ && system_calls.fsync(fd_) != 0)
     throw io_error_from_errno(errno, FileStep::kWrite);
   if (unnamed_) name_replacement();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -213,7 +214,8 @@ TEST_F(SymbolFilesTest, RamNamesStandInRamSectionsAndComeBackFromTheLinker) {
   ASSERT_EQ(loaded->type, "ROMX");
   const std::size_t at = std::size_t{loaded->bank} * 0x4000 + (loaded->start - 0x4000U);
   ASSERT_LE(at + 5, rebuilt.rom.size());
-  EXPECT_TRUE(std::equal(dma_bytes.begin(), dma_bytes.end(), rebuilt.rom.begin() + at));
+  EXPECT_TRUE(std::equal(dma_bytes.begin(), dma_bytes.end(),
+                         rebuilt.rom.begin() + static_cast<std::ptrdiff_t>(at)));
   for (const std::string& name : ram_names) {
     EXPECT_NE(rebuilt.symbols.find(name + '\n'), std::string::npos) << name;
   }

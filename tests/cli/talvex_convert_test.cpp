@@ -127,33 +127,57 @@ TEST_F(TalvexConvertTest, ReadsTheSymbolFileFromStandardInputAPipeOrADescriptor)
   EXPECT_NE(both.standard_error.find("standard input"), std::string::npos) << both.standard_error;
 }
 
-// Nothing dropped without a word: a line that looks like a listed instruction off its
-// columns is kept as a comment, counted on standard error, and the source still written.
-TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsInTheModernForm) {
+// Nothing dropped or misread without a word: a line that looks like a listed instruction
+// off its columns is counted on standard error, in both forms (the modern form keeps it
+// as a comment, the classic form reads it by the columns), and a listing whose such lines
+// are mostly a column or two off is said to be shifted; the source is still written.
+TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsAndAShiftedListing) {
   struct Case {
     const char* what;
     std::string listing;
-    std::string report;  // on standard error; "" for none
+    std::string classic_report;  // on standard error; "" for none
+    std::string modern_report;
   };
   const std::string good = "     0150 00           nop\r\n";
-  for (const Case& c :
-       {Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
-             "Kept 1 line that looks like listed instructions off their columns as comments, so "
-             "their bytes are not in the source; the first is line 2.\n"},
-        Case{"a shift by one column", good + good + "      0152 00           nop\r\n" + good,
-             "; the first is line 3.\n"},
-        Case{"a missing blank", good + "    0151 00           nop\r\n    0152 00\r\n",
-             "Kept 2 lines"},
-        Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n", ""}}) {
-    const ProgramResult result =
-        run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", "modern"});
-    EXPECT_EQ(result.exit_status, 0) << c.what;
-    EXPECT_NE(result.standard_output.find(" nop\r\n"), std::string::npos) << c.what;
-    if (c.report.empty()) {
-      EXPECT_EQ(result.standard_error, "") << c.what;
-    } else {
-      EXPECT_NE(result.standard_error.find(c.report), std::string::npos)
-          << c.what << ": " << result.standard_error;
+  const std::string shifted_by_one = "      0151 00           nop\r\n";
+  std::string whole_listing_shifted;
+  for (std::size_t line = 0; line < 5; ++line) whole_listing_shifted += "  " + good;
+  const std::string shifted = " stand one or two columns off the listing's columns";
+  for (const Case& c : {
+           Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
+                "1 line looks like listed instructions off their columns and was converted by "
+                "the columns, so its source is not that instruction; the first is line 2.\n",
+                "Kept 1 line that looks like listed instructions off their columns as comments, "
+                "so their bytes are not in the source; the first is line 2.\n"},
+           Case{"one line of four shifted by a column", good + good + shifted_by_one + good,
+                "; the first is line 3.\n", "; the first is line 3.\n"},
+           Case{"two lines of three a blank short",
+                good + "    0151 00           nop\r\n    0152 00\r\n",
+                "2 lines" + shifted + ", most of those that look like listed instructions: was "
+                "the listing shifted when it was copied? The first is line 2; the lines were "
+                "converted as their columns say.\n",
+                "2 lines" + shifted},
+           Case{"the whole listing two columns to the right", whole_listing_shifted,
+                "5 lines" + shifted, "5 lines" + shifted},
+           Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n",
+                "", ""}}) {
+    for (const char* dialect : {"classic", "modern"}) {
+      const ProgramResult result =
+          run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", dialect});
+      const std::string& report =
+          std::string(dialect) == "classic" ? c.classic_report : c.modern_report;
+      EXPECT_EQ(result.exit_status, 0) << c.what;
+      EXPECT_NE(result.standard_output, "") << c.what;
+      if (report.empty()) {
+        EXPECT_EQ(result.standard_error, "") << c.what << ", " << dialect;
+      } else {
+        EXPECT_NE(result.standard_error.find(report), std::string::npos)
+            << c.what << ", " << dialect << ": " << result.standard_error;
+      }
+      // The shifted listing's warning comes only where most such lines are shifted.
+      EXPECT_EQ(result.standard_error.find(shifted) != std::string::npos,
+                report.find(shifted) != std::string::npos)
+          << c.what << ", " << dialect << ": " << result.standard_error;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -87,7 +88,7 @@ TEST_F(ReplacedFileTest, TheTargetShowsNoNewByteBeforeCommitAndAllAfter) {
 }
 
 TEST_F(ReplacedFileTest, AReplacedFileKeepsItsPermissionBits) {
-  for (const mode_t mode : {0640, 0600, 0604, 0755, 0444, 02750}) {
+  for (const mode_t mode : std::initializer_list<mode_t>{0640, 0600, 0604, 0755, 02750, 04750}) {
     const std::string name = folder_.write("out.asm", kOld);
     ASSERT_EQ(::chmod(name.c_str(), mode), 0);
     EXPECT_EQ(save(name, kNew), "");
@@ -96,9 +97,21 @@ TEST_F(ReplacedFileTest, AReplacedFileKeepsItsPermissionBits) {
   }
 }
 
+// Root writes a file that its bits keep from writing, and the bits stay; any other user
+// is refused, and the file keeps its bytes.
+TEST_F(ReplacedFileTest, AReadOnlyFileIsReplacedByRootAloneAndStaysReadOnly) {
+  const std::string name = folder_.write("out.asm", kOld);
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  const bool root = ::geteuid() == 0;
+  EXPECT_EQ(save(name, kNew), root ? "" : "File access denied");
+  EXPECT_EQ(read_file(name), root ? kNew : kOld);
+  EXPECT_EQ(status_of(name).st_mode & 07777, 0444U);
+  EXPECT_EQ(folder_.contents(), (Contents{{"out.asm", root ? kNew : kOld}}));
+}
+
 TEST_F(ReplacedFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
   const std::string name = folder_.file("out.asm");
-  for (const mode_t mask : {022, 027, 077, 0}) {
+  for (const mode_t mask : std::initializer_list<mode_t>{022, 027, 077, 0}) {
     std::filesystem::remove(name);
     const mode_t previous = ::umask(mask);
     const std::string message = save(name, kNew);
@@ -199,6 +212,7 @@ TEST_F(ReplacedFileTest, PipesAndDevicesAreWrittenInPlace) {
 }
 
 TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   // As nobody, who may write the file but cannot make one that takes its place.
   struct Case {
     const char* what;

@@ -323,7 +323,7 @@ std::string convert_over_file_differences(const ConvertOverFileFault& fault,
   if (!enter_before_files(fault.surroundings, out)) return "no small file system";
   command.push_back("-o");
   command.push_back(out.write("old.asm", testing::old_source()));
-  if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
+  if (!enter_after_files(fault.surroundings, out)) return "could not make the surroundings";
   const testing::ConvertResult result = testing::run_convert(command, StandardOutput::kFile);
   std::string differences;
   if (result.exit_status != 1) differences += " status " + std::to_string(result.exit_status);

@@ -69,6 +69,13 @@ const SaveFault kSaveFaults[] = {
     {"OverUnwritableFileInUnwritableFolder", Surroundings::kAsNobody,
      [](const TempFolder& folder) { return in_locked_folder(folder, true); }, "File access denied",
      "File access denied.", false},
+    // A read-only file system stops root too, and says so (EROFS) as it refuses.
+    {"OverFileOnReadOnlyFileSystem", Surroundings::kReadOnlyFileSystem,
+     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); },
+     "File access denied", "File access denied.", false},
+    {"NewFileOnReadOnlyFileSystem", Surroundings::kReadOnlyFileSystem,
+     [](const TempFolder& folder) { return folder.file("1.asm"); }, "File access denied",
+     "File access denied.", false},
     {"OverUnwritableFileInWritableFolder", Surroundings::kAsNobody,
      [](const TempFolder& folder) {
        // Renaming over it would work here; Save still may not replace what it may not write.
@@ -120,23 +127,28 @@ std::string changes(const std::map<std::string, std::string>& before,
 }
 
 bool enter_before_files(Surroundings surroundings, const TempFolder& folder) {
-  return surroundings != Surroundings::kSmallFileSystem ||
+  return (surroundings != Surroundings::kSmallFileSystem &&
+          surroundings != Surroundings::kReadOnlyFileSystem) ||
          mount_small_file_system(folder.path().string(), kSmallFileSystem);
 }
 
-bool enter_after_files(Surroundings surroundings) {
+bool enter_after_files(Surroundings surroundings, const TempFolder& folder) {
   switch (surroundings) {
     case Surroundings::kAsNobody:
       return become_nobody();
     case Surroundings::kFileSizeLimit:
       return limit_file_size(kFileSizeLimit);
+    case Surroundings::kReadOnlyFileSystem:
+      return make_read_only(folder.path().string());
     default:
       return true;
   }
 }
 
 bool possible(Surroundings surroundings) {
-  return surroundings != Surroundings::kSmallFileSystem || small_file_systems_available();
+  return (surroundings != Surroundings::kSmallFileSystem &&
+          surroundings != Surroundings::kReadOnlyFileSystem) ||
+         small_file_systems_available();
 }
 
 std::string filled_with_name(std::string text, const std::string& name) {
@@ -153,7 +165,7 @@ std::string save_fault_differences(const SaveFault& fault, const TempFolder& fol
   const std::string name = fault.prepare(folder);
   const std::map<std::string, std::string> files_before = folder.contents();
   const std::filesystem::file_type type_before = std::filesystem::symlink_status(name).type();
-  if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
+  if (!enter_after_files(fault.surroundings, folder)) return "could not make the surroundings";
 
   const SaveOutcome outcome = save(name);
 

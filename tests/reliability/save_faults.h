@@ -16,9 +16,10 @@ namespace talvex::testing {
 // What a Save runs as or on, besides the files its fault makes.
 enum class Surroundings {
   kAsIs,
-  kAsNobody,         // whom permission bits stop
-  kFileSizeLimit,    // no file may grow past kFileSizeLimit: writes fail midway
-  kSmallFileSystem,  // the folder is a file system of kSmallFileSystem bytes
+  kAsNobody,            // whom permission bits stop
+  kFileSizeLimit,       // no file may grow past kFileSizeLimit: writes fail midway
+  kSmallFileSystem,     // the folder is a file system of kSmallFileSystem bytes
+  kReadOnlyFileSystem,  // the same, read-only once the fault's files are made
 };
 
 inline constexpr std::size_t kFileSizeLimit = 64 << 10;
@@ -63,7 +64,7 @@ std::string changes(const std::map<std::string, std::string>& before,
 // file system must be there before them, a user or a limit must come after. False when
 // it cannot be done.
 bool enter_before_files(Surroundings surroundings, const TempFolder& folder);
-bool enter_after_files(Surroundings surroundings);
+bool enter_after_files(Surroundings surroundings, const TempFolder& folder);
 
 // Whether the surroundings can be made on this machine.
 bool possible(Surroundings surroundings);

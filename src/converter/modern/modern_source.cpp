@@ -1,6 +1,7 @@
 #include "converter/modern/modern_source.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "converter/text/byte_lanes.h"
@@ -8,6 +9,8 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -100,24 +103,6 @@ struct Comment {
   return {text.front() == ';' ? "    " : "    ; ", text};
 }
 
-// Whether a line that is no instruction line in the listing's columns looks like one
-// shifted off them: after blanks or tabs, an address of four hex digits, blanks or tabs,
-// and a byte of two, then a blank, a tab or the end.
-bool looks_listed(std::string_view line) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t at = 0;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (line.size() < at + 4 || !is_hex_number(line.substr(at, 4))) return false;
-  at += 4;
-  const std::size_t address_end = at;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (at == address_end || line.size() < at + 2 || !is_hex_number(line.substr(at, 2))) {
-    return false;
-  }
-  at += 2;
-  return at == line.size() || blank(line[at]);
-}
-
 // The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
 void append_copy(std::string& out, unsigned copy) {
   if (copy == 0) return;
@@ -127,7 +112,19 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
+ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts), runs_(facts.runs()) {}
+
+unsigned ModernSource::next_run_copy(std::uint16_t start) {
+  const std::optional<unsigned> copy = runs_.next(start);
+  if (!copy) throw Error(std::string(kListingChangedMessage));
+  return *copy;
+}
+
+void ModernSource::check_all_met() const {
+  if (lines_seen_ != facts_.lines() || !runs_.at_end()) {
+    throw Error(std::string(kListingChangedMessage));
+  }
+}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
@@ -136,9 +133,6 @@ void ModernSource::convert(std::string_view listing_line) {
   converted_.comment = {};
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
-    if (looks_listed(listing_line)) {
-      if (off_column_lines_++ == 0) first_off_column_line_ = lines_seen_;
-    }
     const std::string_view text = without_trailing_blanks(listing_line);
     converted_.instruction = text.empty() ? std::string_view{} : std::string_view("; ");
     converted_.comment = text;
@@ -146,7 +140,7 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (!run_end_.continued_by(listed.address)) {
     run_end_.start(listed.address);
-    open_run(listed.address, facts_.run_copy(run_++), converted_.before);
+    open_run(listed.address, next_run_copy(listed.address), converted_.before);
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
@@ -200,7 +194,7 @@ void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
     const auto address = static_cast<std::uint16_t>(listed.address + from);
     if (from != 0 && from == head) {
       run_end_.start(address);
-      open_run(address, facts_.run_copy(run_++), converted_.after);
+      open_run(address, next_run_copy(address), converted_.after);
     }
     if (from != 0 && labelled(from)) add_label_lines(address, copy_, converted_.after);
     std::uint32_t to = from + 1;

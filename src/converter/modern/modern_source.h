@@ -51,13 +51,6 @@ class ModernSource {
   // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
-  // The lines kept as comments that look like listed instructions off their columns, and
-  // the number of the first (counted from 1 among the lines written).
-  [[nodiscard]] std::size_t off_column_lines() const noexcept { return off_column_lines_; }
-  [[nodiscard]] std::size_t first_off_column_line() const noexcept {
-    return first_off_column_line_;
-  }
-
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
   // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
   // none.
@@ -115,6 +108,11 @@ class ModernSource {
   template <class Out>
   [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
   void convert(std::string_view listing_line);
+  // The copy of the next run, which starts at `start`, as the first pass found it.
+  // Throws where the first pass found no such run: the listing changed between the passes.
+  unsigned next_run_copy(std::uint16_t start);
+  // Throws where the first pass took lines or runs that this one did not meet.
+  void check_all_met() const;
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
   void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
@@ -143,11 +141,10 @@ class ModernSource {
 
   const AddressFacts& facts_;
   std::size_t lines_seen_ = 0;
-  std::size_t off_column_lines_ = 0;
-  std::size_t first_off_column_line_ = 0;
-  // The run being written: where its lines so far end, its index and copy.
+  // The run being written: where its lines so far end, and its copy; the runs of the
+  // first pass, read in turn.
   RunEnd run_end_;
-  std::size_t run_ = 0;
+  RunList::Reader runs_;
   unsigned copy_ = 0;
   Region region_ = Region::kNone;
   bool placed_ = false;
@@ -196,6 +193,7 @@ void ModernSource::write_other(std::string_view listing_line, Out& out) {
 
 template <class Out>
 void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere) {
+  check_all_met();
   if (in_load_) out.write_line("ENDL");
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);

@@ -78,7 +78,7 @@ void AddressFacts::close_run() {
       }
       starts[address & 0xFF] |= bit;
     }
-  } else {
+  } else if (copy - kWordCopies < later_starts_.size()) {
     PagedAddressBits& starts = later_starts_[copy - kWordCopies];
     for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
   }
@@ -89,7 +89,7 @@ void AddressFacts::close_run() {
     floating_bytes_ += end - run_start_;
   }
   run_lines_ = 0;
-  run_copies_.push_back(copy);
+  runs_.add(static_cast<std::uint16_t>(run_start_), copy);
   run_end_.clear();
 }
 
@@ -121,7 +121,7 @@ bool AddressFacts::names_inside(const ListedBytes& listed, unsigned copy) const 
 void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
   if (copy < kWordCopies) {
     starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
-  } else {
+  } else if (copy - kWordCopies < later_starts_.size()) {
     later_starts_[copy - kWordCopies].set(address);
   }
 }
@@ -156,7 +156,10 @@ unsigned AddressFacts::later_copy(std::uint32_t end) {
     std::fill(values + a, values + page_end, copy);
     a = page_end;
   }
-  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  // The copies with a bank are the first ones, up to the last bank.
+  if (later_starts_.size() <= copy - kWordCopies && banks_.bank_of_copy(copy).has_value()) {
+    later_starts_.resize(copy - kWordCopies + 1);
+  }
   return copy;
 }
 
