@@ -2,7 +2,7 @@ SECTION "code_0150", ROM0[$0150]
 Start:
  di
  ld   sp,$FFFE
- xor  a,a
+ xor  a
  ldh  [rLCDC],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
@@ -10,12 +10,12 @@ Start.clear:
  ld   [hli],a
  dec  bc
  ld   a,b
- or   a,c
+ or   c
  jr   nz,Start.clear
  call ClearMap
 MainLoop:
  ldh  a,[rLY]    ; ly
- cp   a,$90
+ cp   $90
  jr   nz,MainLoop
  ld   a,$91
  ldh  [rLCDC],a    ; lcd on

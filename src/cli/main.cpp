@@ -266,6 +266,9 @@ int main(int argc, char** argv) {
     const talvex::HardwareNames hardware =
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
     std::optional<talvex::SymbolNames> symbols;
+    const std::string symbol_name = symbol_file == kStandardStream || symbol_file.empty()
+                                        ? symbol_file
+                                        : talvex::full_name(symbol_file);
     if (request.form == talvex::SourceForm::kClassic) {
       // The classic form takes no names: its options are told to be of no use, and the
       // symbol file is not read.
@@ -282,14 +285,22 @@ int main(int argc, char** argv) {
       }
     } else if (symbol_file == kStandardStream) {
       // Read before anything is written, so that a malformed file leaves no output.
-      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
+      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), symbol_name, banks));
     } else if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
+      symbols.emplace(talvex::read_symbol_file(symbol_name, banks));
+    }
+    if (symbols && symbols->one_field_lines != 0) {
+      warn(talvex::diagnostic_text(talvex::DiagnosticId::kOneFieldLines,
+                                   {std::to_string(symbols->one_field_lines),
+                                    talvex::shown_file_name(symbol_name),
+                                    std::to_string(symbols->first_one_field_line)},
+                                   symbols->one_field_lines));
     }
     if (symbols && symbols->skipped_names != 0) {
       const std::size_t skipped = symbols->skipped_names;
-      warn(talvex::diagnostic_text(talvex::DiagnosticId::kLeftOutNames,
-                                   {std::to_string(skipped)}, skipped));
+      warn(talvex::diagnostic_text(
+          talvex::DiagnosticId::kLeftOutNames,
+          {std::to_string(skipped), std::to_string(symbols->first_skipped_line)}, skipped));
     }
     const talvex::ConversionReport report =
         convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),

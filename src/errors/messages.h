@@ -40,6 +40,12 @@ enum class DiagnosticId : std::size_t {
   kShiftedListing,
   kListingChanged,
   kModernOnlyOptions,
+  kNulInSymbolFile,
+  kUnknownBlockMark,
+  kBlockMarkWithoutBank,
+  kBlockMarkPastBank,
+  kBlockMarksOverlap,
+  kOneFieldLines,
 };
 
 struct Diagnostic {
@@ -106,10 +112,12 @@ inline constexpr std::array kDiagnostics{
                "511, such as 3,15,16"},
     // Nothing dropped without a word.
     Diagnostic{DiagnosticId::kLeftOutNames, Severity::kWarning,
-               "Left out %s name of the symbol file that RGBDS cannot take as a label or "
-               "that the source makes for another address",
-               "Left out %s names of the symbol file that RGBDS cannot take as a label or "
-               "that the source makes for another address"},
+               "Left out %s name of the symbol file that RGBDS cannot take as a label, that "
+               "names another address already or that the source makes for another address; "
+               "the first is on line %s",
+               "Left out %s names of the symbol file that RGBDS cannot take as a label, that "
+               "names another address already or that the source makes for another address; "
+               "the first is on line %s"},
     Diagnostic{DiagnosticId::kOffColumnLines, Severity::kWarning,
                "Kept %s line that looks like listed instructions off their columns as "
                "comments, so their bytes are not in the source; the first is line %s",
@@ -142,6 +150,25 @@ inline constexpr std::array kDiagnostics{
                "leaves it alone",
                "%s apply to the modern form only (--dialect modern); the classic form "
                "leaves them alone"},
+    // The faults of one line of a symbol file: a NUL byte (which would end its text
+    // before its last names) and the block marks that cannot be kept.
+    Diagnostic{DiagnosticId::kNulInSymbolFile, Severity::kError,
+               "NUL byte in symbol file %s, line %s"},
+    Diagnostic{DiagnosticId::kUnknownBlockMark, Severity::kError,
+               "Unknown block mark (the kinds are .code, .data:LEN, .text:LEN and .image:LEN) "
+               "in symbol file %s, line %s"},
+    Diagnostic{DiagnosticId::kBlockMarkWithoutBank, Severity::kError,
+               "Block mark that names no bank in symbol file %s, line %s"},
+    Diagnostic{DiagnosticId::kBlockMarkPastBank, Severity::kError,
+               "Block mark past the end of its bank in symbol file %s, line %s"},
+    Diagnostic{DiagnosticId::kBlockMarksOverlap, Severity::kError,
+               "Block mark overlapping the mark of line %s in symbol file %s, line %s"},
+    // The lines of one field of a symbol file, which the format keeps for extensions.
+    Diagnostic{DiagnosticId::kOneFieldLines, Severity::kWarning,
+               "Ignored %s line of a single field in symbol file %s (kept for extensions of "
+               "the format); the first is line %s",
+               "Ignored %s lines of a single field in symbol file %s (kept for extensions of "
+               "the format); the first is line %s"},
 };
 
 // The entry of `id`.
@@ -183,6 +210,20 @@ inline constexpr std::string_view kListingChangedMessage =
                                                                std::size_t line_number) {
   return diagnostic_text(DiagnosticId::kMalformedSymbolFile,
                          {shown_file_name(file_name), std::to_string(line_number)});
+}
+
+// The faults of line `line_number` of the symbol file `file_name`, by their entries.
+[[nodiscard]] inline std::string symbol_file_line_message(DiagnosticId id,
+                                                          std::string_view file_name,
+                                                          std::size_t line_number) {
+  return diagnostic_text(id, {shown_file_name(file_name), std::to_string(line_number)});
+}
+[[nodiscard]] inline std::string block_marks_overlap_message(std::string_view file_name,
+                                                             std::size_t line_number,
+                                                             std::size_t other) {
+  return diagnostic_text(DiagnosticId::kBlockMarksOverlap,
+                         {std::to_string(other), shown_file_name(file_name),
+                          std::to_string(line_number)});
 }
 
 }  // namespace talvex

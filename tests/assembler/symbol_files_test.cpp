@@ -140,6 +140,68 @@ TEST_F(SymbolFilesTest, AListOfBanksNamesEachCopyFromItsBank) {
   }
 }
 
+// A name of the shape of a made label, "L4000", given to the second copy of $4000: the
+// first copy's label of that address is made so, and a target. The name is left out, so
+// that the source defines each label once and builds.
+TEST_F(SymbolFilesTest, ANameShapedLikeTheFirstCopysMadeLabelIsLeftOutForALaterCopy) {
+  const std::string program =
+      "SECTION \"one\", ROMX[$4000], BANK[1]\n jr @\n"
+      "SECTION \"two\", ROMX[$4000], BANK[2]\nL4000:: jr L4000\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  ASSERT_NE(original.symbols.find("02:4000 L4000\n"), std::string::npos) << original.symbols;
+  const std::string listing = listed_rom_bank(original.rom, 1) + listed_rom_bank(original.rom, 2);
+  const Conversion conversion =
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "1,2"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_NE(conversion.messages.find("Left out 1 name"), std::string::npos) << conversion.messages;
+  for (const char* made : {"L4000:\r\n jr   L4000\r\n", "L4000_1:\r\n jr   L4000_1\r\n"}) {
+    EXPECT_NE(conversion.source.find(made), std::string::npos) << made;
+  }
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  ASSERT_GE(rebuilt.rom.size(), 3U * 0x4000);
+  EXPECT_TRUE(std::equal(original.rom.begin() + 0x4000, original.rom.begin() + 3 * 0x4000,
+                         rebuilt.rom.begin() + 0x4000));
+}
+
+// Addresses that a program names beyond its branches: 16-bit immediates, rst vectors,
+// and addresses inside its variables. The source names them so, builds the same ROM, and
+// every name comes back from the linker at its bank and address.
+TEST_F(SymbolFilesTest, ImmediatesVectorsAndOffsetsInsideVariablesAreNamed) {
+  const std::string program =
+      "SECTION \"vector\", ROM0[$0038]\nCrash::\n rst Crash\n"
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld hl,wTable\n ld a,[wTable+1]\n ld [wTable+$0F],a\n ld de,wNext\n"
+      " ld bc,Message\n rst Crash\n ld hl,$4123\n call Far\n jr Start\n"
+      "Message::\n db 1, 2\n"
+      "SECTION \"far\", ROMX[$4000], BANK[1]\n"
+      "Far::\n ld hl,FarTable\n ret\nFarTable::\n db 3\n"
+      "SECTION \"wram\", WRAM0[$C000]\nwTable:: ds 16\nwNext:: ds 1\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
+  const Conversion conversion =
+      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  for (const char* named :
+       {"Crash:\r\n rst  Crash\r\n", " ld   hl,wTable\r\n ld   a,[wTable+$01]\r\n",
+        " ld   [wTable+$0F],a\r\n ld   de,wNext\r\n ld   bc,Message\r\n rst  Crash\r\n",
+        // From ROM0 the bank of $4123 is not known.
+        " ld   hl,$4123\r\n", "Far:\r\n ld   hl,FarTable\r\n"}) {
+    EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
+  }
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(rebuilt.rom == original.rom);
+  for (const char* place : {"00:0038 Crash", "00:0150 Start", "00:c000 wTable", "00:c010 wNext",
+                            "01:4000 Far", "01:4004 FarTable"}) {
+    ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+    EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+  }
+}
+
 // Names in RAM, in several banks and several at one address, become labels declared in
 // RAM sections, which stop where code listed in HRAM starts (rgblink refuses an overlap);
 // that code keeps its names on its lines. "rgblink -n" on the

@@ -68,13 +68,13 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
 TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string symbols = folder_.write(
-      "game.sym", "; names\r\n00:0153 Loop\n01:4000 Far1\n02:4000 Far2\n00:0150 9bad\n");
+      "game.sym", "; names\r\n00:0153 Loop\n01:4000 Far1\n02:4000 Far2\n00:0150 9bad\nreserved\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string standard_output;
   };
   const std::string head = "SECTION \"code_0150\", ROM0[$0150]\r\n jp   Loop\r\nLoop:\r\n";
-  const std::string tail = " xor  a,a\r\n jr   nz,Loop\r\n";
+  const std::string tail = " xor  a\r\n jr   nz,Loop\r\n";
   for (const Case& c :
        {Case{{kConvert, listing, "--dialect", "modern", "--symbols", symbols},
              head + tail + " call Far1\r\n reti\r\nDEF Far1 EQU $4000\r\n"},
@@ -83,8 +83,14 @@ TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(result.standard_output, c.standard_output) << c.arguments.back();
-    // The name that RGBDS cannot take is left out, and counted.
-    EXPECT_NE(result.standard_error.find("1 name"), std::string::npos) << result.standard_error;
+    // The name that RGBDS cannot take is left out, and counted; the line of one field
+    // ignored, and counted; each with its first line.
+    EXPECT_EQ(result.standard_error,
+              "Ignored 1 line of a single field in symbol file " + symbols +
+                  " (kept for extensions of the format); the first is line 6.\n"
+                  "Left out 1 name of the symbol file that RGBDS cannot take as a label, that "
+                  "names another address already or that the source makes for another "
+                  "address; the first is on line 5.\n");
   }
 }
 
@@ -407,7 +413,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
 TEST_F(TalvexConvertTest, ClassicIsTheDefaultAndModernIsChosenByName) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string modern =
-      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a,a\r\n"
+      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a\r\n"
       " jr   nz,L0153\r\n call L4000\r\n reti\r\nDEF L4000 EQU $4000\r\n";
   struct Case {
     std::vector<std::string> arguments;

@@ -38,7 +38,7 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
   EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
 
-  dialogs_.symbol_answers.emplace_back(write_file("bad.sym", "nonsense\n"));
+  dialogs_.symbol_answers.emplace_back(write_file("bad.sym", "non sense\n"));
   form_.Symbols1->trigger();
   ASSERT_EQ(dialogs_.errors.size(), 1U);
   EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");

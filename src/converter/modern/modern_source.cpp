@@ -46,11 +46,12 @@ struct AlikeOperand {
 constexpr AlikeOperand alike_operand(OperandBytes kind) noexcept {
   switch (kind) {
     case OperandBytes::kNone:
+    case OperandBytes::kRestart:
       return {true, '$', 0, 0};
     case OperandBytes::kByte:
       return {true, '$', 3, 1};
     case OperandBytes::kWord:
-      return {true, '$', 5, 0};
+      return {true, '$', 5, 0, true};
     case OperandBytes::kRelative:
       return {true, 'L', 5, 2, true};
     case OperandBytes::kTarget:
@@ -112,7 +113,8 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts), runs_(facts.runs()) {}
+ModernSource::ModernSource(const AddressFacts& facts)
+    : facts_(facts), extents_(facts), runs_(facts.runs()) {}
 
 unsigned ModernSource::next_run_copy(std::uint16_t start) {
   const std::optional<unsigned> copy = runs_.next(start);
@@ -289,22 +291,54 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned target_copy = facts_.branch_copy(target, copy);
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
-    if (target_copy != 0) note_own_made_label(target, target_copy);
+    if (target_copy != 0) {
+      note_own_made_label(target, target_copy);
+    } else {
+      used_.mark(target, 0);
+    }
     return write_made_label(at, target, target_copy);
   }
   used_.mark(target, target_copy);
   return at;
 }
 
+std::string_view ModernSource::named_operand(std::uint16_t address, unsigned copy) noexcept {
+  std::string_view name = facts_.given_label(address, copy);
+  if (!name.empty()) {
+    used_.mark(address, copy);
+    return name;
+  }
+  // Inside a declared variable: its name and the offset ("wTable+$01").
+  const std::optional<std::uint16_t> variable = extents_.variable_at(address);
+  if (!variable) return {};
+  name = facts_.given_memory_name(*variable);
+  used_.mark(*variable, 0);
+  const unsigned offset = address - *variable;
+  offset_name_.assign(name);
+  offset_name_ += "+$";
+  append_hex(offset_name_, offset, offset < 0x100 ? 2 : 4);
+  return offset_name_;
+}
+
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
     char* at, std::uint16_t address, std::string_view& name) noexcept {
-  name = facts_.given_memory_name(address);
-  if (!name.empty()) {
-    used_.mark(address, 0);
-    return at;
-  }
+  name = named_operand(address, 0);
+  if (!name.empty()) return at;
   *at++ = '$';
   return write_hex(at, address, 4);
+}
+
+char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy,
+                                    std::string_view& name) noexcept {
+  // A ROMX address is named from the instruction's own bank only: from the instruction's
+  // copy in ROMX, where that copy has a line there or is the first; from elsewhere the
+  // bank is unknown, and the number stays.
+  const bool banked = region_of(value) == Region::kRomx && !facts_.banks().without_banks();
+  const bool own_bank = region_ == Region::kRomx && (copy == 0 || facts_.has_line(value, copy));
+  name = !banked || own_bank ? named_operand(value, banked ? copy : 0) : std::string_view{};
+  if (!name.empty()) return at;
+  *at++ = '$';
+  return write_hex(at, value, 4);
 }
 
 // Inline: the lines of the usual kind take it too.
@@ -350,6 +384,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       const bool own_copy =
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
       if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
+      // Copy 0's label, where the branch names it, needs its DEF line where no line has it.
+      used_.mark_first_if(static_cast<std::uint16_t>(value), branch & (!own_copy | (copy == 0)));
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }
@@ -364,8 +400,12 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       at = write_byte(at, byte);
       break;
     case OperandBytes::kWord:
-      *at++ = '$';
-      at = write_byte(write_byte(at, word >> 8), word);
+      at = write_immediate(at, static_cast<std::uint16_t>(word), copy, name);
+      break;
+    case OperandBytes::kRestart:
+      // Where the vector has a name, it stands for the number after the operand.
+      name = named_operand(listed.byte(0) & 0x38U, 0);
+      if (!name.empty()) return {at, name, {kNothingAfter.data(), 0}};
       break;
     case OperandBytes::kRelative:
       at = write_branch_label(at, relative_target(listed.address, listed.byte(1)), copy, name);

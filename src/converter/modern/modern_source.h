@@ -132,6 +132,13 @@ class ModernSource {
   char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
                            std::string_view& name) noexcept;
   char* write_memory(char* at, std::uint16_t address, std::string_view& name) noexcept;
+  // The same for a 16-bit immediate of a line of copy `copy` ("ld hl,n16").
+  char* write_immediate(char* at, std::uint16_t value, unsigned copy,
+                        std::string_view& name) noexcept;
+  // What an operand at copy `copy` of `address` is written as, marked used: its label,
+  // where it is a name; the name of the declared variable that holds it and the offset;
+  // or empty, for a number.
+  std::string_view named_operand(std::uint16_t address, unsigned copy) noexcept;
   // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
   // where the copy's line there is bytes, a DEF line defines it.
   void note_own_made_label(std::uint16_t target, unsigned copy);
@@ -140,6 +147,9 @@ class ModernSource {
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
+  RamExtents extents_;
+  // A name and offset written last ("wTable+$01").
+  std::string offset_name_;
   std::size_t lines_seen_ = 0;
   // The run being written: where its lines so far end, and its copy; the runs of the
   // first pass, read in turn.

@@ -225,13 +225,12 @@ class AddressFacts {
   // and no RAM section declares it.
   [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
                                       const UsedNames& used) const noexcept {
-    // Copy 0's made label is what a branch of any copy names where its own copy has no
-    // line; a later copy's, only where a branch of that copy named it: a full dump's
-    // copies past the last bank are bytes and name nothing, and their labels would be a
-    // DEF line each. A name declared in a RAM section is defined there.
-    if (given_label(address, copy).empty()) {
-      return copy == 0 ? is_target(address) : used.contains(address, copy);
-    }
+    // A made label, only where a branch written as an instruction named it: a target
+    // reached only by bytes written as "db", or by later copies' branches that name
+    // their own copy's label, would be a DEF line that nothing uses (a full dump's copies
+    // past the last bank are bytes and name nothing). A name declared in a RAM section is
+    // defined there.
+    if (given_label(address, copy).empty()) return used.contains(address, copy);
     return used.contains(address, copy) && !is_declared(address);
   }
   // The DEF line of copy `copy` of `address`.
