@@ -257,6 +257,7 @@ int main(int argc, char** argv) {
 
   talvex::prepare_standard_streams();
   bool to_standard_output = false;
+  talvex::end_on_interrupt_as_the_system_does();
   try {
     // --dialect, --in-place and --hardware-names take only their choices' ids.
     Request request{listing, output_file,

@@ -40,6 +40,19 @@ void prepare_standard_streams() {
 // Windows has no SIGPIPE: the program ends quietly with the status shells give one.
 int end_as_broken_pipe() { return 141; }
 
+namespace {
+
+// Called after the handler that removes a file being written (installed later, so
+// asked first), which passes the event on.
+BOOL WINAPI end_interrupted(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void end_on_interrupt_as_the_system_does() { ::SetConsoleCtrlHandler(end_interrupted, TRUE); }
+
 NativeFile standard_input() noexcept { return ::GetStdHandle(STD_INPUT_HANDLE); }
 
 NativeFile standard_output() noexcept { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
@@ -147,6 +160,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 }
 
 void advise_large_pages(char* /*data*/, std::size_t /*size*/) noexcept {}
+
+bool grown_blocks_are_copied() noexcept { return true; }
 
 void write_all(NativeFile file, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -120,8 +120,6 @@ std::string program_file_name() {
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, const std::string& program_file) {
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
   register_class(instance, &MainWindow::procedure);
   handle_ = ::CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, kPlace.x, kPlace.y,
                               kClientWidth, kClientHeight, nullptr, make_menu(), instance, this);
@@ -199,12 +197,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    case WM_NOTIFY: {
-      LRESULT result = 0;
-      const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
-      if (ListBox1->notify(header, result) || ListBox2->notify(header, result)) return result;
-      break;
-    }
+    case WM_ACTIVATE:
+      // The source list has the focus at the start, as the tab order says, and a list
+      // that had it gets it back when the window is active again.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(handle_, focus)) focused_ = focus;
+      } else {
+        ::SetFocus(focused_ != nullptr ? focused_ : ListBox1->handle());
+      }
+      return 0;
     case WM_DROPFILES:
       open_dropped(reinterpret_cast<HDROP>(wparam));
       return 0;
