@@ -253,7 +253,8 @@ void ReplacedFile::copy_into_target() {
   struct stat held {};
   if (::fstat(fd_, &held) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
   // Room first, where the file system reserves it: a disk too full fails here, before
-  // the first old byte goes.
+  // the first old byte goes. Only a failure of the file system past that point (or where
+  // it reserves nothing) can leave the file part written.
   if (held.st_size > 0 && ::fallocate(held_target_, FALLOC_FL_KEEP_SIZE, 0, held.st_size) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     throw io_error_from_errno(errno, FileStep::kWrite);
