@@ -284,11 +284,16 @@ int main(int argc, char** argv) {
       if (count != 0) {
         warn(talvex::diagnostic_text(talvex::DiagnosticId::kModernOnlyOptions, {unused}, count));
       }
-    } else if (symbol_file == kStandardStream) {
-      // Read before anything is written, so that a malformed file leaves no output.
-      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), symbol_name, banks));
     } else if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(symbol_name, banks));
+      // Read before anything is written, so that a malformed file leaves no output.
+      const bool from_input = symbol_file == kStandardStream;
+      try {
+        symbols.emplace(from_input ? talvex::read_symbol_file(talvex::standard_input(),
+                                                              symbol_name, banks)
+                                   : talvex::read_symbol_file(symbol_name, banks));
+      } catch (const talvex::IoError& error) {
+        throw error.named(from_input ? std::string(talvex::kStandardInputName) : symbol_name);
+      }
     }
     if (symbols && symbols->one_field_lines != 0) {
       warn(talvex::diagnostic_text(talvex::DiagnosticId::kOneFieldLines,

@@ -283,6 +283,9 @@ TEST_F(TalvexConvertTest, SaysFileErrorsInWordsAndShowsNoControlCharacter) {
         // Closed standard streams: the listing opened meanwhile does not take their place.
         Case{{"/bin/sh", "-c", "exec \"$0\" - <&-", kConvert},
              "Cannot read standard input: it is closed.\n"},
+        Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" --dialect modern --symbols - <&-", kConvert,
+              listing},
+             "Cannot read standard input: it is closed.\n"},
         Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" >&-", kConvert, listing},
              "Cannot write standard output: it is closed.\n"}}) {
     const ProgramResult result = run_program(c.arguments);
