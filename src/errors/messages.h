@@ -31,6 +31,7 @@ enum class DiagnosticId : std::size_t {
   kOutputIsListing,
   kNotReplacedFolderTakesNoFile,
   kNotReplacedOwnerNotKept,
+  kNotReplacedNameLeadsNowhere,
   kBothFromStandardInput,
   kBankOption,
   kLeftOutNames,
@@ -87,7 +88,7 @@ inline constexpr std::array kDiagnostics{
     // Standard output is the listing being read: its second reading would take in its
     // own output without end.
     Diagnostic{DiagnosticId::kOutputIsListing, Severity::kError,
-               "Standard output is the listing %s itself, which would read its own source "
+               "Standard output is the listing itself (%s), which would read its own source "
                "without end; write the source elsewhere, or replace the listing with -o"},
     // --in-place refuse: a file that cannot be replaced is not written in place.
     Diagnostic{DiagnosticId::kNotReplacedFolderTakesNoFile, Severity::kError,
@@ -98,6 +99,11 @@ inline constexpr std::array kDiagnostics{
                "%s is not written: a new file could not keep its owner and group, so it "
                "could only be written in place, where a failure midway would damage it; "
                "--in-place safe writes it there once the source is complete"},
+    Diagnostic{DiagnosticId::kNotReplacedNameLeadsNowhere, Severity::kError,
+               "%s is not written: its name leads to no folder where a new file could take "
+               "its place, so it could only be written in place, where a failure midway "
+               "would damage it; --in-place safe writes it there once the source is "
+               "complete"},
     // The command line's usage errors.
     Diagnostic{DiagnosticId::kBothFromStandardInput, Severity::kError,
                "The listing and the symbol file cannot both be read from standard input"},

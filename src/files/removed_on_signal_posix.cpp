@@ -58,11 +58,14 @@ std::array<char, PATH_MAX> removed_name{};
 std::array<struct sigaction, kMostSignals> before{};
 std::array<bool, kMostSignals> installed{};
 
+// The place of `signal` in the tables above.
+constexpr std::size_t slot(int signal) noexcept { return static_cast<std::size_t>(signal); }
+
 extern "C" void remove_and_end(int signal) {
   if (armed != 0) ::unlinkat(removed_folder, removed_name.data(), 0);
   // The action from before (most often the default) is put back: once this handler
   // returns, the signal, raised again, does what it would have done without it.
-  if (signal > 0 && signal < kMostSignals) ::sigaction(signal, &before[signal], nullptr);
+  if (signal > 0 && signal < kMostSignals) ::sigaction(signal, &before[slot(signal)], nullptr);
   ::raise(signal);
 }
 
@@ -87,11 +90,11 @@ RemovedOnSignal::RemovedOnSignal() noexcept {
   // One handler at a time: a second signal waits until the first has removed the file.
   action.sa_mask = ending_signals();
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    installed[signal] = false;
+    const std::size_t at = slot(signal);
+    installed[at] = false;
     if (sigismember(&action.sa_mask, signal) != 1) continue;
-    installed[signal] = ::sigaction(signal, nullptr, &before[signal]) == 0 &&
-                        before[signal].sa_handler != SIG_IGN &&
-                        ::sigaction(signal, &action, nullptr) == 0;
+    installed[at] = ::sigaction(signal, nullptr, &before[at]) == 0 &&
+                    before[at].sa_handler != SIG_IGN && ::sigaction(signal, &action, nullptr) == 0;
   }
 }
 
@@ -128,7 +131,7 @@ int RemovedOnSignal::link(int fd, int folder, const std::string& name) noexcept 
 RemovedOnSignal::~RemovedOnSignal() {
   if (!guarding_) return;
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    if (installed[signal]) ::sigaction(signal, &before[signal], nullptr);
+    if (installed[slot(signal)]) ::sigaction(signal, &before[slot(signal)], nullptr);
   }
   armed = 0;
   taken.store(false);

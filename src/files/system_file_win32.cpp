@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "files/io_error.h"
 #include "files/system_file.h"
@@ -118,9 +119,22 @@ bool is_same_file(NativeFile file, const std::string& file_name) {
 bool is_same_open_file(NativeFile file, NativeFile other) {
   BY_HANDLE_FILE_INFORMATION one{};
   BY_HANDLE_FILE_INFORMATION two{};
-  return ::GetFileInformationByHandle(file, &one) && ::GetFileInformationByHandle(other, &two) &&
-         one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
-         one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
+  if (::GetFileInformationByHandle(file, &one) && ::GetFileInformationByHandle(other, &two)) {
+    return one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
+  }
+  // Wine answers that call for no standard handle it was given by the host (">> x.lst"
+  // in a shell), only this one, and there without the volume: a volume not told is
+  // taken as the other's.
+  FILE_ID_INFO first{};
+  FILE_ID_INFO second{};
+  if (!::GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) ||
+      !::GetFileInformationByHandleEx(other, FileIdInfo, &second, sizeof second)) {
+    return false;
+  }
+  const bool volume_told = first.VolumeSerialNumber != 0 && second.VolumeSerialNumber != 0;
+  return (!volume_told || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
+         std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
 }
 
 bool is_folder(const std::string& file_name) {
