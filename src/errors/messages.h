@@ -59,6 +59,19 @@ inline constexpr std::string_view kUtf16ListingMessage =
          std::to_string(first) + "; the lines were converted as their columns say.";
 }
 
+// A program without banks (--bank 0) whose listing leaves too little of $0000-$7FFF free
+// for what has no address of its own there: code listed in RAM, which the program copies
+// there from ROM, and the bytes of addresses listed again.
+[[nodiscard]] inline std::string no_room_in_rom_message(std::size_t bytes, std::size_t longest) {
+  return "No room in ROM for the " + std::to_string(bytes) +
+         " bytes of code listed in RAM or listed again: with --bank 0 (a program without "
+         "banks, rgblink -t) they must go into $0000-$7FFF, where the listing leaves " +
+         (longest == 0 ? std::string("no byte free")
+                       : "at most " + std::to_string(longest) + " bytes free in one stretch") +
+         ". Leave the code listed in RAM out of the listing (the ROM holds the bytes that "
+         "the program copies there), or convert with --bank 1";
+}
+
 // A listing whose text is not the same when it is read again (a debugger still writing
 // its dump): its source would be made of two different listings.
 inline constexpr std::string_view kListingChangedMessage =
