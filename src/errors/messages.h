@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,21 @@ inline constexpr std::string_view kUtf16ListingMessage =
                        : "at most " + std::to_string(longest) + " bytes free in one stretch") +
          ". Leave the code listed in RAM out of the listing (the ROM holds the bytes that "
          "the program copies there), or convert with --bank 1";
+}
+
+// A hardware register whose name, which hardware.inc defines, the symbol file gives to
+// another address (with --hardware-names include): the name stays there, and the
+// register at `address` is written as a number.
+[[nodiscard]] inline std::string register_name_kept_message(std::string_view name,
+                                                            std::uint16_t address) {
+  std::string hex = "$0000";
+  for (std::size_t digit = 4; digit >= 1; --digit, address >>= 4) {
+    hex[digit] = "0123456789ABCDEF"[address & 0xF];
+  }
+  return "The symbol file gives " + std::string(name) +
+         " to another address, where it stays: the register at " + hex +
+         " is written as a number, and the source purges hardware.inc's " + std::string(name) +
+         " after including it.";
 }
 
 // A listing whose text is not the same when it is read again (a debugger still writing
