@@ -13,6 +13,7 @@
 #include "converter/text/column_check.h"
 #include "converter/text/end_marker.h"
 #include "converter/names/hardware_names.h"
+#include "converter/names/hardware_registers.h"
 #include "converter/modern/modern_source.h"
 #include "converter/names/name_lookup.h"
 #include "converter/program/rom_banks.h"
@@ -69,6 +70,9 @@ struct ConversionReport {
   std::size_t first_off_column_line = 0;
   std::size_t shifted_lines = 0;
   std::size_t first_shifted_line = 0;
+  // The modern form's registers written as numbers, as the symbol file gives their names
+  // to other addresses, whose names the source purges after including hardware.inc.
+  std::vector<HardwareRegister> purged_registers;
 };
 
 // The warnings of `report`, one line each, without a line end or the full stop that
@@ -80,6 +84,9 @@ struct ConversionReport {
         DiagnosticId::kShiftedListing,
         {std::to_string(report.shifted_lines), std::to_string(report.first_shifted_line)},
         report.shifted_lines));
+  }
+  for (const HardwareRegister& purged : report.purged_registers) {
+    warnings.push_back(register_name_kept_message(purged.name, purged.address));
   }
   if (report.off_column_lines != 0) {
     warnings.push_back(diagnostic_text(
@@ -147,7 +154,7 @@ auto without_byte_order_mark(ReadLines& read_lines) {
 // The report of a conversion whose first pass `columns` saw.
 inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
   return {form, columns.off_column_lines(), columns.first_off_column_line(),
-          columns.shifted_lines(), columns.first_shifted_line()};
+          columns.shifted_lines(), columns.first_shifted_line(), {}};
 }
 
 template <class ReadLines, class Out>
@@ -178,12 +185,22 @@ ConversionReport convert_classic(ReadLines&& listing_lines, Out& out) {
   return report_of(SourceForm::kClassic, columns);
 }
 
-// The line that includes the hardware registers' definitions. Not inline: written here,
-// the line costs the passes around it more than itself (the loops that cut the listing
-// into lines are compiled less well).
+// The line that includes the hardware registers' definitions, and the line that purges
+// those of `purged`, if any, so that the names that the symbol file gives to other
+// addresses can stand there. Not inline: written here, the lines cost the passes around
+// them more than themselves (the loops that cut the listing into lines are compiled less
+// well).
 template <class Out>
-[[gnu::noinline]] void write_hardware_include(Out& out) {
+[[gnu::noinline]] void write_hardware_include(Out& out,
+                                              const std::vector<HardwareRegister>& purged) {
   out.write_line(kHardwareIncludeLine);
+  if (purged.empty()) return;
+  std::string line = "PURGE ";
+  for (const HardwareRegister& hardware_register : purged) {
+    if (&hardware_register != &purged.front()) line += ", ";
+    line += hardware_register.name;
+  }
+  out.write_line(line);
 }
 
 template <class ReadLines, class Out>
@@ -203,10 +220,12 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
   ModernSource source(facts);
-  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
+  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
-  return report_of(SourceForm::kModern, columns);
+  ConversionReport report = report_of(SourceForm::kModern, columns);
+  report.purged_registers = lookup.purged();
+  return report;
 }
 
 }  // namespace listing_conversion_detail
