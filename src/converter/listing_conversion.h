@@ -138,6 +138,13 @@ template <class Out>
   out.write_line(kHardwareIncludeLine);
 }
 
+// The line that says how the source links, where it needs "rgblink -w"; not inline, as
+// the one above.
+template <class Out>
+[[gnu::noinline]] void write_full_wram0_line(Out& out) {
+  out.write_line(kFullWram0Line);
+}
+
 template <class ReadLines, class Out>
 ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const NamingOptions& naming) {
   // The modern form is written from the bytes; a byte-order mark is no part of them.
@@ -154,6 +161,7 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
   ModernSource source(facts);
+  if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());

@@ -201,6 +201,39 @@ TEST_F(SymbolFilesTest, ImmediatesVectorsAndOffsetsInsideVariablesAreNamed) {
   }
 }
 
+// A program linked with "rgblink -w" has WRAM0 up to $DFFF, and its symbol file names
+// $D000-$DFFF at bank 0: the source declares them in WRAM0, says on its first line that
+// it links with "-w", and every name comes back at bank 0.
+TEST_F(SymbolFilesTest, RamNamedAtBankZeroOfD000IsWram0AndLinksWithDashW) {
+  const std::string program =
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld a,[wLow]\n ld [wHigh],a\n ld hl,wHighTable+2\n jr Start\n"
+      "SECTION \"wram\", WRAM0[$C000]\nwLow:: ds $1000\nwHigh:: ds $10\nwHighTable:: ds 4\n";
+  const LinkedRom original = build("original", program, {"-w"});
+  ASSERT_TRUE(original.ok) << original.messages;
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
+    ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos)
+        << place << original.symbols;
+  }
+  const Conversion conversion =
+      convert_listing(folder_, listed_rom_bank(original.rom, 0),
+                      {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_TRUE(conversion.source.starts_with("; Link with rgblink -w (or -d)")) << conversion.source;
+  for (const char* written : {"SECTION \"wram0_D000\", WRAM0[$D000]\r\nwHigh:\r\n",
+                              " ld   hl,wHighTable+$02\r\n"}) {
+    EXPECT_NE(conversion.source.find(written), std::string::npos) << written;
+  }
+  // Without "-w" it cannot link: WRAM0 ends at $CFFF.
+  EXPECT_FALSE(build("plain", conversion.source).ok);
+  const LinkedRom rebuilt = build("rebuilt", conversion.source, {"-w"});
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(std::equal(original.rom.begin(), original.rom.begin() + 0x4000, rebuilt.rom.begin()));
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
+    EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+  }
+}
+
 // Names in RAM, in several banks and several at one address, become labels declared in
 // RAM sections, which stop where code listed in HRAM starts (rgblink refuses an overlap);
 // that code keeps its names on its lines. "rgblink -n" on the

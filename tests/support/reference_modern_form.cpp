@@ -350,6 +350,15 @@ class ModernForm {
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
     }
     if (in_load) out.push_back("ENDL");
+    // WRAM0 declared at $D000-$DFFF links with "rgblink -w", which the first line says.
+    const std::vector<RamVariable> variables = ram_variables();
+    if (std::any_of(variables.begin(), variables.end(), [this](const RamVariable& variable) {
+          return spans_wramx_ && region_of(variable.address) == Region::kWramx;
+        })) {
+      out.insert(out.begin(),
+                 "; Link with rgblink -w (or -d): WRAM0 spans $C000-$DFFF, as the symbol file "
+                 "names it");
+    }
     write_ram_sections(out);
     write_definitions(out);
     return out;
@@ -552,11 +561,30 @@ class ModernForm {
       if (declares_ram() && is_ram(address)) {
         const RegionRange& range = range_of(address);
         const unsigned bank = naming_.ram_banks.at(name);
+        const bool wramx = range.region == Region::kWramx;
         ram_names_.push_back(
-            {address, bank >= range.first_bank && bank <= range.last_bank ? bank : range.first_bank,
+            {address,
+             (bank >= range.first_bank && bank <= range.last_bank) || (wramx && bank == 0)
+                 ? bank
+                 : range.first_bank,
              name});
       }
       names_[place].push_back(name);
+    }
+    // Names of $D000-$DFFF at bank 0 and none past bank 1: WRAM0 spans WRAMX, as
+    // "rgblink -w" links it, and they are all of bank 0; otherwise bank 0 is WRAMX's 1.
+    bool bank_0 = false;
+    bool past_1 = false;
+    for (const RamName& ram : ram_names_) {
+      if (region_of(ram.address) != Region::kWramx) continue;
+      bank_0 = bank_0 || ram.bank == 0;
+      past_1 = past_1 || ram.bank > 1;
+    }
+    spans_wramx_ = bank_0 && !past_1;
+    for (RamName& ram : ram_names_) {
+      if (region_of(ram.address) == Region::kWramx && ram.bank <= 1) {
+        ram.bank = spans_wramx_ ? 0 : 1;
+      }
     }
   }
 
@@ -601,7 +629,9 @@ class ModernForm {
     }
     for (auto& [key, by_address] : groups) {
       const RegionRange& range = range_of(key.first);
-      const bool banked = range.last_bank != range.first_bank;
+      const bool wram0 = range.region == Region::kWramx && key.second == 0;
+      const bool banked = range.last_bank != range.first_bank && !wram0;
+      const std::string type = wram0 ? "WRAM0" : range.name;
       unsigned section_end = 0;
       for (auto at = by_address.begin(); at != by_address.end(); ++at) {
         const unsigned address = at->first;
@@ -610,8 +640,8 @@ class ModernForm {
           section_end = address + 1;
           while (section_end <= range.last && !covered_by_copy_zero(section_end)) ++section_end;
           const std::string bank = std::to_string(key.second);
-          variable.section = "SECTION \"" + lower(range.name) + "_" + hex(address, 4) +
-                             (banked ? "_" + bank : "") + "\", " + range.name + "[$" +
+          variable.section = "SECTION \"" + lower(type) + "_" + hex(address, 4) +
+                             (banked ? "_" + bank : "") + "\", " + type + "[$" +
                              hex(address, 4) + "]" + (banked ? ", BANK[" + bank + "]" : "");
         }
         const auto next = std::next(at);
@@ -812,6 +842,7 @@ class ModernForm {
     std::string name;
   };
   std::vector<RamName> ram_names_;  // the names declared in RAM, in the order chosen
+  bool spans_wramx_ = false;  // WRAM0 reaches to $DFFF: no WRAMX
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";

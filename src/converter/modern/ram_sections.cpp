@@ -16,7 +16,10 @@ void append_hex(std::string& out, unsigned value, int digits) {
   out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
-std::string section_line(const MemoryRegion& region, std::uint16_t address, unsigned bank) {
+std::string section_line(const MemoryRegion& range, std::uint16_t address, unsigned bank) {
+  // Bank 0 of $D000-$DFFF is WRAM0 spanning WRAMX ("rgblink -w").
+  const MemoryRegion& region =
+      range.region == Region::kWramx && bank == 0 ? memory_region(Region::kWram0) : range;
   std::string line = "SECTION \"";
   line += region.prefix;
   line += '_';
@@ -100,6 +103,13 @@ std::vector<RamVariable> ram_variables(const AddressFacts& facts) {
 }
 
 }  // namespace
+
+bool needs_full_wram0(const AddressFacts& facts) {
+  return facts.ram_names() != nullptr && facts.ram_names()->spans_wramx() &&
+         std::ranges::any_of(facts.ram_names()->in_map_order(), [&facts](const RamName& name) {
+           return region_of(name.address) == Region::kWramx && facts.is_declared(name.address);
+         });
+}
 
 std::vector<std::string> ram_section_lines(const AddressFacts& facts) {
   std::vector<std::string> lines;
