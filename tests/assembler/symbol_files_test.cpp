@@ -71,8 +71,8 @@ TEST_F(SymbolFilesTest, RgblinksOwnSymbolFileNamesTheSourceAndTheRomBuildsAgain)
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_NE(conversion.messages.find("Left out 2 names"), std::string::npos)
       << conversion.messages;
-  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", "Start.loop:\r\n",
-                            "jr   Start.loop", "Far:\r\n", "BANK[416]"}) {
+  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", ".loop:\r\n",
+                            "jr   .loop", "Far:\r\n", "BANK[416]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   for (const char* left_out : {"Const", "Mid", "Big", "Caf", "Smile"}) {
@@ -102,7 +102,7 @@ TEST_F(SymbolFilesTest, AProgramWithoutBanksKeepsItsNamesWithBankZero) {
       folder_, listing,
       {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "0"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
-  for (const char* named : {"Upper:\r\n", "call Upper", "Upper.next:\r\n", "ROM0[$4000]"}) {
+  for (const char* named : {"Upper:\r\n", "call Upper", "Upper:\r\n ld   a,$01\r\n.next:\r\n", "ROM0[$4000]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   EXPECT_EQ(conversion.source.find("ROMX"), std::string::npos);

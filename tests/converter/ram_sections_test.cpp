@@ -66,7 +66,7 @@ TEST(RamSections, DeclareEachNameInTheSectionOfItsBankSizedToTheNext) {
                         " ds   $00",
                         "wFirst:",
                         " ds   $01",
-                        "wFirst.local:",
+                        ".local:",
                         " ds   $0FFC",
                         "wLast:",
                         " ds   $01",
@@ -124,7 +124,7 @@ TEST(RamSections, PutTheNameThatOperandsUseFirstAtItsAddress) {
       convert({"     0150 FA 00 C0"}, "00:C000 wTable.start\n00:C000 wTable\n00:C001 wEnd\n");
   EXPECT_EQ(source, (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ld   a,[wTable]",
                            "SECTION \"wram0_C000\", WRAM0[$C000]", "wTable:", " ds   $00",
-                           "wTable.start:", " ds   $01", "wEnd:", " ds   $0FFF"}));
+                           ".start:", " ds   $01", "wEnd:", " ds   $0FFF"}));
 }
 
 // rgblink refuses a RAM section that overlaps the RAM range of a LOAD block: the sections

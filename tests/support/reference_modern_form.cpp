@@ -421,14 +421,27 @@ class ModernForm {
   }
 
   // The label lines of `address`: every name that it has, or the label made for it.
+  // A label line without a dot becomes the scope of the local labels after it.
   void write_labels(unsigned address, unsigned copy, std::vector<std::string>& out) const {
     const std::string used = label(address, copy);
     if (used != name_of(address, copy)) {
       out.push_back(used + ":");
+      scope_ = used;
       return;
     }
     const auto found = names_.find(copy << 16 | address);
-    for (const std::string& name : found->second) out.push_back(name + ":");
+    for (const std::string& name : found->second) {
+      out.push_back(scoped(name) + ":");
+      if (name.find('.') == std::string::npos) scope_ = name;
+    }
+  }
+
+  // `name` as the source writes it: ".local" for "Parent.local" where Parent is the
+  // label in scope (the assembler reads ".local" so), whole anywhere else.
+  std::string scoped(const std::string& name) const {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || scope_.empty() || name.substr(0, dot) != scope_) return name;
+    return name.substr(dot);
   }
 
   // A line split at its region's end is written as bytes, and branches nowhere.
@@ -516,6 +529,8 @@ class ModernForm {
 
   // Writes the lines that open the run's section; gives whether a LOAD block is open.
   bool open_section(const Run& run, std::vector<std::string>& out) const {
+    // A section (and a LOAD block) starts with no label in scope.
+    scope_.clear();
     const std::string address = hex(run.start, 4);
     const std::string copy =
         run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
@@ -658,10 +673,14 @@ class ModernForm {
 
   void write_ram_sections(std::vector<std::string>& out) const {
     for (const RamVariable& variable : ram_variables()) {
-      if (!variable.section.empty()) out.push_back(variable.section);
+      if (!variable.section.empty()) {
+        out.push_back(variable.section);
+        scope_.clear();
+      }
       for (std::size_t i = 0; i < variable.names.size(); ++i) {
         const unsigned size = i + 1 == variable.names.size() ? variable.size : 0;
-        out.push_back(variable.names[i] + ":");
+        out.push_back(scoped(variable.names[i]) + ":");
+        if (variable.names[i].find('.') == std::string::npos) scope_ = variable.names[i];
         out.push_back(" ds   " + hex(size, size < 0x100 ? 2 : 4, "$"));
       }
     }
@@ -741,7 +760,8 @@ class ModernForm {
     }
     if (in.named == Instruction::Named::kMemory) {
       const std::string name = operand_name(in.address, 0);
-      in.operands[in.named_operand] = "[" + (name.empty() ? hex(in.address, 4, "$") : name) + "]";
+      in.operands[in.named_operand] =
+          "[" + (name.empty() ? hex(in.address, 4, "$") : scoped(name)) + "]";
     }
     if (in.named == Instruction::Named::kImmediate) {
       // ROMX is named from the line's own bank alone: its copy, where it has a line there
@@ -756,6 +776,9 @@ class ModernForm {
     if (in.named == Instruction::Named::kRestart) {
       const std::string name = operand_name(in.address, 0);
       if (!name.empty()) in.operands[in.named_operand] = name;
+    }
+    if (in.named != Instruction::Named::kNone && in.named != Instruction::Named::kMemory) {
+      in.operands[in.named_operand] = scoped(in.operands[in.named_operand]);
     }
     return written(in.mnemonic, in.operands);
   }
@@ -843,6 +866,7 @@ class ModernForm {
   };
   std::vector<RamName> ram_names_;  // the names declared in RAM, in the order chosen
   bool spans_wramx_ = false;  // WRAM0 reaches to $DFFF: no WRAMX
+  mutable std::string scope_;  // the last label line without a dot of the section
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";

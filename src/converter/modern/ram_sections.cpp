@@ -113,13 +113,20 @@ bool needs_full_wram0(const AddressFacts& facts) {
 
 std::vector<std::string> ram_section_lines(const AddressFacts& facts) {
   std::vector<std::string> lines;
+  // The label of the section that a local name (".local") is taken to be of.
+  std::string scope;
   for (const RamVariable& variable : ram_variables(facts)) {
     if (variable.opens_section) {
       lines.push_back(section_line(memory_range(variable.address), variable.address, variable.bank));
+      scope.clear();
     }
     for (std::size_t i = 0; i < variable.names.size(); ++i) {
-      lines.push_back(variable.names[i] + ':');
+      const std::string& name = variable.names[i];
+      const std::size_t dot = name.find('.');
+      const bool local = dot != std::string::npos && !scope.empty() && name.compare(0, dot, scope) == 0;
+      lines.push_back((local ? name.substr(dot) : name) + ':');
       lines.push_back(ds_line(i + 1 == variable.names.size() ? variable.size : 0));
+      if (dot == std::string::npos) scope = name;
     }
   }
   return lines;
