@@ -34,6 +34,9 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The block marks of the symbol file (none when null; it must outlive the conversion):
+  // where the user says what is code and what is data.
+  const BlockMarks* marks = nullptr;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
@@ -41,7 +44,9 @@ struct NamingOptions {
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
   if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  NamingOptions naming{&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  naming.marks = &symbols->marks;
+  return naming;
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
