@@ -128,7 +128,9 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts), extents_(facts) {}
+ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts), extents_(facts) {
+  offset_name_.reserve(kOffsetNameRoom);
+}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
@@ -321,6 +323,8 @@ std::string_view ModernSource::named_operand(std::uint16_t address, unsigned cop
   const std::optional<std::uint16_t> variable = extents_.variable_at(address);
   if (!variable) return {};
   name = facts_.given_memory_name(*variable);
+  // Made in the room kept for it, never grown here: a longer name leaves the number.
+  if (name.size() + 6 > offset_name_.capacity()) return {};
   used_.mark(*variable, 0);
   const unsigned offset = address - *variable;
   offset_name_.assign(name);

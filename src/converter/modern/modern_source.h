@@ -153,7 +153,8 @@ class ModernSource {
 
   const AddressFacts& facts_;
   RamExtents extents_;
-  // A name and offset written last ("wTable+$01").
+  // A name and offset written last ("wTable+$01"), in room made once.
+  static constexpr std::size_t kOffsetNameRoom = 256;
   std::string offset_name_;
   // The label that the assembler takes a local label (".local") to be of: the last label
   // line without a dot of the section; empty where it is made from its address or none
