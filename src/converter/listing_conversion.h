@@ -37,6 +37,9 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The block marks of the symbol file (none when null; it must outlive the conversion):
+  // where the user says what is code and what is data.
+  const BlockMarks* marks = nullptr;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
@@ -44,7 +47,9 @@ struct NamingOptions {
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
   if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  NamingOptions naming{&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  naming.marks = &symbols->marks;
+  return naming;
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
@@ -203,6 +208,13 @@ template <class Out>
   out.write_line(line);
 }
 
+// The line that says how the source links, where it needs "rgblink -w"; not inline, as
+// the one above.
+template <class Out>
+[[gnu::noinline]] void write_full_wram0_line(Out& out) {
+  out.write_line(kFullWram0Line);
+}
+
 template <class ReadLines, class Out>
 ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const NamingOptions& naming) {
   // The modern form is written from the bytes; a byte-order mark is no part of them.
@@ -220,6 +232,7 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
   ModernSource source(facts);
+  if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
