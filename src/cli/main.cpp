@@ -33,8 +33,10 @@ constexpr std::string_view kStandardStream = "-";
 // once it is complete.
 class Destination {
  public:
-  Destination(const std::string& output_file, talvex::InPlace in_place) {
+  Destination(const std::string& output_file, talvex::InPlace in_place)
+      : name_(talvex::kStandardOutputName) {
     if (output_file.empty() || output_file == kStandardStream) return;
+    name_ = output_file;
     // The files layer says "File access denied" of a folder, as a Save does.
     if (talvex::is_folder(output_file)) {
       throw talvex::Error(talvex::diagnostic_text(talvex::DiagnosticId::kOutputIsFolder,
@@ -50,10 +52,7 @@ class Destination {
     return file_ ? file_->fd() : talvex::standard_output();
   }
   // How messages name it.
-  [[nodiscard]] std::string name(const std::string& output_file) const {
-    return file_ ? output_file : std::string(talvex::kStandardOutputName);
-  }
-  [[nodiscard]] bool is_standard_output() const noexcept { return !file_; }
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
   void finish() {
     if (file_) {
       file_->commit();
@@ -63,6 +62,7 @@ class Destination {
   }
 
  private:
+  std::string name_;
   std::optional<talvex::ReplacedFile> file_;
 };
 
@@ -136,7 +136,7 @@ talvex::ConversionReport convert(const Request& request, const talvex::NamingOpt
   if (!destination) destination.emplace(output_file, request.in_place);
 
   auto writer = std::make_unique<talvex::SourceWriter>(destination->fd(),
-                                                       destination->name(output_file));
+                                                       destination->name());
   talvex::ConversionReport report;
   if (read_twice) {
     talvex::ListingReader reader(input, listing_name);
@@ -151,7 +151,7 @@ talvex::ConversionReport convert(const Request& request, const talvex::NamingOpt
   try {
     destination->finish();
   } catch (const talvex::IoError& error) {
-    throw error.named(destination->name(output_file));
+    throw error.named(destination->name());
   }
   return report;
 }
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
   add_choice_option(app, "--dialect", dialect, "Form of the source:", talvex::kSourceForms);
   app.add_option("--symbols", symbol_file,
                  "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
-                 "modern form gives to labels and memory operands; - reads standard input "
-                 "when the listing does not")
+                 "modern form gives to labels, memory operands, 16-bit immediates and rst "
+                 "vectors; - reads standard input when the listing does not")
       ->option_text("FILE");
   app.add_option("--bank", bank_text,
                  "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
@@ -257,6 +257,7 @@ int main(int argc, char** argv) {
 
   talvex::prepare_standard_streams();
   bool to_standard_output = false;
+  talvex::end_on_interrupt_as_the_system_does();
   try {
     // --dialect, --in-place and --hardware-names take only their choices' ids.
     Request request{listing, output_file,
@@ -283,11 +284,16 @@ int main(int argc, char** argv) {
       if (count != 0) {
         warn(talvex::diagnostic_text(talvex::DiagnosticId::kModernOnlyOptions, {unused}, count));
       }
-    } else if (symbol_file == kStandardStream) {
-      // Read before anything is written, so that a malformed file leaves no output.
-      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), symbol_name, banks));
     } else if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(symbol_name, banks));
+      // Read before anything is written, so that a malformed file leaves no output.
+      const bool from_input = symbol_file == kStandardStream;
+      try {
+        symbols.emplace(from_input ? talvex::read_symbol_file(talvex::standard_input(),
+                                                              symbol_name, banks)
+                                   : talvex::read_symbol_file(symbol_name, banks));
+      } catch (const talvex::IoError& error) {
+        throw error.named(from_input ? std::string(talvex::kStandardInputName) : symbol_name);
+      }
     }
     if (symbols && symbols->one_field_lines != 0) {
       warn(talvex::diagnostic_text(talvex::DiagnosticId::kOneFieldLines,

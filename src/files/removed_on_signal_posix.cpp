@@ -58,13 +58,14 @@ std::array<char, PATH_MAX> removed_name{};
 std::array<struct sigaction, kMostSignals> before{};
 std::array<bool, kMostSignals> installed{};
 
+// The place of `signal` in the tables above.
+constexpr std::size_t slot(int signal) noexcept { return static_cast<std::size_t>(signal); }
+
 extern "C" void remove_and_end(int signal) {
   if (armed != 0) ::unlinkat(removed_folder, removed_name.data(), 0);
   // The action from before (most often the default) is put back: once this handler
   // returns, the signal, raised again, does what it would have done without it.
-  if (signal > 0 && signal < kMostSignals) {
-    ::sigaction(signal, &before[static_cast<std::size_t>(signal)], nullptr);
-  }
+  if (signal > 0 && signal < kMostSignals) ::sigaction(signal, &before[slot(signal)], nullptr);
   ::raise(signal);
 }
 
@@ -89,7 +90,7 @@ RemovedOnSignal::RemovedOnSignal() noexcept {
   // One handler at a time: a second signal waits until the first has removed the file.
   action.sa_mask = ending_signals();
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    const auto at = static_cast<std::size_t>(signal);
+    const std::size_t at = slot(signal);
     installed[at] = false;
     if (sigismember(&action.sa_mask, signal) != 1) continue;
     installed[at] = ::sigaction(signal, nullptr, &before[at]) == 0 &&
@@ -130,8 +131,7 @@ int RemovedOnSignal::link(int fd, int folder, const std::string& name) noexcept 
 RemovedOnSignal::~RemovedOnSignal() {
   if (!guarding_) return;
   for (int signal = 1; signal < kMostSignals; ++signal) {
-    const auto at = static_cast<std::size_t>(signal);
-    if (installed[at]) ::sigaction(signal, &before[at], nullptr);
+    if (installed[slot(signal)]) ::sigaction(signal, &before[slot(signal)], nullptr);
   }
   armed = 0;
   taken.store(false);

@@ -30,7 +30,9 @@ enum class PipeReader { kAwait, kRequire };
 // until it is complete. A symbolic link stays: the file it points to is replaced. Until
 // commit(), a signal that ends the program (on Windows Ctrl+C, Ctrl+Break or closing the
 // console) removes a named temporary file, or a target this made, before the program
-// ends; commit() itself finishes before such a signal is handled.
+// ends; commit() itself finishes before such a signal is handled. On Windows the file is
+// marked to be deleted when it is closed until it is complete, and the system closes a
+// program's files however it ends.
 class ReplacedFile {
  public:
   // Creates the file to write for `file_name`; throws IoError(FileStep::kCreate) exactly as

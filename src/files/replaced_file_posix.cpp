@@ -149,9 +149,10 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader pipe_reader,
   // source is complete, or it is not written at all.
   if (in_place == InPlace::kRefuse) {
     ::close(target);
-    throw Error(diagnostic_text(owner_lost ? DiagnosticId::kNotReplacedOwnerNotKept
-                                           : DiagnosticId::kNotReplacedFolderTakesNoFile,
-                                {shown_file_name(file_name)}));
+    const DiagnosticId why = !same_file  ? DiagnosticId::kNotReplacedNameLeadsNowhere
+                             : owner_lost ? DiagnosticId::kNotReplacedOwnerNotKept
+                                          : DiagnosticId::kNotReplacedFolderTakesNoFile;
+    throw Error(diagnostic_text(why, {shown_file_name(file_name)}));
   }
   fd_ = open_holding_file();
   if (fd_ < 0) {
@@ -252,7 +253,8 @@ void ReplacedFile::copy_into_target() {
   struct stat held {};
   if (::fstat(fd_, &held) != 0) throw io_error_from_errno(errno, FileStep::kWrite);
   // Room first, where the file system reserves it: a disk too full fails here, before
-  // the first old byte goes.
+  // the first old byte goes. Only a failure of the file system past that point (or where
+  // it reserves nothing) can leave the file part written.
   if (held.st_size > 0 && ::fallocate(held_target_, FALLOC_FL_KEEP_SIZE, 0, held.st_size) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     throw io_error_from_errno(errno, FileStep::kWrite);

@@ -30,6 +30,11 @@ void prepare_standard_streams();
 // ignored or held, or on Windows, gives the status to exit with instead: 141.
 [[nodiscard]] int end_as_broken_pipe();
 
+// Makes Ctrl+C and Ctrl+Break end the program with the status a program they end has
+// on Windows, STATUS_CONTROL_C_EXIT, which Wine's own handler does not give (it ends
+// with 0). On POSIX systems the signal's default already ends it so (130 in a shell).
+void end_on_interrupt_as_the_system_does();
+
 [[nodiscard]] NativeFile standard_input() noexcept;
 [[nodiscard]] NativeFile standard_output() noexcept;
 [[nodiscard]] NativeFile standard_error() noexcept;
@@ -82,6 +87,10 @@ void close_standard_output();
 // Tells the system that the `size` bytes at `data`, a block about to be filled by
 // reads, are best kept in large pages; where it takes no such hint, nothing.
 void advise_large_pages(char* data, std::size_t size) noexcept;
+
+// Whether a block that grows is copied to its new place, the peak holding both, rather
+// than moved by remapping its pages: Windows' heap copies, glibc's realloc remaps.
+[[nodiscard]] bool grown_blocks_are_copied() noexcept;
 
 // Writes every byte of `bytes` to `file`, however many calls it takes.
 void write_all(NativeFile file, std::string_view bytes);

@@ -46,6 +46,8 @@ int end_as_broken_pipe() {
   return 128 + SIGPIPE;
 }
 
+void end_on_interrupt_as_the_system_does() {}
+
 NativeFile standard_input() noexcept { return STDIN_FILENO; }
 
 NativeFile standard_output() noexcept { return STDOUT_FILENO; }
@@ -122,6 +124,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 // A block of a large listing is touched page by page as it is read; in pages of 2 MB,
 // where the system offers them, that is a few hundred page faults instead of a
 // hundred thousand.
+bool grown_blocks_are_copied() noexcept { return false; }
+
 void advise_large_pages(char* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;

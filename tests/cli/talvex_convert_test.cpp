@@ -279,7 +279,15 @@ TEST_F(TalvexConvertTest, SaysFileErrorsInWordsAndShowsNoControlCharacter) {
        {Case{{kConvert, listing, "-o", loop},
              "Cannot reach " + loop + ": its symbolic links lead round in a loop.\n"},
         Case{{kConvert, strange},
-             "Cannot open file " + folder_.file("a\\x1B[2Jb\\x07\\xC2\\x9B.lst") + ".\n"}}) {
+             "Cannot open file " + folder_.file("a\\x1B[2Jb\\x07\\xC2\\x9B.lst") + ".\n"},
+        // Closed standard streams: the listing opened meanwhile does not take their place.
+        Case{{"/bin/sh", "-c", "exec \"$0\" - <&-", kConvert},
+             "Cannot read standard input: it is closed.\n"},
+        Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" --dialect modern --symbols - <&-", kConvert,
+              listing},
+             "Cannot read standard input: it is closed.\n"},
+        Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" >&-", kConvert, listing},
+             "Cannot write standard output: it is closed.\n"}}) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_error, c.standard_error);
@@ -574,8 +582,8 @@ TEST_F(TalvexConvertTest, RefusesAStandardOutputThatIsTheListingItself) {
       run_program({"/bin/sh", "-c", "\"$0\" \"$1\" >> \"$1\"", kConvert, listing});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.standard_error,
-            "Standard output is the listing " + listing +
-                " itself, which would read its own source without end; write the source "
+            "Standard output is the listing itself (" + listing +
+                "), which would read its own source without end; write the source "
                 "elsewhere, or replace the listing with -o.\n");
   EXPECT_EQ(read_file(listing), kListing);
 }

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "files/io_error.h"
+#include "files/system_calls.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -244,6 +246,46 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
     EXPECT_EQ(status.st_mode & 07777, c.file_mode) << c.what;
     EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}))
         << c.what;
+  }
+}
+
+// Refuses to make a file without a name, as a system without O_TMPFILE does.
+int openat_without_unnamed_files(int folder, const char* name, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::openat(folder, name, flags, mode);
+}
+
+// Where the system makes files without a name, the new file has none until commit(),
+// and nothing can outlive the program; elsewhere it is a hidden file beside the target.
+// Either way commit() puts the new bytes in place, a new file with the old one's mode,
+// and nothing else stays.
+TEST_F(ReplacedFileTest, TheNewFileHasNoNameUntilCommitWhereTheSystemAllows) {
+  for (const bool unnamed : {true, false}) {
+    const testing::TempFolder folder;
+    const std::string name = folder.write("out.asm", kOld);
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const ino_t inode = status_of(name).st_ino;
+    const SystemCalls calls = system_calls;
+    if (!unnamed) system_calls.openat = openat_without_unnamed_files;
+    {
+      ReplacedFile file(name);
+      write_all(file.fd(), kNew);
+      const Contents during = folder.contents();
+      if (unnamed) {
+        EXPECT_EQ(during, (Contents{{"out.asm", kOld}})) << "a name before commit";
+      } else {
+        ASSERT_EQ(during.size(), 2U);
+        EXPECT_TRUE(during.begin()->first.starts_with(".out.asm.talvex-")) << "no hidden file";
+      }
+      file.commit();
+    }
+    system_calls = calls;
+    EXPECT_EQ(folder.contents(), (Contents{{"out.asm", kNew}})) << unnamed;
+    EXPECT_NE(status_of(name).st_ino, inode) << unnamed << ": replaced, not written in place";
+    EXPECT_EQ(status_of(name).st_mode & 07777, 0640U) << unnamed;
   }
 }
 
