@@ -6,12 +6,12 @@ Start:
  ldh  [rLCDC],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
-Start.clear:
+.clear:
  ld   [hli],a
  dec  bc
  ld   a,b
  or   c
- jr   nz,Start.clear
+ jr   nz,.clear
  call ClearMap
 MainLoop:
  ldh  a,[rLY]    ; ly
@@ -31,11 +31,11 @@ MainLoop:
 ClearMap:
  ld   hl,$9800
  ld   b,$20
-ClearMap.loop:
+.loop:
  ld   [hl],$00
  inc  hl
  dec  b
- jp   nz,ClearMap.loop
+ jp   nz,.loop
  ret
 SECTION "wram0_C100", WRAM0[$C100]
 wFrameCounter:

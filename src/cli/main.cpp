@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
   add_choice_option(app, "--dialect", dialect, "Form of the source:", talvex::kSourceForms);
   app.add_option("--symbols", symbol_file,
                  "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
-                 "modern form gives to labels and memory operands; - reads standard input "
-                 "when the listing does not")
+                 "modern form gives to labels, memory operands, 16-bit immediates and rst "
+                 "vectors; - reads standard input when the listing does not")
       ->option_text("FILE");
   app.add_option("--bank", bank_text,
                  "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "

@@ -13,6 +13,7 @@
 #include "converter/text/column_check.h"
 #include "converter/text/end_marker.h"
 #include "converter/names/hardware_names.h"
+#include "converter/names/hardware_registers.h"
 #include "converter/modern/modern_source.h"
 #include "converter/names/name_lookup.h"
 #include "converter/program/rom_banks.h"
@@ -36,6 +37,9 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The block marks of the symbol file (none when null; it must outlive the conversion):
+  // where the user says what is code and what is data.
+  const BlockMarks* marks = nullptr;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
@@ -43,7 +47,9 @@ struct NamingOptions {
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
   if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  NamingOptions naming{&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  naming.marks = &symbols->marks;
+  return naming;
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
@@ -69,6 +75,9 @@ struct ConversionReport {
   std::size_t first_off_column_line = 0;
   std::size_t shifted_lines = 0;
   std::size_t first_shifted_line = 0;
+  // The modern form's registers written as numbers, as the symbol file gives their names
+  // to other addresses, whose names the source purges after including hardware.inc.
+  std::vector<HardwareRegister> purged_registers;
 };
 
 // The warnings of `report`, one line each, without a line end or the full stop that
@@ -80,6 +89,9 @@ struct ConversionReport {
         DiagnosticId::kShiftedListing,
         {std::to_string(report.shifted_lines), std::to_string(report.first_shifted_line)},
         report.shifted_lines));
+  }
+  for (const HardwareRegister& purged : report.purged_registers) {
+    warnings.push_back(register_name_kept_message(purged.name, purged.address));
   }
   if (report.off_column_lines != 0) {
     warnings.push_back(diagnostic_text(
@@ -147,7 +159,7 @@ auto without_byte_order_mark(ReadLines& read_lines) {
 // The report of a conversion whose first pass `columns` saw.
 inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
   return {form, columns.off_column_lines(), columns.first_off_column_line(),
-          columns.shifted_lines(), columns.first_shifted_line()};
+          columns.shifted_lines(), columns.first_shifted_line(), {}};
 }
 
 template <class ReadLines, class Out>
@@ -178,12 +190,29 @@ ConversionReport convert_classic(ReadLines&& listing_lines, Out& out) {
   return report_of(SourceForm::kClassic, columns);
 }
 
-// The line that includes the hardware registers' definitions. Not inline: written here,
-// the line costs the passes around it more than itself (the loops that cut the listing
-// into lines are compiled less well).
+// The line that includes the hardware registers' definitions, and the line that purges
+// those of `purged`, if any, so that the names that the symbol file gives to other
+// addresses can stand there. Not inline: written here, the lines cost the passes around
+// them more than themselves (the loops that cut the listing into lines are compiled less
+// well).
 template <class Out>
-[[gnu::noinline]] void write_hardware_include(Out& out) {
+[[gnu::noinline]] void write_hardware_include(Out& out,
+                                              const std::vector<HardwareRegister>& purged) {
   out.write_line(kHardwareIncludeLine);
+  if (purged.empty()) return;
+  std::string line = "PURGE ";
+  for (const HardwareRegister& hardware_register : purged) {
+    if (&hardware_register != &purged.front()) line += ", ";
+    line += hardware_register.name;
+  }
+  out.write_line(line);
+}
+
+// The line that says how the source links, where it needs "rgblink -w"; not inline, as
+// the one above.
+template <class Out>
+[[gnu::noinline]] void write_full_wram0_line(Out& out) {
+  out.write_line(kFullWram0Line);
 }
 
 template <class ReadLines, class Out>
@@ -203,10 +232,13 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
   ModernSource source(facts);
-  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
+  if (needs_full_wram0(facts)) write_full_wram0_line(out);
+  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
-  return report_of(SourceForm::kModern, columns);
+  ConversionReport report = report_of(SourceForm::kModern, columns);
+  report.purged_registers = lookup.purged();
+  return report;
 }
 
 }  // namespace listing_conversion_detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,8 @@ enum class DiagnosticId : std::size_t {
   kBlockMarkPastBank,
   kBlockMarksOverlap,
   kOneFieldLines,
+  kNoRoomInRom,
+  kRegisterNameKept,
 };
 
 struct Diagnostic {
@@ -169,6 +172,22 @@ inline constexpr std::array kDiagnostics{
                "the format); the first is line %s",
                "Ignored %s lines of a single field in symbol file %s (kept for extensions of "
                "the format); the first is line %s"},
+    // A program without banks (--bank 0) whose listing leaves too little of $0000-$7FFF
+    // free for what has no address of its own there: code listed in RAM, which the
+    // program copies there from ROM, and the bytes of addresses listed again.
+    Diagnostic{DiagnosticId::kNoRoomInRom, Severity::kError,
+               "No room in ROM for the %s bytes of code listed in RAM or listed again: with "
+               "--bank 0 (a program without banks, rgblink -t) they must go into $0000-$7FFF, "
+               "where the listing leaves %s. Leave the code listed in RAM out of the listing "
+               "(the ROM holds the bytes that the program copies there), or convert with "
+               "--bank 1"},
+    // A hardware register whose name, which hardware.inc defines, the symbol file gives to
+    // another address (with --hardware-names include): the name stays there, and the
+    // register is written as a number.
+    Diagnostic{DiagnosticId::kRegisterNameKept, Severity::kWarning,
+               "The symbol file gives %s to another address, where it stays: the register at "
+               "%s is written as a number, and the source purges hardware.inc's %s after "
+               "including it"},
 };
 
 // The entry of `id`.
@@ -224,6 +243,23 @@ inline constexpr std::string_view kListingChangedMessage =
   return diagnostic_text(DiagnosticId::kBlockMarksOverlap,
                          {std::to_string(other), shown_file_name(file_name),
                           std::to_string(line_number)});
+}
+
+[[nodiscard]] inline std::string no_room_in_rom_message(std::size_t bytes, std::size_t longest) {
+  return diagnostic_text(DiagnosticId::kNoRoomInRom,
+                         {std::to_string(bytes),
+                          longest == 0 ? std::string("no byte free")
+                                       : "at most " + std::to_string(longest) +
+                                             " bytes free in one stretch"});
+}
+
+[[nodiscard]] inline std::string register_name_kept_message(std::string_view name,
+                                                            std::uint16_t address) {
+  std::string hex = "$0000";
+  for (std::size_t digit = 4; digit >= 1; --digit, address >>= 4) {
+    hex[digit] = "0123456789ABCDEF"[address & 0xF];
+  }
+  return diagnostic_text(DiagnosticId::kRegisterNameKept, {name, hex, name});
 }
 
 }  // namespace talvex

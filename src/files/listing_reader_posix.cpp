@@ -1,9 +1,10 @@
+#include "files/listing_reader.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "files/io_error.h"
-#include "files/listing_reader.h"
 
 namespace talvex {
 

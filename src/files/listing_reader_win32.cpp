@@ -1,7 +1,8 @@
+#include "files/listing_reader.h"
+
 #include <windows.h>
 
 #include "files/io_error.h"
-#include "files/listing_reader.h"
 
 namespace talvex {
 

@@ -67,10 +67,14 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
   // A name typed without an extension is used as typed (no lpstrDefExt); replacing a
   // file is asked first.
   FileDialog save(owner_, question, OFN_OVERWRITEPROMPT);
+  if (save_type_ < question.file_types.size()) {
+    save.dialog.nFilterIndex = static_cast<DWORD>(save_type_ + 1);
+  }
   if (!::GetSaveFileNameW(&save.dialog)) return std::nullopt;
   SaveAnswer answer;
   answer.file_name = save.chosen();
   answer.file_type = save.dialog.nFilterIndex == 0 ? 0 : save.dialog.nFilterIndex - 1;
+  save_type_ = answer.file_type;
   return answer;
 }
 
@@ -88,8 +92,10 @@ std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestio
 }
 
 void SystemDialogs::show_about() {
-  // No owner: the box is centred on the screen; task-modal, so the window takes no input.
-  ::MessageBoxW(nullptr, utf16_of(kContactAddress).c_str(), utf16_of(kAboutCaption).c_str(),
+  // The program and its version. No owner: the box is centred on the screen;
+  // task-modal, so the window takes no input.
+  const std::wstring text = L"Talvex " + utf16_of(TALVEX_VERSION);
+  ::MessageBoxW(nullptr, text.c_str(), utf16_of(kAboutCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 

@@ -72,8 +72,8 @@ TEST_F(SymbolFilesTest, RgblinksOwnSymbolFileNamesTheSourceAndTheRomBuildsAgain)
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_NE(conversion.messages.find("Left out 2 names"), std::string::npos)
       << conversion.messages;
-  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", "Start.loop:\r\n",
-                            "jr   Start.loop", "Far:\r\n", "BANK[416]"}) {
+  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", ".loop:\r\n",
+                            "jr   .loop", "Far:\r\n", "BANK[416]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   for (const char* left_out : {"Const", "Mid", "Big", "Caf", "Smile"}) {
@@ -103,7 +103,7 @@ TEST_F(SymbolFilesTest, AProgramWithoutBanksKeepsItsNamesWithBankZero) {
       folder_, listing,
       {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "0"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
-  for (const char* named : {"Upper:\r\n", "call Upper", "Upper.next:\r\n", "ROM0[$4000]"}) {
+  for (const char* named : {"Upper:\r\n", "call Upper", "Upper:\r\n ld   a,$01\r\n.next:\r\n", "ROM0[$4000]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   EXPECT_EQ(conversion.source.find("ROMX"), std::string::npos);
@@ -198,6 +198,39 @@ TEST_F(SymbolFilesTest, ImmediatesVectorsAndOffsetsInsideVariablesAreNamed) {
   for (const char* place : {"00:0038 Crash", "00:0150 Start", "00:c000 wTable", "00:c010 wNext",
                             "01:4000 Far", "01:4004 FarTable"}) {
     ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+    EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+  }
+}
+
+// A program linked with "rgblink -w" has WRAM0 up to $DFFF, and its symbol file names
+// $D000-$DFFF at bank 0: the source declares them in WRAM0, says on its first line that
+// it links with "-w", and every name comes back at bank 0.
+TEST_F(SymbolFilesTest, RamNamedAtBankZeroOfD000IsWram0AndLinksWithDashW) {
+  const std::string program =
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld a,[wLow]\n ld [wHigh],a\n ld hl,wHighTable+2\n jr Start\n"
+      "SECTION \"wram\", WRAM0[$C000]\nwLow:: ds $1000\nwHigh:: ds $10\nwHighTable:: ds 4\n";
+  const LinkedRom original = build("original", program, {"-w"});
+  ASSERT_TRUE(original.ok) << original.messages;
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
+    ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos)
+        << place << original.symbols;
+  }
+  const Conversion conversion =
+      convert_listing(folder_, listed_rom_bank(original.rom, 0),
+                      {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_TRUE(conversion.source.starts_with("; Link with rgblink -w (or -d)")) << conversion.source;
+  for (const char* written : {"SECTION \"wram0_D000\", WRAM0[$D000]\r\nwHigh:\r\n",
+                              " ld   hl,wHighTable+$02\r\n"}) {
+    EXPECT_NE(conversion.source.find(written), std::string::npos) << written;
+  }
+  // Without "-w" it cannot link: WRAM0 ends at $CFFF.
+  EXPECT_FALSE(build("plain", conversion.source).ok);
+  const LinkedRom rebuilt = build("rebuilt", conversion.source, {"-w"});
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(std::equal(original.rom.begin(), original.rom.begin() + 0x4000, rebuilt.rom.begin()));
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
     EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
   }
 }

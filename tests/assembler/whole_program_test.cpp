@@ -238,37 +238,10 @@ TEST_F(WholeProgramTest, EveryNameComesBackAtItsBankAndAddress) {
 // a label that no operand names (a target reached only by bytes written as "db", or by
 // a later copy's branch that names its own copy's label) is a line too many.
 TEST_F(WholeProgramTest, EveryDefLineDefinesANameThatAnOperandUses) {
-  std::set<std::string> used;
-  std::vector<std::string> defined;
-  std::istringstream lines(conversion_.source);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.starts_with("DEF ")) {
-      defined.push_back(line.substr(4, line.find(' ', 4) - 4));
-      continue;
-    }
-    // An instruction: a blank, the mnemonic, and its operands after the next blanks.
-    if (!line.starts_with(' ') || line.starts_with(" db ") || line.starts_with(" ds ")) continue;
-    const std::size_t operands = line.find_first_not_of(' ', line.find(' ', 1));
-    if (operands == std::string::npos) continue;
-    std::string word;
-    for (const char c : line.substr(operands, line.find(';', operands) - operands) + ',') {
-      if (c == ',' || c == '[' || c == ']' || c == '+' || c == ' ') {
-        if (!word.empty()) used.insert(word);
-        word.clear();
-      } else {
-        word += c;
-      }
-    }
-  }
-  ASSERT_FALSE(defined.empty());
-  std::size_t unused = 0;
-  std::string first_unused;
-  for (const std::string& name : defined) {
-    if (used.contains(name)) continue;
-    if (unused++ == 0) first_unused = name;
-  }
-  EXPECT_EQ(unused, 0U) << "of " << defined.size() << " DEF lines; the first: " << first_unused;
+  ASSERT_NE(conversion_.source.find("\nDEF "), std::string::npos);
+  const std::vector<std::string> unused = unused_definitions(conversion_.source);
+  EXPECT_TRUE(unused.empty()) << unused.size() << " DEF lines name nothing, the first "
+                              << unused.front();
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
                 },
                 {&names, 1}),
             (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[wCounter]",
-                   " ld   [$C200],a", "Start.loop:", " ldh  a,[rLY]", " jr   nz,Start.loop",
+                   " ld   [$C200],a", ".loop:", " ldh  a,[rLY]", " jr   nz,.loop",
                    " call Far", " ld   hl,wCounter", " jp   Start", "DEF Far EQU $4000",
                    "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
 }
@@ -398,6 +398,34 @@ TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
              " db   $18,$FE", "DEF L0300 EQU $0300"}));
 }
 
+// A local label stands as ".local" where the assembler takes it for its parent's: after
+// its parent's label line, with no other label line without a dot (a made one too) nor
+// a section between; so do the operands that name it there. Anywhere else it is whole.
+TEST(ModernSource, WritesALocalLabelAsLocalInsideItsParentsScope) {
+  AddressNames names;
+  names.add(0x0150, "Start");
+  names.add(0x0152, "Start.loop");
+  names.add(0x0156, "Start.later");
+  names.add(0x0158, "Other");
+  names.add(0x015A, "Start.far");
+  names.add(0x0200, "Start.away");
+  EXPECT_EQ(convert(
+                {
+                    "     0150 18 00",  // forward, in the scope: .loop
+                    "     0152 20 FE",  // .loop
+                    "     0154 18 FE",  // a target: its made label ends Start's scope
+                    "     0156 18 FA",  // Start.later, whole; its branch to Start.loop too
+                    "     0158 18 F8",  // Other's scope: Start.loop whole
+                    "     015A 00",     // Start.far, whole in Other's scope
+                    "     0200 18 FE",  // a section of its own: no label in scope
+                },
+                {&names, 1, nullptr, HardwareNames::kNone}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " jr   .loop", ".loop:",
+                   " jr   nz,.loop", "L0154:", " jr   L0154", "Start.later:", " jr   Start.loop",
+                   "Other:", " jr   Start.loop", "Start.far:", " nop",
+                   "SECTION \"code_0200\", ROM0[$0200]", "Start.away:", " jr   Start.away"}));
+}
+
 struct NamedPlace {
   std::uint16_t address;
   std::string name;
@@ -447,7 +475,7 @@ TEST(ModernSource, SplitsLinesAtNames) {
        {{0x0150, "Start"}, {0x0153, "Start.inner"}},
        {"     0150 00", "     0151 C3 00 C0", "     0154 18 FD"},
        {"SECTION \"code_0150\", ROM0[$0150]", "Start:", " nop", " db   $C3,$00",
-        "Start.inner:", " db   $C0", " jr   Start.inner"}},
+        ".inner:", " db   $C0", " jr   .inner"}},
       {"in code listed in RAM, inside its LOAD block",
        {{0xFF81, "hDmaStart"}},
        {"     FF80 3E C0"},

@@ -23,7 +23,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::string_view kListing = "     0150 00           nop\r\n     0151 C9           ret\r\n";
+constexpr std::string_view kListing =
+    "     0150 00           nop\r\n     0151 C9           ret\r\n";
 
 Lines lines_of(ListingReader& reader, const std::function<void()>& after_first_line = {}) {
   Lines lines;
@@ -61,8 +62,8 @@ TEST(ListingReader, AListingChangedBetweenOrDuringThePassesIsAnError) {
         << std::string(kListing.size(), ';');
     // The same size, written a second later than the first pass began.
     const auto path = testing::long_form(name);
-    std::filesystem::last_write_time(path,
-                                     std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
   };
   const std::vector<ChangeCase> cases = {
       {"grown between the passes", -1, grown},

@@ -3,7 +3,8 @@
 // "another program", with the bytes kTakenBytes, so that the program's own call fails
 // with EEXIST, as when a temporary name it chose is already taken. Each such name is
 // written on a line of the file TALVEX_TAKEN_NAMES_LOG, if given, so that a test sees
-// that the fault was met.
+// that the fault was met. With TALVEX_NO_UNNAMED_FILES=1 a file without a name (O_TMPFILE)
+// fails with EOPNOTSUPP, as on a file system that cannot make one.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +60,14 @@ void take(int folder, const char* name) {
 }
 
 int open_at(int folder, const char* name, int flags, mode_t mode) {
+  static const bool unnamed_refused = [] {
+    const char* refused = std::getenv("TALVEX_NO_UNNAMED_FILES");
+    return refused != nullptr && std::strcmp(refused, "1") == 0;
+  }();
+  if (unnamed_refused && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && take_next()) take(folder, name);
   return real_openat()(folder, name, flags, mode);
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -33,35 +34,37 @@ const std::string kListing = testing::listing_line("0150", "C3", "jp", "0153") +
                              testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
 const std::string kOldSource = "earlier source\r\n";
 
-// The names taken in this process, for the Save of the files.
+// The names taken in this process, for the Save of the files, and whether a file without
+// a name is refused here, as by a file system that cannot make one.
 std::vector<std::string> taken_here;
+bool unnamed_refused = false;
 SystemCalls system_calls_before = system_calls;
 
-// A file made exclusively under a new name is made by "another program" a moment
-// before, the first kTaken times, so that the call fails with EEXIST.
+// "Another program" makes `name` a moment before this one would, the first kTaken times.
+void take_first(int folder, const char* name) {
+  if (taken_here.size() >= kTaken) return;
+  const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  (void)!::write(fd, kTakenBytes, sizeof kTakenBytes - 1);
+  ::close(fd);
+  taken_here.emplace_back(name);
+}
+
+// A file made exclusively under a new name is taken first, so that the call fails with
+// EEXIST; a file without a name fails with EOPNOTSUPP where they are refused.
 int openat_after_another(int folder, const char* name, int flags, mode_t mode) {
-  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && taken_here.size() < kTaken) {
-    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      (void)!::write(fd, kTakenBytes, sizeof kTakenBytes - 1);
-      ::close(fd);
-      taken_here.emplace_back(name);
-    }
+  if (unnamed_refused && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
   }
+  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) take_first(folder, name);
   return system_calls_before.openat(folder, name, flags, mode);
 }
 
 // The same for a file made without a name and given one when it is complete.
 int linkat_after_another(int from_folder, const char* from, int to_folder, const char* to,
                          int flags) {
-  if (taken_here.size() < kTaken) {
-    const int fd = ::openat(to_folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      (void)!::write(fd, kTakenBytes, sizeof kTakenBytes - 1);
-      ::close(fd);
-      taken_here.emplace_back(to);
-    }
-  }
+  take_first(to_folder, to);
   return system_calls_before.linkat(from_folder, from, to_folder, to, flags);
 }
 
@@ -77,20 +80,38 @@ std::vector<std::string> base_names(const std::vector<std::string>& names) {
   return bases;
 }
 
-// One way of saving a listing's source into a file, in one form; gives its error, or "".
+// One way of saving a listing's source into a file, in one form, on a file system that
+// makes files without a name until they are complete, or on one that cannot.
 struct SaveWay {
-  const char* name;
   bool modern;
   bool by_convert;  // talvex-convert -o, else the Save of the files
+  bool unnamed_refused;
 };
 
-void PrintTo(const SaveWay& way, std::ostream* out) { *out << way.name; }
+std::string way_name(const SaveWay& way) {
+  return std::string(way.modern ? "Modern" : "Classic") +
+         (way.by_convert ? "ByConvert" : "BySourceFile") +
+         (way.unnamed_refused ? "WithoutUnnamedFiles" : "");
+}
+
+void PrintTo(const SaveWay& way, std::ostream* out) { *out << way_name(way); }
+
+std::vector<SaveWay> save_ways() {
+  std::vector<SaveWay> ways;
+  for (const bool without_unnamed : {false, true}) {
+    for (const bool by_convert : {false, true}) {
+      for (const bool modern : {false, true}) ways.push_back({modern, by_convert, without_unnamed});
+    }
+  }
+  return ways;
+}
 
 class TakenNameTest : public ::testing::TestWithParam<SaveWay> {
  protected:
   void TearDown() override {
     system_calls = system_calls_before;
     taken_here.clear();
+    unnamed_refused = false;
   }
 
   // Saves the listing into `target`, the first kTaken temporary names taken when `taken`;
@@ -101,6 +122,7 @@ class TakenNameTest : public ::testing::TestWithParam<SaveWay> {
       if (taken) {
         system_calls.openat = openat_after_another;
         system_calls.linkat = linkat_after_another;
+        unnamed_refused = way.unnamed_refused;
       }
       std::string error;
       try {
@@ -122,6 +144,7 @@ class TakenNameTest : public ::testing::TestWithParam<SaveWay> {
           command.end(),
           {std::string("LD_PRELOAD=") + TALVEX_TAKEN_NAMES_PRELOAD,
            "TALVEX_TAKEN_NAMES=" + std::to_string(kTaken), "TALVEX_TAKEN_NAMES_LOG=" + log,
+           std::string("TALVEX_NO_UNNAMED_FILES=") + (way.unnamed_refused ? "1" : "0"),
            // The preloaded library comes before AddressSanitizer's own.
            std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
                ":verify_asan_link_order=0"});
@@ -169,16 +192,9 @@ TEST_P(TakenNameTest, AnotherNameIsTriedAndTheFileIsStillReplaced) {
   EXPECT_EQ(folder_.contents(), expected) << "the other program's files kept, no other file";
 }
 
-const SaveWay kWays[] = {
-    {"ClassicBySourceFile", false, false},
-    {"ModernBySourceFile", true, false},
-    {"ClassicByConvert", false, true},
-    {"ModernByConvert", true, true},
-};
-
-INSTANTIATE_TEST_SUITE_P(Save, TakenNameTest, ::testing::ValuesIn(kWays),
+INSTANTIATE_TEST_SUITE_P(Save, TakenNameTest, ::testing::ValuesIn(save_ways()),
                          [](const ::testing::TestParamInfo<SaveWay>& row) {
-                           return std::string(row.param.name);
+                           return way_name(row.param);
                          });
 
 }  // namespace

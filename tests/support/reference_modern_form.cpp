@@ -350,6 +350,15 @@ class ModernForm {
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
     }
     if (in_load) out.push_back("ENDL");
+    // WRAM0 declared at $D000-$DFFF links with "rgblink -w", which the first line says.
+    const std::vector<RamVariable> variables = ram_variables();
+    if (std::any_of(variables.begin(), variables.end(), [this](const RamVariable& variable) {
+          return spans_wramx_ && region_of(variable.address) == Region::kWramx;
+        })) {
+      out.insert(out.begin(),
+                 "; Link with rgblink -w (or -d): WRAM0 spans $C000-$DFFF, as the symbol file "
+                 "names it");
+    }
     write_ram_sections(out);
     write_definitions(out);
     return out;
@@ -412,14 +421,27 @@ class ModernForm {
   }
 
   // The label lines of `address`: every name that it has, or the label made for it.
+  // A label line without a dot becomes the scope of the local labels after it.
   void write_labels(unsigned address, unsigned copy, std::vector<std::string>& out) const {
     const std::string used = label(address, copy);
     if (used != name_of(address, copy)) {
       out.push_back(used + ":");
+      scope_ = used;
       return;
     }
     const auto found = names_.find(copy << 16 | address);
-    for (const std::string& name : found->second) out.push_back(name + ":");
+    for (const std::string& name : found->second) {
+      out.push_back(scoped(name) + ":");
+      if (name.find('.') == std::string::npos) scope_ = name;
+    }
+  }
+
+  // `name` as the source writes it: ".local" for "Parent.local" where Parent is the
+  // label in scope (the assembler reads ".local" so), whole anywhere else.
+  std::string scoped(const std::string& name) const {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || scope_.empty() || name.substr(0, dot) != scope_) return name;
+    return name.substr(dot);
   }
 
   // A line split at its region's end is written as bytes, and branches nowhere.
@@ -507,6 +529,8 @@ class ModernForm {
 
   // Writes the lines that open the run's section; gives whether a LOAD block is open.
   bool open_section(const Run& run, std::vector<std::string>& out) const {
+    // A section (and a LOAD block) starts with no label in scope.
+    scope_.clear();
     const std::string address = hex(run.start, 4);
     const std::string copy =
         run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
@@ -552,11 +576,30 @@ class ModernForm {
       if (declares_ram() && is_ram(address)) {
         const RegionRange& range = range_of(address);
         const unsigned bank = naming_.ram_banks.at(name);
+        const bool wramx = range.region == Region::kWramx;
         ram_names_.push_back(
-            {address, bank >= range.first_bank && bank <= range.last_bank ? bank : range.first_bank,
+            {address,
+             (bank >= range.first_bank && bank <= range.last_bank) || (wramx && bank == 0)
+                 ? bank
+                 : range.first_bank,
              name});
       }
       names_[place].push_back(name);
+    }
+    // Names of $D000-$DFFF at bank 0 and none past bank 1: WRAM0 spans WRAMX, as
+    // "rgblink -w" links it, and they are all of bank 0; otherwise bank 0 is WRAMX's 1.
+    bool bank_0 = false;
+    bool past_1 = false;
+    for (const RamName& ram : ram_names_) {
+      if (region_of(ram.address) != Region::kWramx) continue;
+      bank_0 = bank_0 || ram.bank == 0;
+      past_1 = past_1 || ram.bank > 1;
+    }
+    spans_wramx_ = bank_0 && !past_1;
+    for (RamName& ram : ram_names_) {
+      if (region_of(ram.address) == Region::kWramx && ram.bank <= 1) {
+        ram.bank = spans_wramx_ ? 0 : 1;
+      }
     }
   }
 
@@ -601,7 +644,9 @@ class ModernForm {
     }
     for (auto& [key, by_address] : groups) {
       const RegionRange& range = range_of(key.first);
-      const bool banked = range.last_bank != range.first_bank;
+      const bool wram0 = range.region == Region::kWramx && key.second == 0;
+      const bool banked = range.last_bank != range.first_bank && !wram0;
+      const std::string type = wram0 ? "WRAM0" : range.name;
       unsigned section_end = 0;
       for (auto at = by_address.begin(); at != by_address.end(); ++at) {
         const unsigned address = at->first;
@@ -610,8 +655,8 @@ class ModernForm {
           section_end = address + 1;
           while (section_end <= range.last && !covered_by_copy_zero(section_end)) ++section_end;
           const std::string bank = std::to_string(key.second);
-          variable.section = "SECTION \"" + lower(range.name) + "_" + hex(address, 4) +
-                             (banked ? "_" + bank : "") + "\", " + range.name + "[$" +
+          variable.section = "SECTION \"" + lower(type) + "_" + hex(address, 4) +
+                             (banked ? "_" + bank : "") + "\", " + type + "[$" +
                              hex(address, 4) + "]" + (banked ? ", BANK[" + bank + "]" : "");
         }
         const auto next = std::next(at);
@@ -628,10 +673,14 @@ class ModernForm {
 
   void write_ram_sections(std::vector<std::string>& out) const {
     for (const RamVariable& variable : ram_variables()) {
-      if (!variable.section.empty()) out.push_back(variable.section);
+      if (!variable.section.empty()) {
+        out.push_back(variable.section);
+        scope_.clear();
+      }
       for (std::size_t i = 0; i < variable.names.size(); ++i) {
         const unsigned size = i + 1 == variable.names.size() ? variable.size : 0;
-        out.push_back(variable.names[i] + ":");
+        out.push_back(scoped(variable.names[i]) + ":");
+        if (variable.names[i].find('.') == std::string::npos) scope_ = variable.names[i];
         out.push_back(" ds   " + hex(size, size < 0x100 ? 2 : 4, "$"));
       }
     }
@@ -711,7 +760,8 @@ class ModernForm {
     }
     if (in.named == Instruction::Named::kMemory) {
       const std::string name = operand_name(in.address, 0);
-      in.operands[in.named_operand] = "[" + (name.empty() ? hex(in.address, 4, "$") : name) + "]";
+      in.operands[in.named_operand] =
+          "[" + (name.empty() ? hex(in.address, 4, "$") : scoped(name)) + "]";
     }
     if (in.named == Instruction::Named::kImmediate) {
       // ROMX is named from the line's own bank alone: its copy, where it has a line there
@@ -726,6 +776,9 @@ class ModernForm {
     if (in.named == Instruction::Named::kRestart) {
       const std::string name = operand_name(in.address, 0);
       if (!name.empty()) in.operands[in.named_operand] = name;
+    }
+    if (in.named != Instruction::Named::kNone && in.named != Instruction::Named::kMemory) {
+      in.operands[in.named_operand] = scoped(in.operands[in.named_operand]);
     }
     return written(in.mnemonic, in.operands);
   }
@@ -812,6 +865,8 @@ class ModernForm {
     std::string name;
   };
   std::vector<RamName> ram_names_;  // the names declared in RAM, in the order chosen
+  bool spans_wramx_ = false;  // WRAM0 reaches to $DFFF: no WRAMX
+  mutable std::string scope_;  // the last label line without a dot of the section
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";

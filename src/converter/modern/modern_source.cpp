@@ -114,7 +114,9 @@ void append_copy(std::string& out, unsigned copy) {
 }  // namespace
 
 ModernSource::ModernSource(const AddressFacts& facts)
-    : facts_(facts), extents_(facts), runs_(facts.runs()) {}
+    : facts_(facts), extents_(facts), runs_(facts.runs()) {
+  offset_name_.reserve(kOffsetNameRoom);
+}
 
 unsigned ModernSource::next_run_copy(std::uint16_t start) {
   const std::optional<unsigned> copy = runs_.next(start);
@@ -170,15 +172,17 @@ void ModernSource::add_label_lines(std::uint16_t address, unsigned copy, Lines& 
     label.assign(facts_.label(address, copy, room));
     label += ':';
     lines.add(label);
+    scope_ = {};
     return;
   }
   // Every name of the address stands there, one label line each, in the symbol file's
   // order, so that "rgblink -n" gives them all back (test ModernSource.SplitsLinesAtNames).
   for (const std::string& name : names) {
     std::string& label = lines.next_room();
-    label.assign(name);
+    label.assign(in_scope(name));
     label += ':';
     lines.add(label);
+    if (name.find('.') == std::string::npos) scope_ = name;
   }
 }
 
@@ -213,6 +217,8 @@ void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
 
 void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) {
   if (in_load_) lines.add("ENDL");
+  // A section (and a LOAD block) starts with no label in scope.
+  scope_ = {};
   region_ = region_of(address);
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
@@ -312,6 +318,8 @@ std::string_view ModernSource::named_operand(std::uint16_t address, unsigned cop
   const std::optional<std::uint16_t> variable = extents_.variable_at(address);
   if (!variable) return {};
   name = facts_.given_memory_name(*variable);
+  // Made in the room kept for it, never grown here: a longer name leaves the number.
+  if (name.size() + 6 > offset_name_.capacity()) return {};
   used_.mark(*variable, 0);
   const unsigned offset = address - *variable;
   offset_name_.assign(name);
@@ -405,7 +413,7 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
     case OperandBytes::kRestart:
       // Where the vector has a name, it stands for the number after the operand.
       name = named_operand(listed.byte(0) & 0x38U, 0);
-      if (!name.empty()) return {at, name, {kNothingAfter.data(), 0}};
+      if (!name.empty()) return {at, in_scope(name), {kNothingAfter.data(), 0}};
       break;
     case OperandBytes::kRelative:
       at = write_branch_label(at, relative_target(listed.address, listed.byte(1)), copy, name);
@@ -437,7 +445,16 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
       }
       break;
   }
-  return {at, name, form->after()};
+  return {at, in_scope(name), form->after()};
+}
+
+std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
+  // A name of a local label is written ".local" where its parent is the label in scope.
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || scope_.empty() || name.substr(0, dot) != scope_) {
+    return name;
+  }
+  return name.substr(dot);
 }
 
 // Inline: write_usual_line's placed lines, nearly all of a listing's.
@@ -457,10 +474,16 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
       const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
       if (labels.empty()) {
         at = write_made_label(at, listed.address, copy_);
+        scope_ = {};
       } else {
-        if (labels.size() > 1 || labels.front().size() > kLongestUsualName) return nullptr;
+        // A local name (written as in its scope, or not) is left to the general path.
+        if (labels.size() > 1 || labels.front().size() > kLongestUsualName ||
+            labels.front().find('.') != std::string::npos) {
+          return nullptr;
+        }
         copy_short(at, labels.front());
         at += labels.front().size();
+        scope_ = labels.front();
       }
       std::memcpy(at, ":\r\n", 3);
       at += 3;

@@ -139,6 +139,9 @@ class ModernSource {
   // where it is a name; the name of the declared variable that holds it and the offset;
   // or empty, for a number.
   std::string_view named_operand(std::uint16_t address, unsigned copy) noexcept;
+  // `name` as written where scope_ is the label in scope: ".local" for "Parent.local"
+  // under Parent, else whole.
+  [[nodiscard]] std::string_view in_scope(std::string_view name) const noexcept;
   // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
   // where the copy's line there is bytes, a DEF line defines it.
   void note_own_made_label(std::uint16_t target, unsigned copy);
@@ -148,8 +151,13 @@ class ModernSource {
 
   const AddressFacts& facts_;
   RamExtents extents_;
-  // A name and offset written last ("wTable+$01").
+  // A name and offset written last ("wTable+$01"), in room made once.
+  static constexpr std::size_t kOffsetNameRoom = 256;
   std::string offset_name_;
+  // The label that the assembler takes a local label (".local") to be of: the last label
+  // line without a dot of the section; empty where it is made from its address or none
+  // stands (a section starts with none).
+  std::string_view scope_;
   std::size_t lines_seen_ = 0;
   // The run being written: where its lines so far end, and its copy; the runs of the
   // first pass, read in turn.

@@ -16,7 +16,10 @@ void append_hex(std::string& out, unsigned value, int digits) {
   out.append(text.data(), write_hex(text.data(), value, digits));
 }
 
-std::string section_line(const MemoryRegion& region, std::uint16_t address, unsigned bank) {
+std::string section_line(const MemoryRegion& range, std::uint16_t address, unsigned bank) {
+  // Bank 0 of $D000-$DFFF is WRAM0 spanning WRAMX ("rgblink -w").
+  const MemoryRegion& region =
+      range.region == Region::kWramx && bank == 0 ? memory_region(Region::kWram0) : range;
   std::string line = "SECTION \"";
   line += region.prefix;
   line += '_';
@@ -101,15 +104,29 @@ std::vector<RamVariable> ram_variables(const AddressFacts& facts) {
 
 }  // namespace
 
+bool needs_full_wram0(const AddressFacts& facts) {
+  return facts.ram_names() != nullptr && facts.ram_names()->spans_wramx() &&
+         std::ranges::any_of(facts.ram_names()->in_map_order(), [&facts](const RamName& name) {
+           return region_of(name.address) == Region::kWramx && facts.is_declared(name.address);
+         });
+}
+
 std::vector<std::string> ram_section_lines(const AddressFacts& facts) {
   std::vector<std::string> lines;
+  // The label of the section that a local name (".local") is taken to be of.
+  std::string scope;
   for (const RamVariable& variable : ram_variables(facts)) {
     if (variable.opens_section) {
       lines.push_back(section_line(memory_range(variable.address), variable.address, variable.bank));
+      scope.clear();
     }
     for (std::size_t i = 0; i < variable.names.size(); ++i) {
-      lines.push_back(variable.names[i] + ':');
+      const std::string& name = variable.names[i];
+      const std::size_t dot = name.find('.');
+      const bool local = dot != std::string::npos && !scope.empty() && name.compare(0, dot, scope) == 0;
+      lines.push_back((local ? name.substr(dot) : name) + ':');
       lines.push_back(ds_line(i + 1 == variable.names.size() ? variable.size : 0));
+      if (dot == std::string::npos) scope = name;
     }
   }
   return lines;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/program/address_facts.h"
@@ -23,6 +24,14 @@ namespace talvex {
 // that memory operands use first, with "ds $00" between them. None when no RAM names
 // are given.
 [[nodiscard]] std::vector<std::string> ram_section_lines(const AddressFacts& facts);
+
+// Whether the RAM sections declare WRAM0 at $D000-$DFFF, which "rgblink -w" (or "-d")
+// must link: the symbol file names it at bank 0 (RamNames::spans_wramx).
+[[nodiscard]] bool needs_full_wram0(const AddressFacts& facts);
+
+// The line that starts a source that needs_full_wram0.
+inline constexpr std::string_view kFullWram0Line =
+    "; Link with rgblink -w (or -d): WRAM0 spans $C000-$DFFF, as the symbol file names it";
 
 // The variables that the RAM sections declare, by address: for each address of RAM
 // inside a declared variable whose name memory operands use, that variable's address,

@@ -76,7 +76,8 @@ class AddressFacts {
   // Takes the next listing line of the first pass; gives whether it is an instruction
   // line. Inline: every line of a listing passes through here.
   bool take(std::string_view listing_line);
-  // Ends the first pass.
+  // Ends the first pass. Throws Error where a program without banks has no room in ROM
+  // for the sections without an address, so that no source that links can be written.
   void finish();
 
   // The section type of the sections without an address: the ROM that holds the bytes of
@@ -249,8 +250,11 @@ class AddressFacts {
   const AddressNames* names_;
   RomBanks banks_;
   const RamNames* ram_names_;
-  // The bytes of the sections without an address, and where they go.
+  // The bytes of the sections without an address, the size of each where they must all
+  // go into bank 0 (while they could fit there; a section is at most a region), and
+  // where they go.
   std::size_t floating_bytes_ = 0;
+  std::vector<std::uint16_t> floating_sizes_;
   bool floating_in_rom0_ = true;
   // For copies past the first kWordCopies: the highest that covers each address (0 for
   // none), and the line starts of each one that has a bank.

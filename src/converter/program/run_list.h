@@ -32,7 +32,7 @@ class RunList {
    private:
     const RunList& list_;
     std::size_t read_ = 0;
-    std::size_t at_ = 0;  // the next step's first byte in list_.bytes_
+    std::size_t at_ = 0;    // the next step's first byte in list_.bytes_
     std::size_t left_ = 0;  // how many more times the current step repeats
     std::int64_t start_step_ = 0;
     std::int64_t copy_step_ = 0;
