@@ -20,6 +20,7 @@
 #include "files/source_writer.h"
 #include "files/symbol_file.h"
 #include "files/system_file.h"
+#include "project/project_writer.h"
 
 namespace {
 
@@ -111,6 +112,68 @@ void add_choice_option(CLI::App& app, const std::string& name, std::string& valu
       ->option_text(text);
 }
 
+// Tells how many names of the symbol file were left out, if any.
+void report_skipped_names(std::size_t skipped) {
+  if (skipped == 0) return;
+  talvex::write_text(talvex::standard_error(),
+                     "Left out " + std::to_string(skipped) + (skipped == 1 ? " name" : " names") +
+                         " of the symbol file that RGBDS cannot take as a label or that "
+                         "the source makes for another address.\n");
+}
+
+// Nothing dropped without a word: the bytes of such lines are not in the source.
+void report_off_column_lines(const talvex::ConversionReport& report) {
+  if (report.off_column_lines == 0) return;
+  const std::size_t count = report.off_column_lines;
+  std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
+            << " like listed instructions off their columns as comments, so their bytes are "
+               "not in the source; the first is line "
+            << report.first_off_column_line << ".\n";
+}
+
+// Reports the exception being handled, an Error or memory run out, and gives the status.
+int report_failure() {
+  try {
+    throw;
+  } catch (const talvex::Error& error) {
+    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
+  } catch (const std::bad_alloc&) {
+    talvex::write_text(talvex::standard_error(),
+                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
+  }
+  return kFailed;
+}
+
+// Writes the project of --project and reports it; gives the exit status.
+int run_project(const std::string& listing, const std::string& folder,
+                const std::string& symbol_file, std::optional<talvex::RomBanks> banks,
+                const std::string& hardware_id, const std::string& rom, bool rom_in_place) {
+  try {
+    talvex::ProjectOptions options;
+    options.listing = listing;
+    options.folder = folder;
+    options.symbol_file = symbol_file;
+    options.banks = std::move(banks);
+    options.hardware =
+        talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
+    options.rom = rom;
+    options.rom_in_place = rom_in_place;
+    const talvex::ProjectReport report = talvex::write_project(options);
+    report_skipped_names(report.skipped_names);
+    report_off_column_lines(report.conversion);
+    if (!report.found_banks.empty()) {
+      std::string found;
+      for (const unsigned bank : report.found_banks) {
+        found += (found.empty() ? "" : ", ") + std::to_string(bank);
+      }
+      talvex::write_text(talvex::standard_error(), talvex::banks_found_message(found) + '\n');
+    }
+  } catch (...) {
+    return report_failure();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +214,22 @@ int main(int argc, char** argv) {
                     "How the modern form writes the hardware registers at $FF00-$FF7F and "
                     "$FFFF, unless the symbol file names them:",
                     talvex::kHardwareNamesChoices);
+  std::string project_folder;
+  std::string rom_file;
+  bool rom_in_place = false;
+  app.add_option("--project", project_folder,
+                 "Folder to write the modern form into as a project: a source file per ROM "
+                 "bank (bank_000.asm, ...), ram.asm, a Makefile (make; make compare) and "
+                 "README.md; a folder of files that talvex-convert did not write is refused")
+      ->option_text("DIR");
+  app.add_option("--rom", rom_file,
+                 "The program's ROM, with --project: every listed byte is checked against it, "
+                 "the banks of $4000-$7FFF are found in it unless --bank is given, and what "
+                 "the listing lacks is included from it (copied into the project as "
+                 "baserom.gb)")
+      ->option_text("FILE");
+  app.add_flag("--rom-in-place", rom_in_place,
+               "With --rom: the sources include the ROM where it lies instead of a copy");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -178,7 +257,25 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  const bool project = !project_folder.empty();
+  for (const auto& [wrong, message] :
+       {std::pair{!project && (!rom_file.empty() || rom_in_place), talvex::kRomWithoutProjectMessage},
+        std::pair{project && !output_file.empty(), talvex::kProjectWithOutputMessage},
+        std::pair{project && app.count("--dialect") != 0 && dialect == talvex::source_form_name(talvex::SourceForm::kClassic).id,
+                  talvex::kProjectClassicMessage}}) {
+    if (wrong) {
+      talvex::write_text(talvex::standard_error(), std::string(message) + '\n');
+      return kUsageError;
+    }
+  }
+
   talvex::prepare_standard_streams();
+  if (project) {
+    return run_project(listing, project_folder, symbol_file,
+                         app.count("--bank") != 0 ? talvex::RomBanks::from_text(bank_text)
+                                                  : std::nullopt,
+                         hardware_id, rom_file, rom_in_place);
+  }
   try {
     // --dialect takes only the forms' ids.
     const talvex::SourceForm form =
@@ -190,14 +287,7 @@ int main(int argc, char** argv) {
       symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
     } else if (!symbol_file.empty()) {
       symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
-      if (symbols->skipped_names != 0) {
-        const std::size_t skipped = symbols->skipped_names;
-        talvex::write_text(talvex::standard_error(),
-                           "Left out " + std::to_string(skipped) +
-                               (skipped == 1 ? " name" : " names") +
-                               " of the symbol file that RGBDS cannot take as a label or that "
-                               "the source makes for another address.\n");
-      }
+      report_skipped_names(symbols->skipped_names);
     }
     // --hardware-names takes only the choices' ids.
     const talvex::HardwareNames hardware =
@@ -205,21 +295,9 @@ int main(int argc, char** argv) {
     const talvex::ConversionReport report =
         convert(listing, output_file, form,
                 talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
-    // Nothing dropped without a word: the bytes of such lines are not in the source.
-    if (report.off_column_lines != 0) {
-      const std::size_t count = report.off_column_lines;
-      std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
-                << " like listed instructions off their columns as comments, so their bytes are "
-                   "not in the source; the first is line "
-                << report.first_off_column_line << ".\n";
-    }
-  } catch (const talvex::Error& error) {
-    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
-    return kFailed;
-  } catch (const std::bad_alloc&) {
-    talvex::write_text(talvex::standard_error(),
-                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
-    return kFailed;
+    report_off_column_lines(report);
+  } catch (...) {
+    return report_failure();
   }
   return 0;
 }

@@ -153,6 +153,8 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
+  // An output that follows the listing's runs (a project's) learns them here.
+  if constexpr (requires { out.facts_known(facts); }) out.facts_known(facts);
   ModernSource source(facts);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });

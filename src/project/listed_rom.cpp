@@ -1,0 +1,54 @@
+#include "project/listed_rom.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "errors/error.h"
+#include "errors/messages.h"
+
+namespace talvex {
+
+namespace {
+
+// Where the header tells the program's size: 32 KB shifted left by its value.
+constexpr std::size_t kRomSizeByte = 0x148;
+constexpr std::uint8_t kLargestRomSize = 8;
+
+}  // namespace
+
+ListedRom::ListedRom(std::span<const std::uint8_t> rom, std::string rom_name)
+    : rom_(rom), rom_name_(std::move(rom_name)) {}
+
+void ListedRom::take(const ListedPart& part, std::size_t line) {
+  if (!part.bank) return;
+  const std::size_t last = part.rom_offset(part.count - 1U);
+  if (!rom_.empty() && last >= rom_.size()) {
+    throw Error(bank_past_rom_message(rom_name_, rom_.size() / kRomBankSize,
+                                      static_cast<unsigned>(last / kRomBankSize), line));
+  }
+  if (last >= image_.size()) {
+    const std::size_t size = (last / kRomBankSize + 1) * kRomBankSize;
+    image_.resize(size);
+    listed_.resize(size);
+  }
+  for (unsigned index = 0; index < part.count; ++index) {
+    const std::size_t offset = part.rom_offset(index);
+    const std::uint8_t byte = part.byte(index);
+    if (!rom_.empty() && rom_[offset] != byte) {
+      throw Error(listed_byte_differs_message(line, *part.bank, part.address + index, byte,
+                                              rom_[offset]));
+    }
+    image_[offset] = byte;
+    listed_[offset] = true;
+  }
+}
+
+bool ListedRom::holds_whole_program() const noexcept {
+  if (image_.size() < 2 * kRomBankSize || !std::all_of(listed_.begin(), listed_.end(), [](bool b) { return b; })) {
+    return false;
+  }
+  const std::uint8_t size = image_[kRomSizeByte];
+  return size <= kLargestRomSize && (std::size_t{2} * kRomBankSize << size) == image_.size();
+}
+
+}  // namespace talvex

@@ -1,0 +1,243 @@
+#include "project/project_output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace talvex {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+[[nodiscard]] bool is_name_start(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+}
+[[nodiscard]] bool is_name_part(char c) noexcept {
+  return is_name_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '@' || c == '$';
+}
+
+// The registers and conditions that operands name: no label can have their names.
+[[nodiscard]] bool is_register(std::string_view word) noexcept {
+  if (word.size() > 3) return false;
+  static constexpr std::string_view kWords[] = {"a",  "b",  "c",  "d",  "e",   "h",  "l",
+                                                "af", "bc", "de", "hl", "sp",  "hli", "hld",
+                                                "nz", "z",  "nc", "A",  "HL",  "SP"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+// The source file that a section of this line goes to: its ROM bank's, or the RAM's.
+std::string file_of_section(std::string_view line) {
+  const std::size_t name_end = line.find('"', line.find('"') + 1);
+  std::string_view rest = name_end == std::string_view::npos ? line : line.substr(name_end + 1);
+  const std::size_t type_start = rest.find_first_not_of(", ");
+  rest = type_start == std::string_view::npos ? std::string_view{} : rest.substr(type_start);
+  const std::string_view type = rest.substr(0, rest.find_first_of("[, "));
+  if (type == "ROM0") return "bank_000.asm";
+  if (type != "ROMX") return "ram.asm";
+  const std::size_t bank = rest.find("BANK[");
+  if (bank == std::string_view::npos) return "rom_floating.asm";
+  unsigned number = 0;
+  for (std::size_t at = bank + 5; at < rest.size() && rest[at] >= '0' && rest[at] <= '9'; ++at) {
+    number = number * 10 + static_cast<unsigned>(rest[at] - '0');
+  }
+  std::array<char, 24> name{};
+  std::snprintf(name.data(), name.size(), "bank_%03u.asm", number);
+  return name.data();
+}
+
+}  // namespace
+
+ProjectOutput::ProjectOutput(ProjectFolder& folder)
+    : folder_(folder), definitions_(&folder.create(std::string(kNamesInclude))) {
+  definitions_->write("; The addresses that the sources name and no line of them defines." +
+                      std::string(kLineEnd));
+}
+
+void ProjectOutput::write_line(std::string_view first, std::string_view second,
+                               std::string_view third) {
+  line_.assign(first).append(second).append(third);
+  take(line_);
+}
+
+void ProjectOutput::take_lines(std::string_view lines) {
+  while (!lines.empty()) {
+    const std::size_t end = lines.find(kLineEnd);
+    take(lines.substr(0, end));
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+  }
+}
+
+void ProjectOutput::take(std::string_view line) {
+  if (line.starts_with("SECTION ")) {
+    open_section(line);
+  } else if (line.starts_with("DEF ")) {
+    definitions_->write(line);
+    definitions_->write(kLineEnd);
+    return;
+  } else if (current_ < 0) {
+    std::string& kept = line.starts_with("INCLUDE ") ? head_ : before_first_;
+    kept.append(line).append(kLineEnd);
+    return;
+  }
+  SourceFile& file = files_[static_cast<std::size_t>(current_)];
+  file.file->write(line);
+  file.file->write(kLineEnd);
+  if (line.empty()) return;
+  if (line[0] == ' ' || line[0] == '\t') {
+    note_uses(line);
+  } else if (line.back() == ':') {
+    note_label(line);
+  }
+}
+
+void ProjectOutput::open_section(std::string_view line) {
+  current_ = file_index(file_of_section(line));
+  if (!before_first_.empty()) {
+    files_[static_cast<std::size_t>(current_)].file->write(before_first_);
+    before_first_.clear();
+  }
+}
+
+int ProjectOutput::file_index(const std::string& name) {
+  const auto found = file_indexes_.find(name);
+  if (found != file_indexes_.end()) return found->second;
+  ProjectFile& file = folder_.create(name);
+  file.write(head_);
+  file.write("INCLUDE \"" + std::string(kNamesInclude) + '"' + std::string(kLineEnd));
+  files_.push_back({&file, {}});
+  const int index = static_cast<int>(files_.size() - 1);
+  file_indexes_.emplace(name, index);
+  return index;
+}
+
+void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
+  std::array<char, 24> name{};
+  std::snprintf(name.data(), name.size(), "bank_%03u.asm", bank);
+  files_[static_cast<std::size_t>(file_index(name.data()))].file->write(lines);
+}
+
+std::optional<std::uint32_t> ProjectOutput::made_label_key(std::string_view name) noexcept {
+  constexpr std::size_t kDigits = 4;
+  if (name.size() < 1 + kDigits || name[0] != 'L') return std::nullopt;
+  std::uint32_t address = 0;
+  for (std::size_t at = 1; at <= kDigits; ++at) {
+    const char c = name[at];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    if (digit < 0) return std::nullopt;
+    address = address << 4 | static_cast<std::uint32_t>(digit);
+  }
+  if (name.size() == 1 + kDigits) return address;
+  if (name[1 + kDigits] != '_' || name.size() == 2 + kDigits || name.size() > 2 + kDigits + 5) {
+    return std::nullopt;
+  }
+  std::uint32_t copy = 0;
+  for (std::size_t at = 2 + kDigits; at < name.size(); ++at) {
+    if (name[at] < '0' || name[at] > '9') return std::nullopt;
+    copy = copy * 10 + static_cast<std::uint32_t>(name[at] - '0');
+  }
+  // "L0150_0" is no made label, and a copy past 65,535 does not fit.
+  if (copy == 0 || copy > 0xFFFF || name[2 + kDigits] == '0') return std::nullopt;
+  return copy << 16 | address;
+}
+
+ProjectOutput::NameUse& ProjectOutput::use_of(std::string_view name) {
+  if (const std::optional<std::uint32_t> key = made_label_key(name)) return made_labels_[*key];
+  const auto found = names_.find(name);
+  if (found != names_.end()) return found->second;
+  return names_.emplace(std::string(name), NameUse{}).first->second;
+}
+
+void ProjectOutput::note_label(std::string_view line) {
+  if (line.starts_with("LOAD ") || line.starts_with("ENDL") || line.starts_with(";")) return;
+  std::string_view name = line.substr(0, line.find(':'));
+  SourceFile& file = files_[static_cast<std::size_t>(current_)];
+  if (name.starts_with('.')) {
+    scoped_.assign(file.scope).append(name);
+    name = scoped_;
+  } else if (name.find('.') == std::string_view::npos) {
+    file.scope.assign(name);
+  }
+  use_of(name).defined_in = current_;
+}
+
+void ProjectOutput::note_uses(std::string_view line) {
+  // Past the mnemonic, up to the comment; strings are skipped whole.
+  std::size_t at = line.find_first_not_of(" \t");
+  while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+  while (at < line.size()) {
+    const char c = line[at];
+    if (c == ';') return;
+    if (c == '"') {
+      at = line.find('"', at + 1);
+      if (at == std::string_view::npos) return;
+      ++at;
+    } else if (is_name_start(c)) {
+      const std::size_t start = at;
+      while (at < line.size() && is_name_part(line[at])) ++at;
+      note_use(line.substr(start, at - start));
+    } else if (c == '$' || c == '%' || (c >= '0' && c <= '9')) {
+      ++at;
+      while (at < line.size() && is_name_part(line[at])) ++at;
+    } else {
+      ++at;
+    }
+  }
+}
+
+void ProjectOutput::note_use(std::string_view name) {
+  if (is_register(name)) return;
+  if (name.starts_with('.')) {
+    scoped_.assign(files_[static_cast<std::size_t>(current_)].scope).append(name);
+    name = scoped_;
+  }
+  NameUse& use = use_of(name);
+  if (use.first_user < 0) {
+    use.first_user = current_;
+  } else if (use.first_user != current_) {
+    use.several_users = true;
+  }
+}
+
+void ProjectOutput::finish() {
+  std::vector<std::vector<std::string>> exported(files_.size());
+  const auto add = [&exported](const NameUse& use, auto&& name) {
+    if (use.defined_in < 0 || use.first_user < 0) return;
+    if (use.several_users || use.first_user != use.defined_in) {
+      exported[static_cast<std::size_t>(use.defined_in)].emplace_back(name());
+    }
+  };
+  for (const auto& [name, use] : names_) add(use, [&name] { return name; });
+  for (const auto& [key, use] : made_labels_) {
+    add(use, [key] {
+      std::array<char, 16> label{};
+      if (key >> 16 == 0) {
+        std::snprintf(label.data(), label.size(), "L%04X", key & 0xFFFFU);
+      } else {
+        std::snprintf(label.data(), label.size(), "L%04X_%u", key & 0xFFFFU, key >> 16);
+      }
+      return std::string(label.data());
+    });
+  }
+  for (std::size_t index = 0; index < files_.size(); ++index) {
+    std::vector<std::string>& names = exported[index];
+    std::sort(names.begin(), names.end());
+    // A few names a line: the lines stay short.
+    constexpr std::size_t kNamesPerLine = 8;
+    for (std::size_t first = 0; first < names.size(); first += kNamesPerLine) {
+      std::string line = "EXPORT ";
+      for (std::size_t i = first; i < std::min(names.size(), first + kNamesPerLine); ++i) {
+        line.append(i == first ? "" : ", ").append(names[i]);
+      }
+      files_[index].file->write(line.append(kLineEnd));
+    }
+  }
+}
+
+std::vector<std::string> ProjectOutput::source_files() const {
+  std::vector<std::string> names;
+  for (const auto& [name, index] : file_indexes_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace talvex
