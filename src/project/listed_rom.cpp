@@ -39,12 +39,12 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
                                               rom_[offset]));
     }
     image_[offset] = byte;
-    listed_[offset] = true;
+    listed_[offset] = 1;
   }
 }
 
 bool ListedRom::holds_whole_program() const noexcept {
-  if (image_.size() < 2 * kRomBankSize || !std::all_of(listed_.begin(), listed_.end(), [](bool b) { return b; })) {
+  if (image_.size() < 2 * kRomBankSize || std::find(listed_.begin(), listed_.end(), 0) != listed_.end()) {
     return false;
   }
   const std::uint8_t size = image_[kRomSizeByte];

@@ -28,7 +28,7 @@ class ListedRom {
   // The banks from 0 up to the highest that holds a listed byte.
   [[nodiscard]] std::size_t banks() const noexcept { return image_.size() / kRomBankSize; }
   [[nodiscard]] bool is_listed(std::size_t offset) const noexcept {
-    return offset < listed_.size() && listed_[offset];
+    return offset < listed_.size() && listed_[offset] != 0;
   }
   // The listed bytes, as the ROM holds them where listed.
   [[nodiscard]] const std::vector<std::uint8_t>& image() const noexcept { return image_; }
@@ -40,7 +40,7 @@ class ListedRom {
   std::span<const std::uint8_t> rom_;
   std::string rom_name_;
   std::vector<std::uint8_t> image_;
-  std::vector<bool> listed_;
+  std::vector<std::uint8_t> listed_;  // 1 where a listed byte is
 };
 
 }  // namespace talvex

@@ -25,6 +25,19 @@ constexpr std::string_view kLineEnd = "\r\n";
   return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
+// Whether `name` is the label made for a copy past the first of an address ("L4000_1"):
+// only that copy's lines, all in its bank's file, define it and name it, so it is never
+// exported, and a full dump has one at nearly every line.
+[[nodiscard]] bool is_later_copy_label(std::string_view name) noexcept {
+  constexpr std::size_t kDigits = 4;
+  if (name.size() < kDigits + 3 || name[0] != 'L' || name[kDigits + 1] != '_') return false;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t at = 1; at <= kDigits; ++at) {
+    if (!is_digit(name[at]) && !(name[at] >= 'A' && name[at] <= 'F')) return false;
+  }
+  return std::all_of(name.begin() + kDigits + 2, name.end(), is_digit);
+}
+
 // The source file that a section of this line goes to: its ROM bank's, or the RAM's.
 std::string file_of_section(std::string_view line) {
   const std::size_t name_end = line.find('"', line.find('"') + 1);
@@ -67,6 +80,28 @@ void ProjectOutput::take_lines(std::string_view lines) {
   }
 }
 
+void ProjectOutput::take_usual_lines(std::string_view lines) {
+  if (current_ < 0) {
+    take_lines(lines);
+    return;
+  }
+  files_[static_cast<std::size_t>(current_)].file->write(lines);
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    note_names(lines.substr(0, end - 1));
+    lines.remove_prefix(end + 1);
+  }
+}
+
+void ProjectOutput::note_names(std::string_view line) {
+  if (line.empty()) return;
+  if (line[0] == ' ' || line[0] == '\t') {
+    note_uses(line);
+  } else if (line.back() == ':') {
+    note_label(line);
+  }
+}
+
 void ProjectOutput::take(std::string_view line) {
   if (line.starts_with("SECTION ")) {
     open_section(line);
@@ -82,12 +117,7 @@ void ProjectOutput::take(std::string_view line) {
   SourceFile& file = files_[static_cast<std::size_t>(current_)];
   file.file->write(line);
   file.file->write(kLineEnd);
-  if (line.empty()) return;
-  if (line[0] == ' ' || line[0] == '\t') {
-    note_uses(line);
-  } else if (line.back() == ':') {
-    note_label(line);
-  }
+  note_names(line);
 }
 
 void ProjectOutput::open_section(std::string_view line) {
@@ -116,37 +146,6 @@ void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
   files_[static_cast<std::size_t>(file_index(name.data()))].file->write(lines);
 }
 
-std::optional<std::uint32_t> ProjectOutput::made_label_key(std::string_view name) noexcept {
-  constexpr std::size_t kDigits = 4;
-  if (name.size() < 1 + kDigits || name[0] != 'L') return std::nullopt;
-  std::uint32_t address = 0;
-  for (std::size_t at = 1; at <= kDigits; ++at) {
-    const char c = name[at];
-    const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
-    if (digit < 0) return std::nullopt;
-    address = address << 4 | static_cast<std::uint32_t>(digit);
-  }
-  if (name.size() == 1 + kDigits) return address;
-  if (name[1 + kDigits] != '_' || name.size() == 2 + kDigits || name.size() > 2 + kDigits + 5) {
-    return std::nullopt;
-  }
-  std::uint32_t copy = 0;
-  for (std::size_t at = 2 + kDigits; at < name.size(); ++at) {
-    if (name[at] < '0' || name[at] > '9') return std::nullopt;
-    copy = copy * 10 + static_cast<std::uint32_t>(name[at] - '0');
-  }
-  // "L0150_0" is no made label, and a copy past 65,535 does not fit.
-  if (copy == 0 || copy > 0xFFFF || name[2 + kDigits] == '0') return std::nullopt;
-  return copy << 16 | address;
-}
-
-ProjectOutput::NameUse& ProjectOutput::use_of(std::string_view name) {
-  if (const std::optional<std::uint32_t> key = made_label_key(name)) return made_labels_[*key];
-  const auto found = names_.find(name);
-  if (found != names_.end()) return found->second;
-  return names_.emplace(std::string(name), NameUse{}).first->second;
-}
-
 void ProjectOutput::note_label(std::string_view line) {
   if (line.starts_with("LOAD ") || line.starts_with("ENDL") || line.starts_with(";")) return;
   std::string_view name = line.substr(0, line.find(':'));
@@ -157,7 +156,7 @@ void ProjectOutput::note_label(std::string_view line) {
   } else if (name.find('.') == std::string_view::npos) {
     file.scope.assign(name);
   }
-  use_of(name).defined_in = current_;
+  if (!is_later_copy_label(name)) names_.define(name, current_);
 }
 
 void ProjectOutput::note_uses(std::string_view line) {
@@ -185,41 +184,24 @@ void ProjectOutput::note_uses(std::string_view line) {
 }
 
 void ProjectOutput::note_use(std::string_view name) {
-  if (is_register(name)) return;
+  if (is_register(name) || is_later_copy_label(name)) return;
   if (name.starts_with('.')) {
     scoped_.assign(files_[static_cast<std::size_t>(current_)].scope).append(name);
     name = scoped_;
   }
-  NameUse& use = use_of(name);
-  if (use.first_user < 0) {
-    use.first_user = current_;
-  } else if (use.first_user != current_) {
-    use.several_users = true;
-  }
+  names_.use(name, current_);
 }
 
 void ProjectOutput::finish() {
-  std::vector<std::vector<std::string>> exported(files_.size());
-  const auto add = [&exported](const NameUse& use, auto&& name) {
+  std::vector<std::vector<std::string_view>> exported(files_.size());
+  names_.for_each([&exported](std::string_view name, const NameUses::Use& use) {
     if (use.defined_in < 0 || use.first_user < 0) return;
     if (use.several_users || use.first_user != use.defined_in) {
-      exported[static_cast<std::size_t>(use.defined_in)].emplace_back(name());
+      exported[static_cast<std::size_t>(use.defined_in)].push_back(name);
     }
-  };
-  for (const auto& [name, use] : names_) add(use, [&name] { return name; });
-  for (const auto& [key, use] : made_labels_) {
-    add(use, [key] {
-      std::array<char, 16> label{};
-      if (key >> 16 == 0) {
-        std::snprintf(label.data(), label.size(), "L%04X", key & 0xFFFFU);
-      } else {
-        std::snprintf(label.data(), label.size(), "L%04X_%u", key & 0xFFFFU, key >> 16);
-      }
-      return std::string(label.data());
-    });
-  }
+  });
   for (std::size_t index = 0; index < files_.size(); ++index) {
-    std::vector<std::string>& names = exported[index];
+    std::vector<std::string_view>& names = exported[index];
     std::sort(names.begin(), names.end());
     // A few names a line: the lines stay short.
     constexpr std::size_t kNamesPerLine = 8;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
+#include "project/name_uses.h"
 
 namespace talvex {
 
@@ -40,7 +40,7 @@ class ProjectOutput {
   std::size_t write_in_place(std::size_t room, Write&& write) {
     if (room > in_place_.size()) in_place_.resize(room);
     const std::size_t written = write(in_place_.data());
-    if (written != 0) take_lines({in_place_.data(), written});
+    if (written != 0) take_usual_lines({in_place_.data(), written});
     return written;
   }
 
@@ -66,22 +66,12 @@ class ProjectOutput {
     ProjectFile* file = nullptr;
     std::string scope;  // the last global label: the parent of a local one
   };
-  // How a name is defined and used: in which source file (-1 none), and whether files
-  // other than the first that uses it do.
-  struct NameUse {
-    int defined_in = -1;
-    int first_user = -1;
-    bool several_users = false;
-  };
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-
   // Takes lines, each ending in CR LF, for the current file.
   void take_lines(std::string_view lines);
+  // Takes lines that continue a section, each ending in CR LF.
+  void take_usual_lines(std::string_view lines);
+  // Notes the names that a line of the current file defines or uses.
+  void note_names(std::string_view line);
   // Takes one line without its CR LF.
   void take(std::string_view line);
   void open_section(std::string_view line);
@@ -89,10 +79,6 @@ class ProjectOutput {
   void note_label(std::string_view line);
   void note_uses(std::string_view line);
   void note_use(std::string_view name);
-  NameUse& use_of(std::string_view name);
-  // A label made from an address ("L" and four digits, "_" and a copy) as a number, its
-  // copy above its address; nothing for a name of another shape.
-  static std::optional<std::uint32_t> made_label_key(std::string_view name) noexcept;
 
   ProjectFolder& folder_;
   std::vector<SourceFile> files_;
@@ -103,10 +89,7 @@ class ProjectOutput {
   std::string head_;
   std::string before_first_;
   ProjectFile* definitions_ = nullptr;
-  std::unordered_map<std::string, NameUse, NameHash, std::equal_to<>> names_;
-  // The made labels, nearly all of a large listing's, kept by number: no string is
-  // hashed or made for them.
-  std::unordered_map<std::uint32_t, NameUse> made_labels_;
+  NameUses names_;
   std::vector<char> in_place_;
   std::string line_;
   std::string scoped_;
