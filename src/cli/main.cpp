@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
                  "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
                  "sections; 0 for a program without banks (rgblink -t). A list B0,B1,... gives "
                  "the banks of the copies of $4000-$7FFF listed one after another; copies past "
-                 "it continue after the highest. 1 when not given")
+                 "it continue after the highest. 1 when not given (with --rom, found in the ROM)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             return talvex::RomBanks::from_text(text)

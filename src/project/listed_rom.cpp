@@ -1,20 +1,13 @@
 #include "project/listed_rom.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "errors/error.h"
 #include "errors/messages.h"
 
 namespace talvex {
-
-namespace {
-
-// Where the header tells the program's size: 32 KB shifted left by its value.
-constexpr std::size_t kRomSizeByte = 0x148;
-constexpr std::uint8_t kLargestRomSize = 8;
-
-}  // namespace
 
 ListedRom::ListedRom(std::span<const std::uint8_t> rom, std::string rom_name)
     : rom_(rom), rom_name_(std::move(rom_name)) {}
@@ -44,11 +37,10 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
 }
 
 bool ListedRom::holds_whole_program() const noexcept {
-  if (image_.size() < 2 * kRomBankSize || std::find(listed_.begin(), listed_.end(), 0) != listed_.end()) {
-    return false;
-  }
-  const std::uint8_t size = image_[kRomSizeByte];
-  return size <= kLargestRomSize && (std::size_t{2} * kRomBankSize << size) == image_.size();
+  // A ROM's size is a power of two from 32 KB on: rgbfix pads any other to the next.
+  const std::size_t banks = image_.size() / kRomBankSize;
+  return banks >= 2 && std::has_single_bit(banks) &&
+         std::find(listed_.begin(), listed_.end(), 0) == listed_.end();
 }
 
 }  // namespace talvex

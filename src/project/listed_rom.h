@@ -33,7 +33,7 @@ class ListedRom {
   // The listed bytes, as the ROM holds them where listed.
   [[nodiscard]] const std::vector<std::uint8_t>& image() const noexcept { return image_; }
   // Whether the listing holds every byte of a program of its banks: bank 0 to the
-  // highest, every byte, as many banks as its header says the program has.
+  // highest, every byte, and a number of banks that a ROM can have (a power of two).
   [[nodiscard]] bool holds_whole_program() const noexcept;
 
  private:

@@ -181,13 +181,14 @@ struct Routine {
   std::string edited;       // one of its instructions as the source writes it
   std::string edit;         // what the test makes of it
   std::size_t edited_byte;  // the ROM offset of the byte that the edit changes
+  bool rom_in_place;        // the sources include the ROM where it lies, not a copy
 };
 
 const Routine kRoutines[] = {
     {"in ROM0", 0, 0x0200, {{0x3E, 0x10}, {0xEA, 0x00, 0xC0}, {0xCD, 0x00, 0x41}, {0x18, 0xFC}},
-     " ld   a,$10", " ld   a,$11", 0x0201},
+     " ld   a,$10", " ld   a,$11", 0x0201, false},
     {"in a ROMX bank", 2, 0x4100, {{0x3E, 0x21}, {0x3C}, {0xEA, 0x01, 0xC0}, {0xC9}},
-     " ld   a,$21", " ld   a,$22", 2 * 0x4000 + 0x101},
+     " ld   a,$21", " ld   a,$22", 2 * 0x4000 + 0x101, true},
 };
 
 std::string routine_listing(const Routine& routine, std::size_t changed_line = 0) {
@@ -207,8 +208,11 @@ TEST_F(ProjectTest, OneRoutineWithTheRomRebuildsTheWholeRomAndAnEditChangesOnlyI
   const BuiltRom original = build_original(kFourBanks);
   for (const Routine& routine : kRoutines) {
     SCOPED_TRACE(routine.name);
-    const ProgramResult written = write_project(routine_listing(routine), {"--rom", original.file});
+    std::vector<std::string> options = {"--rom", original.file};
+    if (routine.rom_in_place) options.emplace_back("--rom-in-place");
+    const ProgramResult written = write_project(routine_listing(routine), options);
     ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    EXPECT_EQ(std::filesystem::exists(folder_.path() / "project/baserom.gb"), !routine.rom_in_place);
     const ProgramResult made = make({"-j8", "all", "compare"});
     ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
     ASSERT_TRUE(built_rom() == original.rom);
