@@ -109,14 +109,14 @@ TEST(TalvexConvertProject, AFolderWrittenBeforeIsWrittenAgainWholeAndKeepsWhatTh
   folder.write("project/bank_000.o", "built");
   const ProgramResult again = convert({folder.write("game.lst", kBankZero), "--project", project});
   ASSERT_EQ(again.exit_status, 0) << again.standard_error;
-  const Contents contents = folder.contents();
   // The bank that the listing no longer holds is gone; what make made stays; nothing
   // of the writing is left.
-  EXPECT_FALSE(contents.contains("project/bank_001.asm"));
-  EXPECT_TRUE(contents.contains("project/bank_000.asm"));
-  EXPECT_EQ(contents.at("project/game.gb"), "built");
-  EXPECT_EQ(contents.at("project/bank_000.o"), "built");
-  for (const auto& [name, bytes] : contents) {
+  const std::filesystem::path written = folder.path() / "project";
+  EXPECT_FALSE(std::filesystem::exists(written / "bank_001.asm"));
+  EXPECT_TRUE(std::filesystem::exists(written / "bank_000.asm"));
+  EXPECT_EQ(read_file(folder.file("project/game.gb")), "built");
+  EXPECT_EQ(read_file(folder.file("project/bank_000.o")), "built");
+  for (const auto& [name, bytes] : folder.contents()) {
     EXPECT_EQ(name.find(".talvex-staging"), std::string::npos) << name;
   }
   const std::string manifest = read_file(folder.file("project/.talvex-project"));
