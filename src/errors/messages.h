@@ -125,3 +125,14 @@ inline constexpr std::string_view kProjectClassicMessage =
 }
 
 }  // namespace talvex
+
+namespace talvex {
+
+// Code listed in RAM, or a copy without a bank, whose bytes the ROM does not hold.
+[[nodiscard]] inline std::string unplaced_code_not_in_rom_message(std::size_t line) {
+  return "The code listed from line " + std::to_string(line) +
+         " has no place of its own, and the ROM holds its bytes nowhere: the listing is of "
+         "another version of the program";
+}
+
+}  // namespace talvex

@@ -20,6 +20,7 @@ struct ListedPart {
   std::optional<unsigned> bank;
   std::uint32_t bytes = 0;  // the first in the lowest 8 bits
   std::uint8_t count = 0;
+  std::size_t run = 0;  // the index of its run, in the listing's order
 
   // Where the byte at `address` + `index` is in the ROM, for a part with a bank.
   [[nodiscard]] std::size_t rom_offset(unsigned index) const noexcept {
@@ -60,7 +61,7 @@ class ListedPlaces {
  private:
   [[nodiscard]] ListedPart part(std::uint16_t address, std::uint32_t bytes,
                                 std::uint8_t count) const noexcept {
-    ListedPart part{address, copy_, std::nullopt, bytes, count};
+    ListedPart part{address, copy_, std::nullopt, bytes, count, run_ - 1};
     const Region region = region_of(address);
     if (region == Region::kRom0 && copy_ == 0) {
       part.bank = 0;

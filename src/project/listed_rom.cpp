@@ -36,6 +36,17 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
   }
 }
 
+void ListedRom::mark(std::size_t offset, std::span<const std::uint8_t> bytes) {
+  const std::size_t end = offset + bytes.size();
+  if (end > image_.size()) {
+    const std::size_t size = (end + kRomBankSize - 1) / kRomBankSize * kRomBankSize;
+    image_.resize(size);
+    listed_.resize(size);
+  }
+  std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
+  std::fill_n(listed_.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), 1);
+}
+
 bool ListedRom::holds_whole_program() const noexcept {
   // A ROM's size is a power of two from 32 KB on: rgbfix pads any other to the next.
   const std::size_t banks = image_.size() / kRomBankSize;

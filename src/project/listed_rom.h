@@ -25,6 +25,9 @@ class ListedRom {
   // differs from the ROM's, or lies past its end.
   void take(const ListedPart& part, std::size_t line);
 
+  // Marks the ROM's `bytes` at `offset` listed: a section holds them.
+  void mark(std::size_t offset, std::span<const std::uint8_t> bytes);
+
   // The banks from 0 up to the highest that holds a listed byte.
   [[nodiscard]] std::size_t banks() const noexcept { return image_.size() / kRomBankSize; }
   [[nodiscard]] bool is_listed(std::size_t offset) const noexcept {

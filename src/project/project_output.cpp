@@ -38,6 +38,15 @@ constexpr std::string_view kLineEnd = "\r\n";
   return std::all_of(name.begin() + kDigits + 2, name.end(), is_digit);
 }
 
+// Whether the section that `line` opens is in ROM and has no address.
+[[nodiscard]] bool is_floating_section(std::string_view line) noexcept {
+  const std::size_t name_end = line.find('"', line.find('"') + 1);
+  if (name_end == std::string_view::npos) return false;
+  const std::string_view rest = line.substr(name_end + 1);
+  return rest.find('[') == std::string_view::npos &&
+         (rest.find("ROM0") != std::string_view::npos || rest.find("ROMX") != std::string_view::npos);
+}
+
 // The source file that a section of this line goes to: its ROM bank's, or the RAM's.
 std::string file_of_section(std::string_view line) {
   const std::size_t name_end = line.find('"', line.find('"') + 1);
@@ -104,6 +113,10 @@ void ProjectOutput::note_names(std::string_view line) {
 
 void ProjectOutput::take(std::string_view line) {
   if (line.starts_with("SECTION ")) {
+    if (on_floating_ && is_floating_section(line)) {
+      placed_ = on_floating_(line);
+      line = placed_;
+    }
     open_section(line);
   } else if (line.starts_with("DEF ")) {
     definitions_->write(line);

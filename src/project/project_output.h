@@ -50,6 +50,12 @@ class ProjectOutput {
   }
   void on_facts(std::function<void(const AddressFacts&)> call) { on_facts_ = std::move(call); }
 
+  // Told each line that opens a section without an address (the linker places it where
+  // it finds room), to give the line that opens it in its stead.
+  void on_floating_section(std::function<std::string(std::string_view)> call) {
+    on_floating_ = std::move(call);
+  }
+
   // The source file of ROM bank `bank`, made when the listing held none of it. Lines
   // written to it with add_lines stand after the listing's.
   void add_lines(unsigned bank, std::string_view lines);
@@ -92,8 +98,10 @@ class ProjectOutput {
   NameUses names_;
   std::vector<char> in_place_;
   std::string line_;
+  std::string placed_;
   std::string scoped_;
   std::function<void(const AddressFacts&)> on_facts_;
+  std::function<std::string(std::string_view)> on_floating_;
 };
 
 }  // namespace talvex

@@ -18,6 +18,7 @@
 #include "files/symbol_file.h"
 #include "files/system_file.h"
 #include "project/bank_search.h"
+#include "project/floating_runs.h"
 #include "project/listed_places.h"
 #include "project/listed_rom.h"
 #include "project/project_build.h"
@@ -88,9 +89,11 @@ auto numbered(Take& take) {
   };
 }
 
-// The banks of the listing's copies of $4000-$7FFF, found in `rom`.
-std::vector<unsigned> banks_in_rom(ListingSource& source, std::span<const std::uint8_t> rom) {
-  AddressFacts facts(nullptr, RomBanks());
+// Calls `visit(part, line)` for every part of the listing's instruction lines, with the
+// number of its line, the ROM banks of the copies of $4000-$7FFF being `banks`.
+template <class Visit>
+void for_each_part(ListingSource& source, const RomBanks& banks, Visit&& visit) {
+  AddressFacts facts(nullptr, banks);
   auto take_fact = [&facts](std::string_view line, std::size_t) { facts.take(line); };
   auto facts_line = numbered(take_fact);
   source.for_each_line([&facts_line](std::string_view line) {
@@ -99,15 +102,21 @@ std::vector<unsigned> banks_in_rom(ListingSource& source, std::span<const std::u
   });
   facts.finish();
   ListedPlaces places(facts);
-  BankSearch search(rom);
-  auto take_place = [&places, &search](std::string_view line, std::size_t number) {
-    places.take(line, [&search, number](const ListedPart& part) { search.take(part, number); });
+  auto take_place = [&places, &visit](std::string_view line, std::size_t number) {
+    places.take(line, [&visit, number](const ListedPart& part) { visit(part, number); });
   };
   auto places_line = numbered(take_place);
   source.for_each_line([&places_line](std::string_view line) {
     places_line(line);
     return true;
   });
+}
+
+// The banks of the listing's copies of $4000-$7FFF, found in `rom`.
+std::vector<unsigned> banks_in_rom(ListingSource& source, std::span<const std::uint8_t> rom) {
+  BankSearch search(rom);
+  for_each_part(source, RomBanks(),
+                [&search](const ListedPart& part, std::size_t line) { search.take(part, line); });
   return search.banks();
 }
 
@@ -196,17 +205,31 @@ ProjectReport write_project(const ProjectOptions& options) {
   NamingOptions naming = naming_by(symbols ? &*symbols : nullptr, report.banks, options.hardware);
   naming.code = options.code;
 
+  // With the ROM, every listed byte is checked before anything is written, and the
+  // runs without a place of their own are found in it; without, the listed bytes are
+  // gathered as the source is written.
+  ListedRom listed(rom, rom_name);
+  FloatingRuns floating;
+  if (!rom.empty()) {
+    for_each_part(source, report.banks, [&listed, &floating](const ListedPart& part, std::size_t line) {
+      listed.take(part, line);
+      floating.take(part, line);
+    });
+    floating.place(rom, listed, report.banks.without_banks());
+  }
+
   ProjectFolder folder(options.folder);
   ProjectOutput out(folder);
-  ListedRom listed(rom, rom_name);
+  out.on_floating_section(
+      [&floating](std::string_view line) { return floating.placed_line(line); });
   std::optional<ListedPlaces> places;
-  out.on_facts([&places](const AddressFacts& facts) { places.emplace(facts); });
+  if (rom.empty()) out.on_facts([&places](const AddressFacts& facts) { places.emplace(facts); });
   auto take_place = [&places, &listed](std::string_view line, std::size_t number) {
     places->take(line, [&listed, number](const ListedPart& part) { listed.take(part, number); });
   };
   report.conversion = convert_listing(
       [&source, &places, &take_place](auto&& visit) {
-        // The second pass, once the runs are known, follows them to the ROM.
+        // The second pass, once the runs are known, follows them to the ROM's banks.
         if (!places) {
           source.for_each_line(visit);
           return;

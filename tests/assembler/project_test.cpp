@@ -147,8 +147,8 @@ TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
   EXPECT_TRUE(built_rom() == bytes);
 }
 
-// A program of four banks with a routine in bank 0 and one in bank 2, each bank's bytes
-// its own, so that the routine's bank is found by its bytes.
+// A program of four banks with a routine in bank 0, one in bank 2 and one that it runs
+// in HRAM, each bank's bytes its own, so that the routine's bank is found by its bytes.
 const char* const kFourBanks = R"(SECTION "entry", ROM0[$0100]
  nop
  jp $0200
@@ -158,6 +158,12 @@ SECTION "routine", ROM0[$0200]
  ld [$C000],a
  call $4100
  jr @-2
+SECTION "ramcode", ROM0[$0300]
+LOAD "hram", HRAM[$FF80]
+ ld a,$30
+ ldh [$FF46],a
+ ret
+ENDL
 SECTION "data0", ROM0[$1000]
  ds $100, $A0
 SECTION "bank1", ROMX[$4000], BANK[1]
@@ -182,13 +188,16 @@ struct Routine {
   std::string edit;         // what the test makes of it
   std::size_t edited_byte;  // the ROM offset of the byte that the edit changes
   bool rom_in_place;        // the sources include the ROM where it lies, not a copy
+  bool listed_in_ram;       // the code is listed where it runs, not where the ROM holds it
 };
 
 const Routine kRoutines[] = {
     {"in ROM0", 0, 0x0200, {{0x3E, 0x10}, {0xEA, 0x00, 0xC0}, {0xCD, 0x00, 0x41}, {0x18, 0xFC}},
-     " ld   a,$10", " ld   a,$11", 0x0201, false},
+     " ld   a,$10", " ld   a,$11", 0x0201, false, false},
     {"in a ROMX bank", 2, 0x4100, {{0x3E, 0x21}, {0x3C}, {0xEA, 0x01, 0xC0}, {0xC9}},
-     " ld   a,$21", " ld   a,$22", 2 * 0x4000 + 0x101, true},
+     " ld   a,$21", " ld   a,$22", 2 * 0x4000 + 0x101, true, false},
+    {"listed in RAM", 0, 0xFF80, {{0x3E, 0x30}, {0xE0, 0x46}, {0xC9}}, " ld   a,$30", " ld   a,$31",
+     0x0301, false, true},
 };
 
 std::string routine_listing(const Routine& routine, std::size_t changed_line = 0) {
@@ -244,8 +253,15 @@ TEST_F(ProjectTest, ARoutineOfAnotherBuildIsRefusedByItsLineAndNothingIsWritten)
     const ProgramResult written =
         write_project(routine_listing(routine, 3), {"--rom", original.file});
     EXPECT_EQ(written.exit_status, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "project"));
     const auto address = static_cast<unsigned>(routine.address + routine.instructions[0].size() +
                                                routine.instructions[1].size() - 1U);
+    if (routine.listed_in_ram) {
+      // The ROM holds the bytes that the program copies nowhere.
+      EXPECT_TRUE(message_of(written).starts_with("The code listed from line 2 has no place"))
+          << message_of(written);
+      continue;
+    }
     EXPECT_NE(message_of(written).find("Line 3 of the listing shows $" +
                                        hex2(routine.instructions[1].back() ^ 1U) + " at $" +
                                        hex4(address) + " (bank " + std::to_string(routine.bank) +
@@ -253,7 +269,6 @@ TEST_F(ProjectTest, ARoutineOfAnotherBuildIsRefusedByItsLineAndNothingIsWritten)
                                        hex2(routine.instructions[1].back())),
               std::string::npos)
         << message_of(written);
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "project"));
   }
 }
 
