@@ -39,7 +39,7 @@ class EndingSignalHandler {
   void install(void (*handler)(int)) noexcept {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
