@@ -107,16 +107,18 @@ void ProjectFolder::commit() {
       "replaces.\n";
   std::vector<std::string> written;
   for (const auto& file : files_) {
-    file->flush();
-    staging_->close(file->fd());
     manifest += file->name() + '\n';
     written.push_back(file->name());
   }
-  ProjectFile& listed = create(std::string(kProjectManifest));
-  listed.write(manifest);
-  listed.flush();
-  staging_->close(listed.fd());
+  create(std::string(kProjectManifest)).write(manifest);
+  std::vector<NativeFile> open;
+  for (const auto& file : files_) {
+    file->flush();
+    open.push_back(file->fd());
+  }
+  // Closed whatever happens: none is closed twice.
   files_.clear();
+  staging_->close_all(open);
   std::vector<std::string> gone;
   for (const std::string& name : written_before_) {
     if (std::find(written.begin(), written.end(), name) == written.end() &&

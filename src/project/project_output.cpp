@@ -16,13 +16,20 @@ constexpr std::string_view kLineEnd = "\r\n";
   return is_name_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '@' || c == '$';
 }
 
-// The registers and conditions that operands name: no label can have their names.
+// The registers and conditions that operands name, as the writer spells them: no label
+// can have their names. Asked of nearly every operand, so by length and letters.
 [[nodiscard]] bool is_register(std::string_view word) noexcept {
-  if (word.size() > 3) return false;
-  static constexpr std::string_view kWords[] = {"a",  "b",  "c",  "d",  "e",   "h",  "l",
-                                                "af", "bc", "de", "hl", "sp",  "hli", "hld",
-                                                "nz", "z",  "nc", "A",  "HL",  "SP"};
-  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+  switch (word.size()) {
+    case 1:
+      return std::string_view("abcdehlz").find(word[0]) != std::string_view::npos;
+    case 2:
+      return word == "af" || word == "bc" || word == "de" || word == "hl" || word == "sp" ||
+             word == "nz" || word == "nc";
+    case 3:
+      return word == "hli" || word == "hld";
+    default:
+      return false;
+  }
 }
 
 // Whether `name` is the label made for a copy past the first of an address ("L4000_1"):

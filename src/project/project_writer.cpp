@@ -199,7 +199,9 @@ ProjectReport write_project(const ProjectOptions& options) {
   }
   std::optional<SymbolNames> symbols;
   if (!options.symbol_file.empty()) {
-    symbols.emplace(read_symbol_file(full_name(options.symbol_file), report.banks));
+    symbols.emplace(options.symbol_file == kStandardStream
+                        ? read_symbol_file(standard_input(), std::string(kStandardStream), report.banks)
+                        : read_symbol_file(full_name(options.symbol_file), report.banks));
     report.skipped_names = symbols->skipped_names;
   }
   NamingOptions naming = naming_by(symbols ? &*symbols : nullptr, report.banks, options.hardware);

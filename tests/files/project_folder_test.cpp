@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <string>
@@ -78,11 +79,11 @@ TEST(ProjectFolder, AFileOfTheUsersInTheFolderIsRefused) {
   EXPECT_EQ(folder.contents(), before);
 }
 
-int fsyncs_before_signal = 0;
+std::atomic<int> fsyncs_before_signal{0};
 int signal_to_send = 0;
 
-// Sends the signal at the n-th flush: of a file being written, or of the folder once
-// every file is in place.
+// Sends the signal at the n-th flush: of a file being written (the files are flushed
+// several at a time), or of the folder once every file is in place.
 int fsync_then_signal(int fd) {
   if (--fsyncs_before_signal == 0) ::raise(signal_to_send);
   return ::fsync(fd);
