@@ -1,9 +1,13 @@
 #include "files/project_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "errors/error.h"
 #include "errors/messages.h"
@@ -35,6 +39,33 @@ std::vector<std::string> manifest_names(const std::filesystem::path& folder, boo
     if (!line.empty() && line[0] != '#') names.push_back(line);
   }
   return names;
+}
+
+// Flushes every one of `files` to disk and closes it, several at a time: the waits for
+// the disk overlap, and share the journal's commits. Throws the first IoError, once all
+// are closed.
+void close_all(ProjectStaging& staging, const std::vector<NativeFile>& files) {
+  constexpr std::size_t kMostAtOnce = 8;
+  std::atomic<std::size_t> next{0};
+  std::mutex failed_lock;
+  std::optional<IoError> failed;
+  const auto close_next = [&staging, &files, &next, &failed_lock, &failed] {
+    for (std::size_t at = next++; at < files.size(); at = next++) {
+      try {
+        staging.close(files[at]);
+      } catch (const IoError& error) {
+        const std::lock_guard<std::mutex> held(failed_lock);
+        if (!failed) failed = error;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < std::min(kMostAtOnce, files.size()); ++i) {
+    threads.emplace_back(close_next);
+  }
+  close_next();
+  for (std::thread& thread : threads) thread.join();
+  if (failed) throw *failed;
 }
 
 }  // namespace
@@ -118,7 +149,7 @@ void ProjectFolder::commit() {
   }
   // Closed whatever happens: none is closed twice.
   files_.clear();
-  staging_->close_all(open);
+  close_all(*staging_, open);
   std::vector<std::string> gone;
   for (const std::string& name : written_before_) {
     if (std::find(written.begin(), written.end(), name) == written.end() &&

@@ -22,11 +22,9 @@ class ProjectStaging {
 
   // Makes the new file `name` in the staging folder for writing. Throws IoError.
   NativeFile create(const std::string& name);
-  // Flushes `file`, one that create() gave, to disk and closes it. Throws IoError.
+  // Flushes `file`, one that create() gave, to disk and closes it. Throws IoError. Safe
+  // on several threads at once.
   void close(NativeFile file);
-  // The same for every one of `files`, several at a time where the system allows: the
-  // waits for the disk overlap. Throws the first IoError, once all are closed.
-  void close_all(const std::vector<NativeFile>& files);
   // Puts every file made in place in the project's folder (replacing one of the same
   // name), then removes the files of `gone` there and the staging folder, with the
   // signals held meanwhile. Throws IoError at the first that fails.

@@ -2,15 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <random>
 
 #include "files/ending_signals_posix.h"
@@ -142,29 +138,6 @@ void ProjectStaging::close(NativeFile file) {
     throw io_error_from_errno(error, FileStep::kWrite);
   }
   if (::close(file) != 0) throw io_error_from_errno(errno, FileStep::kClose);
-}
-
-void ProjectStaging::close_all(const std::vector<NativeFile>& files) {
-  // A flush waits for the disk; a few at a time share its journal's commits.
-  constexpr std::size_t kMostAtOnce = 8;
-  std::atomic<std::size_t> next{0};
-  std::mutex failed_lock;
-  std::optional<IoError> failed;
-  const auto close_next = [this, &files, &next, &failed_lock, &failed] {
-    for (std::size_t at = next++; at < files.size(); at = next++) {
-      try {
-        close(files[at]);
-      } catch (const IoError& error) {
-        const std::lock_guard<std::mutex> held(failed_lock);
-        if (!failed) failed = error;
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < std::min(kMostAtOnce, files.size()); ++i) threads.emplace_back(close_next);
-  close_next();
-  for (std::thread& thread : threads) thread.join();
-  if (failed) throw *failed;
 }
 
 void ProjectStaging::commit(const std::vector<std::string>& gone) {

@@ -112,10 +112,6 @@ void ProjectStaging::close(NativeFile file) {
   if (!::CloseHandle(file)) throw io_error_from_win32(::GetLastError(), FileStep::kClose);
 }
 
-void ProjectStaging::close_all(const std::vector<NativeFile>& files) {
-  for (const NativeFile file : files) close(file);
-}
-
 void ProjectStaging::commit(const std::vector<std::string>& gone) {
   // The handler waits until every file is in place.
   ::AcquireSRWLockExclusive(&lock);

@@ -9,42 +9,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-[[nodiscard]] bool is_name_start(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
-}
-[[nodiscard]] bool is_name_part(char c) noexcept {
-  return is_name_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '@' || c == '$';
-}
-
-// The registers and conditions that operands name, as the writer spells them: no label
-// can have their names. Asked of nearly every operand, so by length and letters.
-[[nodiscard]] bool is_register(std::string_view word) noexcept {
-  switch (word.size()) {
-    case 1:
-      return std::string_view("abcdehlz").find(word[0]) != std::string_view::npos;
-    case 2:
-      return word == "af" || word == "bc" || word == "de" || word == "hl" || word == "sp" ||
-             word == "nz" || word == "nc";
-    case 3:
-      return word == "hli" || word == "hld";
-    default:
-      return false;
-  }
-}
-
-// Whether `name` is the label made for a copy past the first of an address ("L4000_1"):
-// only that copy's lines, all in its bank's file, define it and name it, so it is never
-// exported, and a full dump has one at nearly every line.
-[[nodiscard]] bool is_later_copy_label(std::string_view name) noexcept {
-  constexpr std::size_t kDigits = 4;
-  if (name.size() < kDigits + 3 || name[0] != 'L' || name[kDigits + 1] != '_') return false;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (std::size_t at = 1; at <= kDigits; ++at) {
-    if (!is_digit(name[at]) && !(name[at] >= 'A' && name[at] <= 'F')) return false;
-  }
-  return std::all_of(name.begin() + kDigits + 2, name.end(), is_digit);
-}
-
 // Whether the section that `line` opens is in ROM and has no address.
 [[nodiscard]] bool is_floating_section(std::string_view line) noexcept {
   const std::size_t name_end = line.find('"', line.find('"') + 1);
@@ -101,21 +65,22 @@ void ProjectOutput::take_usual_lines(std::string_view lines) {
     take_lines(lines);
     return;
   }
-  files_[static_cast<std::size_t>(current_)].file->write(lines);
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    note_names(lines.substr(0, end - 1));
-    lines.remove_prefix(end + 1);
-  }
+  files_[static_cast<std::size_t>(current_)]->write(lines);
+  scan(lines);
 }
 
-void ProjectOutput::note_names(std::string_view line) {
-  if (line.empty()) return;
-  if (line[0] == ' ' || line[0] == '\t') {
-    note_uses(line);
-  } else if (line.back() == ':') {
-    note_label(line);
-  }
+void ProjectOutput::scan(std::string_view lines) {
+  if (scanned_file_ != current_) hand_over();
+  scanned_file_ = current_;
+  scanned_.append(lines);
+  if (scanned_.size() >= kScanBlock) hand_over();
+}
+
+void ProjectOutput::hand_over() {
+  if (scanned_.empty()) return;
+  scanner_.take(scanned_file_, std::move(scanned_));
+  scanned_ = std::string();
+  scanned_.reserve(kScanBlock + kScanBlock / 4);
 }
 
 void ProjectOutput::take(std::string_view line) {
@@ -134,16 +99,17 @@ void ProjectOutput::take(std::string_view line) {
     kept.append(line).append(kLineEnd);
     return;
   }
-  SourceFile& file = files_[static_cast<std::size_t>(current_)];
-  file.file->write(line);
-  file.file->write(kLineEnd);
-  note_names(line);
+  ProjectFile& file = *files_[static_cast<std::size_t>(current_)];
+  file.write(line);
+  file.write(kLineEnd);
+  scan(line);
+  scan(kLineEnd);
 }
 
 void ProjectOutput::open_section(std::string_view line) {
   current_ = file_index(file_of_section(line));
   if (!before_first_.empty()) {
-    files_[static_cast<std::size_t>(current_)].file->write(before_first_);
+    files_[static_cast<std::size_t>(current_)]->write(before_first_);
     before_first_.clear();
   }
 }
@@ -154,7 +120,7 @@ int ProjectOutput::file_index(const std::string& name) {
   ProjectFile& file = folder_.create(name);
   file.write(head_);
   file.write("INCLUDE \"" + std::string(kNamesInclude) + '"' + std::string(kLineEnd));
-  files_.push_back({&file, {}});
+  files_.push_back(&file);
   const int index = static_cast<int>(files_.size() - 1);
   file_indexes_.emplace(name, index);
   return index;
@@ -163,58 +129,13 @@ int ProjectOutput::file_index(const std::string& name) {
 void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
   std::array<char, 24> name{};
   std::snprintf(name.data(), name.size(), "bank_%03u.asm", bank);
-  files_[static_cast<std::size_t>(file_index(name.data()))].file->write(lines);
-}
-
-void ProjectOutput::note_label(std::string_view line) {
-  if (line.starts_with("LOAD ") || line.starts_with("ENDL") || line.starts_with(";")) return;
-  std::string_view name = line.substr(0, line.find(':'));
-  SourceFile& file = files_[static_cast<std::size_t>(current_)];
-  if (name.starts_with('.')) {
-    scoped_.assign(file.scope).append(name);
-    name = scoped_;
-  } else if (name.find('.') == std::string_view::npos) {
-    file.scope.assign(name);
-  }
-  if (!is_later_copy_label(name)) names_.define(name, current_);
-}
-
-void ProjectOutput::note_uses(std::string_view line) {
-  // Past the mnemonic, up to the comment; strings are skipped whole.
-  std::size_t at = line.find_first_not_of(" \t");
-  while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
-  while (at < line.size()) {
-    const char c = line[at];
-    if (c == ';') return;
-    if (c == '"') {
-      at = line.find('"', at + 1);
-      if (at == std::string_view::npos) return;
-      ++at;
-    } else if (is_name_start(c)) {
-      const std::size_t start = at;
-      while (at < line.size() && is_name_part(line[at])) ++at;
-      note_use(line.substr(start, at - start));
-    } else if (c == '$' || c == '%' || (c >= '0' && c <= '9')) {
-      ++at;
-      while (at < line.size() && is_name_part(line[at])) ++at;
-    } else {
-      ++at;
-    }
-  }
-}
-
-void ProjectOutput::note_use(std::string_view name) {
-  if (is_register(name) || is_later_copy_label(name)) return;
-  if (name.starts_with('.')) {
-    scoped_.assign(files_[static_cast<std::size_t>(current_)].scope).append(name);
-    name = scoped_;
-  }
-  names_.use(name, current_);
+  files_[static_cast<std::size_t>(file_index(name.data()))]->write(lines);
 }
 
 void ProjectOutput::finish() {
+  hand_over();
   std::vector<std::vector<std::string_view>> exported(files_.size());
-  names_.for_each([&exported](std::string_view name, const NameUses::Use& use) {
+  scanner_.finish().for_each([&exported](std::string_view name, const NameUses::Use& use) {
     if (use.defined_in < 0 || use.first_user < 0) return;
     if (use.several_users || use.first_user != use.defined_in) {
       exported[static_cast<std::size_t>(use.defined_in)].push_back(name);
@@ -230,7 +151,7 @@ void ProjectOutput::finish() {
       for (std::size_t i = first; i < std::min(names.size(), first + kNamesPerLine); ++i) {
         line.append(i == first ? "" : ", ").append(names[i]);
       }
-      files_[index].file->write(line.append(kLineEnd));
+      files_[index]->write(line.append(kLineEnd));
     }
   }
 }

@@ -11,7 +11,7 @@
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
-#include "project/name_uses.h"
+#include "project/name_scanner.h"
 
 namespace talvex {
 
@@ -67,27 +67,20 @@ class ProjectOutput {
   [[nodiscard]] std::vector<std::string> source_files() const;
 
  private:
-  // A source file and what is read of its lines.
-  struct SourceFile {
-    ProjectFile* file = nullptr;
-    std::string scope;  // the last global label: the parent of a local one
-  };
   // Takes lines, each ending in CR LF, for the current file.
   void take_lines(std::string_view lines);
   // Takes lines that continue a section, each ending in CR LF.
   void take_usual_lines(std::string_view lines);
-  // Notes the names that a line of the current file defines or uses.
-  void note_names(std::string_view line);
+  // Gives the lines of the current file to the scanner of names, in blocks.
+  void scan(std::string_view lines);
+  void hand_over();
   // Takes one line without its CR LF.
   void take(std::string_view line);
   void open_section(std::string_view line);
   int file_index(const std::string& name);
-  void note_label(std::string_view line);
-  void note_uses(std::string_view line);
-  void note_use(std::string_view name);
 
   ProjectFolder& folder_;
-  std::vector<SourceFile> files_;
+  std::vector<ProjectFile*> files_;
   std::unordered_map<std::string, int> file_indexes_;
   int current_ = -1;
   // The lines before the first section: INCLUDE lines start every file; the others
@@ -95,11 +88,14 @@ class ProjectOutput {
   std::string head_;
   std::string before_first_;
   ProjectFile* definitions_ = nullptr;
-  NameUses names_;
+  // The names are read on a thread of their own, beside the writing.
+  static constexpr std::size_t kScanBlock = std::size_t{64} << 10;
+  NameScanner scanner_;
+  std::string scanned_;
+  int scanned_file_ = -1;
   std::vector<char> in_place_;
   std::string line_;
   std::string placed_;
-  std::string scoped_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
 };
