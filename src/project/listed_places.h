@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "converter/program/address_facts.h"
+#include "converter/program/run_list.h"
 #include "converter/text/listed_bytes.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -37,7 +41,7 @@ struct ListedPart {
 // that runs past its region's end is two.
 class ListedPlaces {
  public:
-  explicit ListedPlaces(const AddressFacts& facts) noexcept : facts_(facts) {}
+  explicit ListedPlaces(const AddressFacts& facts) noexcept : facts_(facts), runs_(facts.runs()) {}
 
   template <class Visit>
   void take(std::string_view listing_line, Visit&& visit) {
@@ -45,20 +49,29 @@ class ListedPlaces {
     if (!read_listed_bytes(listing_line, listed)) return;
     if (!run_end_.continued_by(listed.address)) {
       run_end_.start(listed.address);
-      copy_ = facts_.run_copy(run_++);
+      next_run(listed.address);
     }
     const std::uint8_t head = bytes_in_region(listed);
     visit(part(listed.address, listed.bytes, head));
     if (head < listed.count) {
       const auto rest = static_cast<std::uint16_t>(listed.address + head);
       run_end_.start(rest);
-      copy_ = facts_.run_copy(run_++);
+      next_run(rest);
       visit(part(rest, listed.bytes >> (8 * head), static_cast<std::uint8_t>(listed.count - head)));
     }
     run_end_.lines_end = std::uint32_t{listed.address} + listed.count;
   }
 
  private:
+  // The copy of the run that starts at `start`, as the first pass found it.
+  void next_run(std::uint16_t start) {
+    const std::optional<unsigned> copy = runs_.next(start);
+    // A listing that changed between the passes has other runs.
+    if (!copy) throw Error(std::string(kListingChangedMessage));
+    copy_ = *copy;
+    ++run_;
+  }
+
   [[nodiscard]] ListedPart part(std::uint16_t address, std::uint32_t bytes,
                                 std::uint8_t count) const noexcept {
     ListedPart part{address, copy_, std::nullopt, bytes, count, run_ - 1};
@@ -74,6 +87,7 @@ class ListedPlaces {
   }
 
   const AddressFacts& facts_;
+  RunList::Reader runs_;
   RunEnd run_end_;
   std::size_t run_ = 0;
   unsigned copy_ = 0;

@@ -202,7 +202,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     symbols.emplace(options.symbol_file == kStandardStream
                         ? read_symbol_file(standard_input(), std::string(kStandardStream), report.banks)
                         : read_symbol_file(full_name(options.symbol_file), report.banks));
-    report.skipped_names = symbols->skipped_names;
+    report.symbol_counts = counts_of(*symbols);
   }
   NamingOptions naming = naming_by(symbols ? &*symbols : nullptr, report.banks, options.hardware);
   naming.code = options.code;

@@ -8,6 +8,7 @@
 #include "converter/code_mode.h"
 #include "converter/listing_conversion.h"
 #include "converter/names/hardware_names.h"
+#include "converter/names/symbol_names.h"
 #include "converter/program/rom_banks.h"
 
 namespace talvex {
@@ -26,10 +27,24 @@ struct ProjectOptions {
   bool rom_in_place = false;  // INCBIN names the ROM where it lies instead of a copy
 };
 
+// What a symbol file held that its names leave out: names RGBDS cannot take, lines of
+// one field; each with the line of the first.
+struct SymbolFileCounts {
+  std::size_t skipped_names = 0;
+  std::size_t first_skipped_line = 0;
+  std::size_t one_field_lines = 0;
+  std::size_t first_one_field_line = 0;
+};
+
+[[nodiscard]] inline SymbolFileCounts counts_of(const SymbolNames& symbols) {
+  return {symbols.skipped_names, symbols.first_skipped_line, symbols.one_field_lines,
+          symbols.first_one_field_line};
+}
+
 // What writing the project tells besides its files.
 struct ProjectReport {
   ConversionReport conversion;
-  std::size_t skipped_names = 0;  // of the symbol file
+  SymbolFileCounts symbol_counts;
   RomBanks banks;                 // those of the copies of $4000-$7FFF, found or given
   std::vector<unsigned> found_banks;  // those found in the ROM, copy by copy
   std::vector<std::string> sources;

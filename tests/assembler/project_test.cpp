@@ -134,7 +134,7 @@ TEST_F(ProjectTest, AWholeProgramWithItsRomAndNoBankFindsEveryBank) {
 }
 
 TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
-  const std::filesystem::path game = TALVEX_PROGRAMS "/galactic-armada";
+  const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
   if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
   const std::string rom = read_file((game / "GalacticArmada.gb").string());
   const std::vector<std::uint8_t> bytes(rom.begin(), rom.end());
