@@ -209,7 +209,7 @@ int run_project(talvex::ProjectOptions options) {
       for (const unsigned bank : report.found_banks) {
         found += (found.empty() ? "" : ", ") + std::to_string(bank);
       }
-      talvex::write_text(talvex::standard_error(), talvex::banks_found_message(found) + '\n');
+      warn(talvex::banks_found_message(found, report.found_banks.size()));
     }
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');

@@ -49,6 +49,20 @@ enum class DiagnosticId : std::size_t {
   kOneFieldLines,
   kNoRoomInRom,
   kRegisterNameKept,
+  kProjectFolderIsFile,
+  kForeignProjectFolder,
+  kProjectFolderNotWritable,
+  kProjectIncomplete,
+  kNotARom,
+  kBankPastRom,
+  kListedByteDiffers,
+  kCopyInNoBank,
+  kCopyInSeveralBanks,
+  kUnplacedCodeNotInRom,
+  kRomWithoutProject,
+  kProjectWithOutput,
+  kProjectClassic,
+  kBanksFound,
 };
 
 struct Diagnostic {
@@ -188,6 +202,48 @@ inline constexpr std::array kDiagnostics{
                "The symbol file gives %s to another address, where it stays: the register at "
                "%s is written as a number, and the source purges hardware.inc's %s after "
                "including it"},
+    // The project folder (--project) and the ROM read beside the listing (--rom).
+    Diagnostic{DiagnosticId::kProjectFolderIsFile, Severity::kError,
+               "Cannot write the project into %s: it is a file, not a folder"},
+    // Nothing of the user's is overwritten.
+    Diagnostic{DiagnosticId::kForeignProjectFolder, Severity::kError,
+               "Cannot write the project into %s: it holds %s, which Talvex did not write; "
+               "name an empty folder or one that Talvex wrote"},
+    Diagnostic{DiagnosticId::kProjectFolderNotWritable, Severity::kError,
+               "Cannot write the project into %s: %s"},
+    // A file could not be put in place once others were.
+    Diagnostic{DiagnosticId::kProjectIncomplete, Severity::kError,
+               "The project in %s is incomplete: some of its files are new, some old (%s); "
+               "write it again"},
+    Diagnostic{DiagnosticId::kNotARom, Severity::kError,
+               "The ROM %s is no Game Boy program: it holds %s bytes, not a multiple of 16384 "
+               "from 32768 on"},
+    Diagnostic{DiagnosticId::kBankPastRom, Severity::kError,
+               "The ROM %s holds %s banks; line %s of the listing is in bank %s"},
+    // A listing of another version of the program.
+    Diagnostic{DiagnosticId::kListedByteDiffers, Severity::kError,
+               "Line %s of the listing shows %s at %s (bank %s), where the ROM holds %s: the "
+               "listing is of another version of the program"},
+    Diagnostic{DiagnosticId::kCopyInNoBank, Severity::kError,
+               "The code listed at $4000-$7FFF from line %s is in no bank of the ROM; give its "
+               "bank with --bank"},
+    Diagnostic{DiagnosticId::kCopyInSeveralBanks, Severity::kError,
+               "The code listed at $4000-$7FFF from line %s is in banks %s of the ROM alike; "
+               "give its bank with --bank"},
+    // Code listed in RAM, or a copy without a bank.
+    Diagnostic{DiagnosticId::kUnplacedCodeNotInRom, Severity::kError,
+               "The code listed from line %s has no place of its own, and the ROM holds its "
+               "bytes nowhere: the listing is of another version of the program"},
+    Diagnostic{DiagnosticId::kRomWithoutProject, Severity::kError,
+               "--rom and --rom-in-place go with --project: the ROM's bytes fill the "
+               "project's banks"},
+    Diagnostic{DiagnosticId::kProjectWithOutput, Severity::kError,
+               "--project writes a folder; it takes no --output"},
+    Diagnostic{DiagnosticId::kProjectClassic, Severity::kError,
+               "--project writes the modern form; it takes no --dialect classic"},
+    Diagnostic{DiagnosticId::kBanksFound, Severity::kWarning,
+               "Found the code listed at $4000-$7FFF in the ROM's bank %s",
+               "Found the code listed at $4000-$7FFF in the ROM's banks %s"},
 };
 
 // The entry of `id`.
@@ -267,103 +323,64 @@ inline constexpr std::string_view kListingChangedMessage =
 namespace talvex {
 
 // The project folder (talvex-convert --project) and the ROM read beside the listing.
-
-// A project folder named where a file, not a folder, is.
 [[nodiscard]] inline std::string project_folder_is_file_message(std::string_view folder) {
-  return "Cannot write the project into " + std::string(folder) + ": it is a file, not a folder";
+  return diagnostic_text(DiagnosticId::kProjectFolderIsFile, {shown_file_name(folder)});
 }
-
-// A project folder that holds files Talvex did not write: nothing of the user's is
-// overwritten.
 [[nodiscard]] inline std::string foreign_project_folder_message(std::string_view folder,
                                                                 std::string_view file) {
-  return "Cannot write the project into " + std::string(folder) + ": it holds " +
-         std::string(file) +
-         ", which Talvex did not write; name an empty folder or one that Talvex wrote";
+  return diagnostic_text(DiagnosticId::kForeignProjectFolder,
+                         {shown_file_name(folder), shown_file_name(file)});
 }
-
-// A project folder that cannot be made or written in.
 [[nodiscard]] inline std::string project_folder_not_writable_message(std::string_view folder,
                                                                      std::string_view why) {
-  return "Cannot write the project into " + std::string(folder) + ": " + std::string(why);
+  return diagnostic_text(DiagnosticId::kProjectFolderNotWritable, {shown_file_name(folder), why});
 }
-
-// A project whose files were replaced only in part (a file could not be put in place).
 [[nodiscard]] inline std::string project_incomplete_message(std::string_view folder,
                                                             std::string_view why) {
-  return "The project in " + std::string(folder) +
-         " is incomplete: some of its files are new, some old (" + std::string(why) +
-         "); write it again";
+  return diagnostic_text(DiagnosticId::kProjectIncomplete, {shown_file_name(folder), why});
 }
-
-// A ROM whose size is no Game Boy program's.
 [[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::size_t size) {
-  return "The ROM " + std::string(rom) + " is no Game Boy program: it holds " +
-         std::to_string(size) + " bytes, not a multiple of 16384 from 32768 on";
+  return diagnostic_text(DiagnosticId::kNotARom, {shown_file_name(rom), std::to_string(size)});
 }
-
-// A listed bank that the ROM does not hold.
 [[nodiscard]] inline std::string bank_past_rom_message(std::string_view rom, std::size_t banks,
                                                        unsigned bank, std::size_t line) {
-  return "The ROM " + std::string(rom) + " holds " + std::to_string(banks) +
-         " banks; line " + std::to_string(line) + " of the listing is in bank " +
-         std::to_string(bank);
+  return diagnostic_text(DiagnosticId::kBankPastRom,
+                         {shown_file_name(rom), std::to_string(banks), std::to_string(line),
+                          std::to_string(bank)});
 }
-
-// A listed byte that the ROM does not hold: a listing of another version of the program.
 [[nodiscard]] inline std::string listed_byte_differs_message(std::size_t line, unsigned bank,
                                                              unsigned address, unsigned listed,
                                                              unsigned in_rom) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const auto hex = [](unsigned value, int digits) {
     std::string text = "$";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kDigits[value >> shift & 15];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+      text += "0123456789ABCDEF"[value >> shift & 15];
+    }
     return text;
   };
-  return "Line " + std::to_string(line) + " of the listing shows " + hex(listed, 2) + " at " +
-         hex(address, 4) + " (bank " + std::to_string(bank) + "), where the ROM holds " +
-         hex(in_rom, 2) + ": the listing is of another version of the program";
+  return diagnostic_text(DiagnosticId::kListedByteDiffers,
+                         {std::to_string(line), hex(listed, 2), hex(address, 4),
+                          std::to_string(bank), hex(in_rom, 2)});
 }
-
-// A copy of $4000-$7FFF that no bank of the ROM holds, without --bank.
 [[nodiscard]] inline std::string copy_in_no_bank_message(std::size_t first_line) {
-  return "The code listed at $4000-$7FFF from line " + std::to_string(first_line) +
-         " is in no bank of the ROM; give its bank with --bank";
+  return diagnostic_text(DiagnosticId::kCopyInNoBank, {std::to_string(first_line)});
 }
-
-// A copy of $4000-$7FFF that several banks of the ROM hold, without --bank.
 [[nodiscard]] inline std::string copy_in_several_banks_message(std::size_t first_line,
                                                                std::string_view banks) {
-  return "The code listed at $4000-$7FFF from line " + std::to_string(first_line) +
-         " is in banks " + std::string(banks) + " of the ROM alike; give its bank with --bank";
+  return diagnostic_text(DiagnosticId::kCopyInSeveralBanks, {std::to_string(first_line), banks});
 }
-
-}  // namespace talvex
-
-namespace talvex {
-
-// talvex-convert's options that go only with --project.
-inline constexpr std::string_view kRomWithoutProjectMessage =
-    "--rom and --rom-in-place go with --project: the ROM's bytes fill the project's banks";
-inline constexpr std::string_view kProjectWithOutputMessage =
-    "--project writes a folder; it takes no --output";
-inline constexpr std::string_view kProjectClassicMessage =
-    "--project writes the modern form; it takes no --dialect classic";
-
-// What --project tells once written: where the code of $4000-$7FFF was found in the ROM.
-[[nodiscard]] inline std::string banks_found_message(std::string_view banks) {
-  return "Found the code listed at $4000-$7FFF in the ROM's bank " + std::string(banks) + ".";
-}
-
-}  // namespace talvex
-
-namespace talvex {
-
-// Code listed in RAM, or a copy without a bank, whose bytes the ROM does not hold.
 [[nodiscard]] inline std::string unplaced_code_not_in_rom_message(std::size_t line) {
-  return "The code listed from line " + std::to_string(line) +
-         " has no place of its own, and the ROM holds its bytes nowhere: the listing is of "
-         "another version of the program";
+  return diagnostic_text(DiagnosticId::kUnplacedCodeNotInRom, {std::to_string(line)});
 }
+// `banks`: the banks found, copy by copy, joined by ", "; `count` of them.
+[[nodiscard]] inline std::string banks_found_message(std::string_view banks, std::size_t count) {
+  return diagnostic_text(DiagnosticId::kBanksFound, {banks}, count);
+}
+inline constexpr std::string_view kRomWithoutProjectMessage =
+    diagnostic(DiagnosticId::kRomWithoutProject).text;
+inline constexpr std::string_view kProjectWithOutputMessage =
+    diagnostic(DiagnosticId::kProjectWithOutput).text;
+inline constexpr std::string_view kProjectClassicMessage =
+    diagnostic(DiagnosticId::kProjectClassic).text;
 
 }  // namespace talvex

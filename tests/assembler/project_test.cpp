@@ -126,7 +126,7 @@ TEST_F(ProjectTest, AWholeProgramWithItsRomAndNoBankFindsEveryBank) {
   for (unsigned bank = 1; bank < GeneratedProgram::kRomBanks; ++bank) {
     banks += (bank == 1 ? "" : ", ") + std::to_string(bank);
   }
-  EXPECT_NE(written.standard_error.find("bank " + banks + "."), std::string::npos)
+  EXPECT_NE(written.standard_error.find("in the ROM's banks " + banks + "."), std::string::npos)
       << written.standard_error;
   const ProgramResult made = make({"-j8", "all", "compare"});
   ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
