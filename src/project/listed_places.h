@@ -63,27 +63,28 @@ class ListedPlaces {
   }
 
  private:
-  // The copy of the run that starts at `start`, as the first pass found it.
+  // The copy of the run that starts at `start`, as the first pass found it, and its bank:
+  // a run lies in one region.
   void next_run(std::uint16_t start) {
     const std::optional<unsigned> copy = runs_.next(start);
     // A listing that changed between the passes has other runs.
     if (!copy) throw Error(std::string(kListingChangedMessage));
     copy_ = *copy;
     ++run_;
+    bank_ = std::nullopt;
+    const Region region = region_of(start);
+    if (region == Region::kRom0 && copy_ == 0) {
+      bank_ = 0;
+    } else if (region == Region::kRomx) {
+      bank_ = facts_.banks().without_banks()
+                  ? (copy_ == 0 ? std::optional<unsigned>(0) : std::nullopt)
+                  : facts_.banks().bank_of_copy(copy_);
+    }
   }
 
   [[nodiscard]] ListedPart part(std::uint16_t address, std::uint32_t bytes,
                                 std::uint8_t count) const noexcept {
-    ListedPart part{address, copy_, std::nullopt, bytes, count, run_ - 1};
-    const Region region = region_of(address);
-    if (region == Region::kRom0 && copy_ == 0) {
-      part.bank = 0;
-    } else if (region == Region::kRomx) {
-      part.bank = facts_.banks().without_banks()
-                      ? (copy_ == 0 ? std::optional<unsigned>(0) : std::nullopt)
-                      : facts_.banks().bank_of_copy(copy_);
-    }
-    return part;
+    return {address, copy_, bank_, bytes, count, run_ - 1};
   }
 
   const AddressFacts& facts_;
@@ -91,6 +92,7 @@ class ListedPlaces {
   RunEnd run_end_;
   std::size_t run_ = 0;
   unsigned copy_ = 0;
+  std::optional<unsigned> bank_;
 };
 
 }  // namespace talvex
