@@ -233,6 +233,8 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   ColumnCheck columns;
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
+  // An output that follows the listing's runs (a project's) learns them here.
+  if constexpr (requires { out.facts_known(facts); }) out.facts_known(facts);
   ModernSource source(facts);
   if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
