@@ -75,7 +75,8 @@ bool rename_over(HANDLE file, const std::wstring& target) {
 }  // namespace
 
 // A pipe is opened as Windows opens it: `pipe_reader` asks nothing more there.
-ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/) {
+ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/,
+                           InPlace /*in_place*/) {
   // "aux.asm" would open the serial port and "NUL.txt" swallow the source without a word.
   if (names_a_device(utf16_of(file_name))) {
     throw io_error_from_win32(ERROR_INVALID_NAME, FileStep::kCreate);

@@ -19,9 +19,16 @@ namespace talvex {
 [[nodiscard]] std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Makes the standard streams fit for bytes: standard output is never translated (CR LF
-// stays CR LF), and a reader that goes away is a write error to report, not a silent
-// death.
+// stays CR LF). A standard stream that is closed stays so to reads and writes (an error
+// in words), and no file opened later takes its place. A file size limit is an error in
+// words, not a death by signal (SIGXFSZ); a reader that goes away ends the program as
+// the system ends a program whose pipe broke (see end_as_broken_pipe).
 void prepare_standard_streams();
+
+// Ends the program quietly after its reader went away, as a write to a broken pipe does
+// by default: killed by SIGPIPE, which shells report as status 141. Where SIGPIPE is
+// ignored or held, or on Windows, gives the status to exit with instead: 141.
+[[nodiscard]] int end_as_broken_pipe();
 
 // Makes Ctrl+C and Ctrl+Break end the program with the status a program they end has
 // on Windows, STATUS_CONTROL_C_EXIT, which Wine's own handler does not give (it ends
@@ -56,6 +63,13 @@ void close_standard_output();
 // Whether the name `file_name` stands for the open file `file`. An empty name or one
 // that names nothing stands for no file.
 [[nodiscard]] bool is_same_file(NativeFile file, const std::string& file_name);
+
+// Whether the open files `file` and `other` are one file (the same device and inode; on
+// Windows the same volume and file index).
+[[nodiscard]] bool is_same_open_file(NativeFile file, NativeFile other);
+
+// Whether `file_name` names a folder.
+[[nodiscard]] bool is_folder(const std::string& file_name);
 
 // Reads up to `size` bytes at `offset` of `file`; 0 at its end. Interrupted reads are
 // retried.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "errors/messages.h"
 #include "files/win32_names.h"
 
 namespace talvex {
@@ -83,8 +84,7 @@ std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestio
   // The common dialog has no button for "none": cancelling it while a symbol file is
   // in use asks whether to keep that one.
   if (question.proposed.empty()) return std::nullopt;
-  const std::wstring text =
-      L"Use the names of " + utf16_of(question.proposed) + L" in the modern form?";
+  const std::wstring text = utf16_of(use_symbol_file_question(question.proposed));
   if (::MessageBoxW(owner_, text.c_str(), L"Symbols", MB_YESNO | MB_ICONQUESTION) == IDNO) {
     return std::string();
   }

@@ -104,7 +104,7 @@ TEST_P(NameFormTest, ReadsAndWritesEveryFileAndNamesAMissingOneAsGiven) {
   EXPECT_EQ(written, expected);
   for (const std::vector<std::string>& missing :
        {std::vector<std::string>{kConvert, named("none.lst")},
-        {kConvert, named("sample.lst"), "--symbols", named("none.sym")}}) {
+        {kConvert, named("sample.lst"), "--dialect", "modern", "--symbols", named("none.sym")}}) {
     const ProgramResult failed = run_program(missing);
     EXPECT_EQ(failed.exit_status, 1);
     EXPECT_EQ(message_of(failed), "Cannot open file " + missing.back() + ".");
