@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "errors/error_report.h"
 #include "files/io_error.h"
@@ -18,28 +19,20 @@
 namespace talvex {
 namespace {
 
-struct SystemError {
-  const char* name;
-  unsigned long error;
+// The errors the system gives for one kind of refusal, and what the user is told.
+struct Refusal {
   const char* report;
+  std::vector<unsigned long> errors;
 };
 
-const SystemError kSystemErrors[] = {
+const Refusal kRefusals[] = {
 #if defined(_WIN32)
-    {"ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED, "File access denied."},
-    {"ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION, "File access denied."},
-    {"ERROR_LOCK_VIOLATION", ERROR_LOCK_VIOLATION, "File access denied."},
-    {"ERROR_WRITE_PROTECT", ERROR_WRITE_PROTECT, "File access denied."},
-    {"ERROR_DISK_FULL", ERROR_DISK_FULL, "Disk full."},
-    {"ERROR_HANDLE_DISK_FULL", ERROR_HANDLE_DISK_FULL, "Disk full."},
+    {"File access denied.",
+     {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION, ERROR_WRITE_PROTECT}},
+    {"Disk full.", {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
 #else
-    {"EACCES", EACCES, "File access denied."},
-    {"EPERM", EPERM, "File access denied."},
-    {"EROFS", EROFS, "File access denied."},
-    {"EISDIR", EISDIR, "File access denied."},
-    {"ETXTBSY", ETXTBSY, "File access denied."},
-    {"ENOSPC", ENOSPC, "Disk full."},
-    {"EDQUOT", EDQUOT, "Disk full."},
+    {"File access denied.", {EACCES, EPERM, EROFS, EISDIR, ETXTBSY}},
+    {"Disk full.", {ENOSPC, EDQUOT}},
 #endif
 };
 
@@ -52,12 +45,13 @@ IoError error_of(unsigned long error, FileStep step) {
 }
 
 TEST(SystemErrors, EachDenialAndFullDiskIsToldInTheTablesWordsAtEveryStep) {
-  for (const SystemError& e : kSystemErrors) {
-    for (const FileStep step :
-         {FileStep::kCreate, FileStep::kRead, FileStep::kWrite, FileStep::kClose}) {
-      const IoError error = error_of(e.error, step);
-      EXPECT_EQ(error_report_text(error.what()), e.report)
-          << e.name << " at step " << static_cast<int>(step);
+  for (const Refusal& refusal : kRefusals) {
+    for (const unsigned long system_error : refusal.errors) {
+      for (const FileStep step :
+           {FileStep::kCreate, FileStep::kRead, FileStep::kWrite, FileStep::kClose}) {
+        EXPECT_EQ(error_report_text(error_of(system_error, step).what()), refusal.report)
+            << "system error " << system_error << " at step " << static_cast<int>(step);
+      }
     }
   }
 }
