@@ -52,17 +52,6 @@ inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
   return naming;
 }
 
-// The conversion of a whole listing, in two passes over its lines: the first collects
-// every branch target, so that the second knows them all, whether a branch stands
-// before or after the address it reaches, and writes each line's label line, if any,
-// and its converted line. Both passes stop at the first line that is the end marker;
-// the lines after it are never read.
-//
-// `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
-// the first, until `visit` returns false; it is called twice. `out` takes each line of
-// the source with `write_line(text)` or `write_line(first, second, third)`; an output
-// that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
-// nearly all of them.
 // What a conversion tells besides its source, for warnings: the lines that look like
 // listed instructions off their columns (a tab for blanks, a column more or less), which
 // the modern form keeps as comments and the classic form reads by its columns; those of
@@ -103,6 +92,19 @@ struct ConversionReport {
   return warnings;
 }
 
+// The conversion of a whole listing, in two passes over its lines: the first collects
+// every branch target, so that the second knows them all, whether a branch stands
+// before or after the address it reaches, and writes each line's label line, if any,
+// and its converted line. Both passes stop at the first line that is the end marker;
+// the lines after it are never read.
+//
+// `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
+// the first, until `visit` returns false; it is called twice. `out` takes each line of
+// the source with `write_line(text)` or `write_line(first, second, third)`; an output
+// that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
+// nearly all of them. The modern form throws Error where its second pass meets other
+// lines than its first (a listing that changed between them), and where a program
+// without banks has no room in ROM for its sections without an address.
 template <class ReadLines, class Out>
 ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
                                  const NamingOptions& naming = {});
