@@ -147,6 +147,24 @@ int main(int argc, char** argv) {
           },
           ""))
       ->option_text("N|N,N,...");
+  std::string code_id;
+  add_choice_option(app, "--code", code_id,
+                    "How the modern form tells code from data:",
+                    talvex::kCodeModes);
+  std::string mbc_name;
+  app.add_option("--mbc", mbc_name,
+                 "Cartridge type, such as MBC1, MBC3+TIMER+RAM+BATTERY or MBC5+RAM, whose bank "
+                 "registers name the stores to $0000-$7FFF where the listing shows no byte at "
+                 "$0147")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return talvex::cartridge_type_named(text) != nullptr
+                       ? std::string()
+                       : "--mbc takes a cartridge type such as ROM, MBC1, MBC1+RAM+BATTERY, "
+                         "MBC3+TIMER+RAM+BATTERY, MBC5 or MBC5+RAM+BATTERY";
+          },
+          ""))
+      ->option_text("TYPE");
   add_choice_option(app, "--hardware-names", hardware_id,
                     "How the modern form writes the hardware registers at $FF00-$FF7F and "
                     "$FFFF, unless the symbol file names them:",
@@ -202,9 +220,15 @@ int main(int argc, char** argv) {
     // --hardware-names takes only the choices' ids.
     const talvex::HardwareNames hardware =
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
-    const talvex::ConversionReport report =
-        convert(listing, output_file, form,
-                talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
+    talvex::NamingOptions naming = talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware);
+    // --code takes only the modes' ids; none given leaves the choice to the listing.
+    naming.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
+    if (!mbc_name.empty()) naming.cartridge_type = talvex::cartridge_type_named(mbc_name)->code;
+    const talvex::ConversionReport report = convert(listing, output_file, form, naming);
+    if (report.traced_without_entry) {
+      talvex::write_text(talvex::standard_error(),
+                         std::string(talvex::kNoEntryPointMessage) + '\n');
+    }
     // Nothing dropped without a word: the bytes of such lines are not in the source.
     if (report.off_column_lines != 0) {
       const std::size_t count = report.off_column_lines;

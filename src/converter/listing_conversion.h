@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,14 +36,23 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The cartridge type that names the bank controller's registers where the listing
+  // shows no byte at $0147 (--mbc); none when not given.
+  std::optional<std::uint8_t> cartridge_type = std::nullopt;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
 // the conversion) and the hardware registers' names as `hardware` says.
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
-  if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  NamingOptions naming;
+  naming.banks = std::move(banks);
+  naming.hardware = hardware;
+  if (symbols != nullptr) {
+    naming.names = &symbols->names;
+    naming.ram_names = &symbols->ram_names;
+  }
+  return naming;
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
@@ -61,6 +72,9 @@ inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
 struct ConversionReport {
   std::size_t off_column_lines = 0;
   std::size_t first_off_column_line = 0;
+  // Whether code was traced from entry points of which the listing holds none: all of
+  // it is then written as data.
+  bool traced_without_entry = false;
 };
 
 template <class ReadLines, class Out>
@@ -151,13 +165,24 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   };
   const NameLookup lookup(naming.names, naming.hardware);
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
+  if (naming.code != CodeMode::kListed) facts.keep_image();
   each_line([&facts](std::string_view line) { facts.take(line); });
   facts.finish();
-  ModernSource source(facts);
+  // The byte at $0147 that the listing shows, else the type given.
+  const int listed_type = facts.listed_cartridge_type();
+  const CartridgeType* type =
+      listed_type >= 0 ? cartridge_type(static_cast<std::uint8_t>(listed_type))
+                       : (naming.cartridge_type ? cartridge_type(*naming.cartridge_type) : nullptr);
+  const BankController controller = type != nullptr ? type->controller : BankController::kOther;
+  const bool traced = naming.code == CodeMode::kTraced ||
+                      (naming.code == CodeMode::kChosen && facts.holds_whole_program());
+  if (traced) facts.trace(controller);
+  ModernSource source(facts, naming.hardware, controller);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
-  return {source.off_column_lines(), source.first_off_column_line()};
+  return {source.off_column_lines(), source.first_off_column_line(),
+          traced && facts.tracer()->found_no_entry()};
 }
 
 }  // namespace listing_conversion_detail

@@ -27,6 +27,11 @@ inline constexpr std::string_view kOutOfMemoryMessage = "Unable to insert a line
 
 // A listing in UTF-16 (what Windows PowerShell 5's ">" writes), whose text no column of a
 // listing could be read from.
+// Said on standard error when the traced form finds no entry point in the listing.
+inline constexpr std::string_view kNoEntryPointMessage =
+    "The listing holds no entry point ($0100 or an interrupt vector) to trace code from, so "
+    "all of its bytes are written as data.";
+
 inline constexpr std::string_view kUtf16ListingMessage =
     "The listing is UTF-16 text; save it as UTF-8 or ANSI text (in PowerShell: Out-File "
     "-Encoding ascii) and convert that";

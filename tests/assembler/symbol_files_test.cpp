@@ -67,7 +67,7 @@ TEST_F(SymbolFilesTest, RgblinksOwnSymbolFileNamesTheSourceAndTheRomBuildsAgain)
   const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 0x1A0);
   const Conversion conversion = convert_listing(
       folder_, listing,
-      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "416"});
+      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file, "--bank", "416"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_NE(conversion.messages.find("Left out 2 names"), std::string::npos)
       << conversion.messages;
@@ -100,7 +100,7 @@ TEST_F(SymbolFilesTest, AProgramWithoutBanksKeepsItsNamesWithBankZero) {
   const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
   const Conversion conversion = convert_listing(
       folder_, listing,
-      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "0"});
+      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file, "--bank", "0"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   for (const char* named : {"Upper:\r\n", "call Upper", "Upper.next:\r\n", "ROM0[$4000]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
@@ -191,7 +191,8 @@ TEST_F(SymbolFilesTest, RamNamesStandInRamSectionsAndComeBackFromTheLinker) {
   hram.add_instruction(0xFF8C, {dma_bytes[4]});
   const std::string listing = listed_rom_bank(original.rom, 0) + hram.text();
   const Conversion conversion =
-      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   for (const char* declared :
        {"SECTION \"wramx_D000_3\", WRAMX[$D000], BANK[3]\r\nwThree:\r\n ds   $04\r\n",

@@ -282,7 +282,8 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
       const std::string bytes = testing::random_byte_listing(seed, 400);
       const std::string listing = folder_.write("in.lst", bytes);
       const ProgramResult result = run_program(
-          {kConvert, listing, "--dialect", "modern", "--symbols", symbols, "--bank", c.bank});
+          {kConvert, listing, "--dialect", "modern", "--code", "listed", "--symbols", symbols,
+           "--bank", c.bank});
       ASSERT_EQ(result.exit_status, 0) << result.standard_error;
       ASSERT_EQ(result.standard_output, testing::reference_convert(bytes, true, naming))
           << "seed " << seed << " bank " << c.bank;

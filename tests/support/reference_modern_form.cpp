@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "converter/names/bank_registers.h"
 #include "converter/names/hardware_registers.h"
 
 namespace talvex::testing {
@@ -119,6 +120,7 @@ struct Instruction {
   enum class Named { kNone, kBranch, kMemory } named = Named::kNone;
   std::size_t named_operand = 0;
   unsigned address = 0;
+  bool store = false;  // a store to its memory operand
 };
 
 // The instruction that `bytes` begin with, at `at`, read by the opcode's fields
@@ -168,7 +170,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
   if (x == 0) {
     if (z == 0) {
       if (y == 0) set(1, "nop");
-      if (y == 1) set(3, "ld", {"[]", "sp"}), memory(0, a16);
+      if (y == 1) set(3, "ld", {"[]", "sp"}), memory(0, a16), in.store = true;
       if (y == 2) byte(1) == 0 ? set(2, "stop") : set(2, "stop", {n8});
       if (y == 3) set(2, "jr", {""}), branch(jr_target);
       if (y >= 4) set(2, "jr", {cc[y - 4], ""}), branch(jr_target);
@@ -202,7 +204,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
     if (z == 2) {
       if (y < 4) set(3, "jp", {cc[y], ""}), branch(a16);
       if (y == 4) set(1, "ldh", {"[c]", "a"});
-      if (y == 5) set(3, "ld", {"[]", "a"}), memory(0, a16);
+      if (y == 5) set(3, "ld", {"[]", "a"}), memory(0, a16), in.store = true;
       if (y == 6) set(1, "ldh", {"a", "[c]"});
       if (y == 7) set(3, "ld", {"a", "[]"}), memory(1, a16);
     }
@@ -292,12 +294,19 @@ class ModernForm {
   ModernForm(const std::vector<std::string>& texts, const ReferenceNaming& naming)
       : naming_(naming) {
     choose_names();
+    bool type_seen = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Line line;
       line.text = texts[i];
       if (i == 0 && line.text.starts_with("\xEF\xBB\xBF")) line.text.erase(0, 3);
       if (line.text == "end") break;
       line.instruction = read_instruction_line(line);
+      if (line.instruction && !type_seen && line.address <= 0x147 &&
+          line.address + line.bytes.size() > 0x147) {
+        type_seen = true;
+        const CartridgeType* type = cartridge_type(static_cast<std::uint8_t>(line.bytes[0x147 - line.address]));
+        if (type != nullptr) controller_ = type->controller;
+      }
       lines_.push_back(line);
     }
     find_runs();
@@ -336,6 +345,11 @@ class ModernForm {
     }
     if (in_load) out.push_back("ENDL");
     write_ram_sections(out);
+    for (const BankRegister& reg : kBankRegisters) {
+      if (used_registers_.contains(reg.name)) {
+        out.push_back("DEF " + std::string(reg.name) + " EQU $" + hex(reg.start, 4));
+      }
+    }
     write_definitions(out);
     return out;
   }
@@ -676,7 +690,18 @@ class ModernForm {
         used_.insert(chosen << 16 | in.address);
       }
     }
-    if (in.named == Instruction::Named::kMemory) {
+    if (in.named == Instruction::Named::kMemory && in.store && in.address < 0x8000) {
+      // A store to the ROM reaches the cartridge's bank register, or is a number.
+      const BankRegister* reg =
+          naming_.hardware_registers ? bank_register(controller_, static_cast<std::uint16_t>(in.address)) : nullptr;
+      std::string operand = hex(in.address, 4, "$");
+      if (reg != nullptr) {
+        used_registers_.insert(reg->name);
+        operand = in.address == reg->start ? std::string(reg->name)
+                                            : hex(in.address - reg->start, 4, "$") + "+" + std::string(reg->name);
+      }
+      in.operands[in.named_operand] = "[" + operand + "]";
+    } else if (in.named == Instruction::Named::kMemory) {
       const std::string name = name_of(in.address);
       const bool by_name = !name.empty() && label(in.address, 0) == name;
       in.operands[in.named_operand] = "[" + (by_name ? name : hex(in.address, 4, "$")) + "]";
@@ -754,6 +779,9 @@ class ModernForm {
   // The names that operands name, and the made labels of copies past the first that
   // branches name, by place (see ReferenceNaming), as the lines are written.
   mutable std::set<unsigned> used_;
+  mutable std::set<std::string_view> used_registers_;
+  // The bank controller that the first listed byte at $0147 names.
+  BankController controller_ = BankController::kOther;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
+#include "converter/modern/header_comments.h"
 
 namespace talvex {
 
@@ -127,13 +128,16 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
+ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
+                           BankController controller)
+    : facts_(facts), hardware_(hardware), controller_(controller) {}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
   converted_.after.clear();
   converted_.comment_prefix = {};
   converted_.comment = {};
+  converted_.skipped = false;
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
     if (looks_listed(listing_line)) {
@@ -147,6 +151,10 @@ void ModernSource::convert(std::string_view listing_line) {
   if (!run_end_.continued_by(listed.address)) {
     run_end_.start(listed.address);
     open_run(listed.address, facts_.run_copy(run_++), converted_.before);
+  }
+  if (traced_slot_ != nullptr) {
+    write_traced(listed, listing_line);
+    return;
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
@@ -220,6 +228,10 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   region_ = region_of(address);
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
+  traced_slot_ = placed_ && facts_.image() != nullptr && facts_.tracer() != nullptr
+                     ? facts_.image()->slot(address, copy)
+                     : nullptr;
+  traced_at_ = address;
   in_load_ = false;
   made_labels_only_ = !facts_.names_section_addresses();
   first_named_ = facts_.first_named();
@@ -292,7 +304,19 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
     char* at, std::uint16_t target, unsigned copy, std::string_view& name) noexcept {
-  const unsigned target_copy = facts_.branch_copy(target, copy);
+  unsigned target_copy = facts_.branch_copy(target, copy);
+  if (traced_slot_ != nullptr) {
+    // Where the tracer does not know the bank that a branch goes to, no bank's label is
+    // named: the target is written as a number.
+    const int traced = facts_.tracer()->target_copy(instruction_address_, copy, target);
+    if (traced < 0 || (traced != 0 && !facts_.image()->is(ProgramImage::kTarget, target,
+                                                         static_cast<unsigned>(traced)))) {
+      name = {};
+      *at++ = '$';
+      return write_hex(at, target, 4);
+    }
+    target_copy = static_cast<unsigned>(traced);
+  }
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
     if (target_copy != 0) note_own_made_label(target, target_copy);
@@ -300,6 +324,25 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   }
   used_.mark(target, target_copy);
   return at;
+}
+
+char* ModernSource::write_store(char* at, std::uint16_t address, std::string_view& name) noexcept {
+  // A store to the ROM never writes there: it reaches the bank controller's register.
+  name = {};
+  const BankRegister* reg =
+      hardware_ == HardwareNames::kNone ? nullptr : bank_register(controller_, address);
+  if (reg != nullptr) {
+    used_registers_[static_cast<std::size_t>(reg - kBankRegisters.data())] = true;
+    name = reg->name;
+    if (address == reg->start) return at;
+    // Another address of the register's range: the offset, then the name after it.
+    *at++ = '$';
+    at = write_hex(at, address - reg->start, 4);
+    *at++ = '+';
+    return at;
+  }
+  *at++ = '$';
+  return write_hex(at, address, 4);
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
@@ -334,7 +377,10 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned word = listed.bytes >> 8;
   const int offset = static_cast<std::int8_t>(listed.byte(1));
   const auto kind = static_cast<std::size_t>(form->operand);
-  if (const AlikeOperand alike = kAlikeOperands[kind]; made_labels_only_ && alike.alike) {
+  // A store to $0000-$7FFF names a bank register, by the general path.
+  const bool store = (listed.byte(0) == 0xEA || listed.byte(0) == 0x08) && word < 0x8000;
+  if (const AlikeOperand alike = kAlikeOperands[kind];
+      made_labels_only_ && alike.alike && !store && traced_slot_ == nullptr) {
     const std::array<unsigned, 4> values = {
         word, byte << 8, relative_target(listed.address, listed.byte(1)), 0xFF00 | byte};
     const unsigned value = values[alike.value];
@@ -380,7 +426,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       at = write_branch_label(at, static_cast<std::uint16_t>(word), copy, name);
       break;
     case OperandBytes::kMemory:
-      at = write_memory(at, static_cast<std::uint16_t>(word), name);
+      at = store ? write_store(at, static_cast<std::uint16_t>(word), name)
+                 : write_memory(at, static_cast<std::uint16_t>(word), name);
       break;
     case OperandBytes::kHighMemory:
       at = write_memory(at, static_cast<std::uint16_t>(0xFF00 | byte), name);
@@ -444,7 +491,7 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
 std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
   ListedBytes listed;
   if (listing_line.size() > kUsualLineLength || !read_listed_bytes(listing_line, listed) ||
-      !run_end_.continued_by(listed.address)) {
+      !run_end_.continued_by(listed.address) || traced_slot_ != nullptr) {
     return 0;
   }
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
@@ -479,6 +526,162 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
   at = write_piece(at, head.after);
   converted_.instruction = {instruction_.data(),
                             static_cast<std::size_t>(at - instruction_.data())};
+}
+
+void ModernSource::write_traced(const ListedBytes& listed, std::string_view listing_line) {
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  const std::uint32_t head_end = listed.address + bytes_in_region(listed);
+  run_end_.lines_end = end;
+  bool first = true;
+  write_traced_items(head_end, first);
+  if (head_end < end) {
+    // The rest of a line past its region's end opens the next region's run.
+    const auto rest = static_cast<std::uint16_t>(head_end);
+    run_end_.start(rest);
+    open_run(rest, facts_.run_copy(run_++), first ? converted_.before : converted_.after);
+    run_end_.lines_end = end;
+    if (traced_slot_ != nullptr) {
+      write_traced_items(end, first);
+    } else {
+      const std::uint32_t bytes = listed.bytes >> (8 * (rest - listed.address));
+      const std::string_view text =
+          write_bytes(bytes, end - rest, pieces_[rest - listed.address].data());
+      if (first) {
+        converted_.instruction = text;
+        first = false;
+      } else {
+        converted_.after.add(text);
+      }
+    }
+  }
+  const Comment comment = comment_of(listing_line);
+  if (first) {
+    // Its bytes are written with an item that started on a line before it.
+    converted_.skipped = comment.text.empty();
+    converted_.instruction = "; ";
+    converted_.comment = comment.text;
+    return;
+  }
+  converted_.comment_prefix = comment.prefix;
+  converted_.comment = comment.text;
+}
+
+void ModernSource::write_traced_items(std::uint32_t end, bool& first) {
+  while (traced_at_ < end) {
+    const auto address = static_cast<std::uint16_t>(traced_at_);
+    const TracedItem item = traced_item(*traced_slot_, address);
+    Lines& lines = first ? converted_.before : converted_.after;
+    add_traced_labels(address, lines);
+    const std::string_view text = traced_text(item, address);
+    if (first) {
+      converted_.instruction = text;
+      first = false;
+    } else {
+      converted_.after.add(text);
+    }
+    traced_at_ += item.length;
+  }
+}
+
+void ModernSource::add_traced_labels(std::uint16_t address, Lines& lines) {
+  if (!facts_.given_labels(address, copy_).empty()) {
+    add_label_lines(address, copy_, lines);
+  } else if (traced_slot_->get(ProgramImage::kTarget, address)) {
+    add_label_lines(address, copy_, lines);
+  }
+  if (copy_ != 0) return;
+  // The usual names of the vectors and the header's fields, where the symbol file gives
+  // the address none and the name to no other address.
+  const auto usual = [&](std::string_view name) {
+    if (!facts_.given_labels(address, 0).empty()) return;
+    if (facts_.names() != nullptr && facts_.names()->holds(std::string(name))) return;
+    std::string& label = lines.next_room();
+    label.assign(name);
+    label += ':';
+    lines.add(label);
+  };
+  for (const VectorName& vector : kVectorNames) {
+    if (vector.address == address && facts_.tracer()->is_vector(vector)) usual(vector.name);
+  }
+  if (!facts_.image()->is(ProgramImage::kListed, kEntryAddress, 0)) return;
+  for (const HeaderField& field : kHeaderFields) {
+    if (field.address != address) continue;
+    if (field.address == kLogoAddress) {
+      std::string& flags = lines.next_room();
+      flags = header_rebuild_comment(*traced_slot_);
+      lines.add(flags);
+    }
+    usual(field.name);
+  }
+}
+
+void ModernSource::append_word(std::string& line, std::uint16_t address, std::uint16_t word) {
+  line += " dw   ";
+  const int copy = facts_.tracer()->target_copy(address, copy_, word);
+  if (copy >= 0) {
+    const auto target_copy = static_cast<unsigned>(copy);
+    const std::string_view name = facts_.given_label(word, target_copy);
+    if (!name.empty()) {
+      used_.mark(word, target_copy);
+      line += name;
+      return;
+    }
+    // A made label only where one is defined: a target of reached code or a table.
+    const bool defined = target_copy == 0
+                             ? facts_.tracer()->is_target(word)
+                             : facts_.image()->is(ProgramImage::kTarget, word, target_copy);
+    if (defined) {
+      AddressFacts::LabelRoom room;
+      line += facts_.label(word, target_copy, room);
+      return;
+    }
+  }
+  line += '$';
+  append_hex(line, word, 4);
+}
+
+std::string_view ModernSource::traced_text(TracedItem item, std::uint16_t address) {
+  std::string& line = converted_.after.next_room();
+  const auto byte = [this, address](unsigned index) {
+    return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
+  };
+  switch (item.kind) {
+    case TracedItem::Kind::kInstruction: {
+      ListedBytes listed;
+      listed.address = address;
+      listed.count = item.length;
+      for (unsigned i = 0; i < item.length; ++i) listed.bytes |= std::uint32_t{byte(i)} << (8 * i);
+      instruction_address_ = address;
+      const InstructionHead head = write_instruction_head(listed, copy_, instruction_.data());
+      line.assign(instruction_.data(), head.end).append(head.name).append(head.after);
+      break;
+    }
+    case TracedItem::Kind::kWord:
+      append_word(line, address, static_cast<std::uint16_t>(byte(0) | byte(1) << 8));
+      break;
+    case TracedItem::Kind::kText:
+      line += " db   \"";
+      for (unsigned i = 0; i < item.length; ++i) {
+        const char c = static_cast<char>(byte(i));
+        // rgbasm reads a backslash, a quote and braces (interpolation) in a string.
+        if (c == '"' || c == '\\' || c == '{' || c == '}') line += '\\';
+        line += c;
+      }
+      line += '"';
+      break;
+    case TracedItem::Kind::kBytes:
+      line += " db   ";
+      for (unsigned i = 0; i < item.length; ++i) {
+        if (i != 0) line += ',';
+        line += '$';
+        append_hex(line, byte(i), 2);
+      }
+      break;
+  }
+  if (copy_ == 0 && facts_.image()->is(ProgramImage::kListed, kEntryAddress, 0)) {
+    line += header_field_comment(*traced_slot_, address);
+  }
+  return line;
 }
 
 }  // namespace talvex

@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/names/hardware_names.h"
 #include "converter/program/address_facts.h"
+#include "converter/program/traced_item.h"
 #include "converter/text/listed_bytes.h"
 #include "converter/modern/ram_sections.h"
+#include "converter/names/bank_registers.h"
 #include "converter/names/used_names.h"
+#include "converter/text/hex_digits.h"
 
 namespace talvex {
 
@@ -30,7 +34,10 @@ concept WritesInPlace = requires(Out& out, std::size_t (*write)(char*)) {
 // region and of one copy; lines of any other kind stand between them without ending it.
 class ModernSource {
  public:
-  explicit ModernSource(const AddressFacts& facts);
+  // `hardware` says how the bank controller's registers are written, as the other
+  // hardware registers are; `controller` is the cartridge's.
+  explicit ModernSource(const AddressFacts& facts, HardwareNames hardware = kDefaultHardwareNames,
+                        BankController controller = BankController::kOther);
 
   // What `listing_line` becomes, given to `out` with `write_line(first, second, third)`
   // (a line in three pieces): the lines that open a section and a label line, if any,
@@ -95,6 +102,9 @@ class ModernSource {
     std::string_view comment_prefix;
     std::string_view comment;
     Lines after;
+    // Whether no line is written for the listing line itself (its bytes were written
+    // with an item of a line before it, and it has no comment).
+    bool skipped = false;
   };
 
   static constexpr std::size_t kUsualLineLength = 120;
@@ -141,7 +151,30 @@ class ModernSource {
   // written in `room`.
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
+  // The traced form of a line of a placed run: the items of the image (TracedItem) that
+  // start among its bytes, each with its label lines.
+  void write_traced(const ListedBytes& listed, std::string_view listing_line);
+  // The items from the one at traced_at_ up to `end`, the first of them (when `first`)
+  // as the converted line, the others and their label lines after it.
+  void write_traced_items(std::uint32_t end, bool& first);
+  void add_traced_labels(std::uint16_t address, Lines& lines);
+  // The text of `item` at `address` of the run's slot.
+  std::string_view traced_text(TracedItem item, std::uint16_t address);
+  // The word of a table at `address`: "dw" and the label of its target.
+  void append_word(std::string& line, std::uint16_t address, std::uint16_t word);
+  // Writes a store's address in $0000-$7FFF: a bank register's name, else a number.
+  char* write_store(char* at, std::uint16_t address, std::string_view& name) noexcept;
+
   const AddressFacts& facts_;
+  HardwareNames hardware_;
+  BankController controller_;
+  // The bank registers used, for their DEF lines: by their index in kBankRegisters.
+  std::array<bool, kBankRegisters.size()> used_registers_{};
+  // In a run of the traced form: its slot of the image, and where its items so far end.
+  const ProgramImage::Slot* traced_slot_ = nullptr;
+  std::uint32_t traced_at_ = 0;
+  // The address of the instruction being written, for the tracer's banks.
+  std::uint16_t instruction_address_ = 0;
   std::size_t lines_seen_ = 0;
   std::size_t off_column_lines_ = 0;
   std::size_t first_off_column_line_ = 0;
@@ -190,7 +223,9 @@ template <class Out>
 void ModernSource::write_other(std::string_view listing_line, Out& out) {
   convert(listing_line);
   for (const std::string_view line : converted_.before.text) out.write_line(line);
-  out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  if (!converted_.skipped) {
+    out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  }
   for (const std::string_view line : converted_.after.text) out.write_line(line);
 }
 
@@ -200,6 +235,17 @@ void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_el
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
   for (const std::uint16_t address : defined_elsewhere) used_.forget(address);
+  for (std::size_t index = 0; index < kBankRegisters.size(); ++index) {
+    const BankRegister& reg = kBankRegisters[index];
+    if (!used_registers_[index] || (hardware_ == HardwareNames::kInclude && reg.include)) continue;
+    std::string line = "DEF ";
+    line += reg.name;
+    line += " EQU $";
+    std::array<char, 4> digits;
+    write_hex(digits.data(), reg.start, 4);
+    line.append(digits.data(), digits.size());
+    out.write_line(line);
+  }
   facts_.for_each_definition(used_, [&out](std::string_view line) { out.write_line(line); });
 }
 

@@ -1,0 +1,71 @@
+#include "converter/program/traced_item.h"
+
+#include <algorithm>
+
+#include "converter/modern/instruction_forms.h"
+
+namespace talvex {
+
+unsigned instruction_length(std::uint8_t opcode) noexcept {
+  const InstructionForm& form = instruction_form(opcode);
+  if (form.operand == OperandBytes::kMissing) return 0;
+  return form.operand == OperandBytes::kPrefix ? 2 : form.length;
+}
+
+namespace {
+
+using Slot = ProgramImage::Slot;
+
+// Whether an item that started before `address` must end before it.
+bool ends_before(const Slot& slot, std::uint32_t address, std::uint32_t end) noexcept {
+  if (address >= end) return true;
+  const auto at = static_cast<std::uint16_t>(address);
+  return !slot.get(ProgramImage::kListed, at) || slot.get(ProgramImage::kRunStart, at) ||
+         slot.get(ProgramImage::kLabel, at) || slot.get(ProgramImage::kCode, at) ||
+         slot.get(ProgramImage::kWord, at);
+}
+
+// How many printable bytes from `address` on stand in one item.
+unsigned printable_run(const Slot& slot, std::uint32_t address, std::uint32_t end) noexcept {
+  unsigned run = 0;
+  while (run < kLongestText && is_printable(slot.byte(static_cast<std::uint16_t>(address + run))) &&
+         (run == 0 || !ends_before(slot, address + run, end))) {
+    ++run;
+  }
+  return run;
+}
+
+}  // namespace
+
+TracedItem traced_item(const Slot& slot, std::uint16_t address) noexcept {
+  const std::uint32_t end = region_end(address);
+  // The first byte past the item's first that another item must start at, up to `most`.
+  const auto reach = [&](unsigned most) {
+    unsigned length = 1;
+    while (length < most && !ends_before(slot, address + length, end)) ++length;
+    return length;
+  };
+  if (slot.get(ProgramImage::kCode, address)) {
+    const unsigned length = instruction_length(slot.byte(address));
+    const unsigned whole = reach(length);
+    // A label inside a reached instruction splits it into bytes around the label.
+    if (whole == length) return {TracedItem::Kind::kInstruction, static_cast<std::uint8_t>(length)};
+    return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(whole)};
+  }
+  if (slot.get(ProgramImage::kWord, address)) {
+    const unsigned length = reach(2);
+    return {length == 2 ? TracedItem::Kind::kWord : TracedItem::Kind::kBytes,
+            static_cast<std::uint8_t>(length)};
+  }
+  if (const unsigned text = printable_run(slot, address, end); text >= kShortestText) {
+    return {TracedItem::Kind::kText, static_cast<std::uint8_t>(text)};
+  }
+  unsigned length = 1;
+  while (length < kDataLineBytes && !ends_before(slot, address + length, end) &&
+         printable_run(slot, address + length, end) < kShortestText) {
+    ++length;
+  }
+  return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(length)};
+}
+
+}  // namespace talvex
