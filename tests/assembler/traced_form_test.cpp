@@ -353,5 +353,86 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
       << at_targets << " of " << made.made_labels.size() << "; elsewhere:" << elsewhere;
 }
 
+// A real game of 32 KB, built from its published source: its ROM, its symbol file and
+// map. The ROM comes back, every name at its bank and address, its entry and its text.
+TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
+  const std::filesystem::path game = TALVEX_GALACTIC_ARMADA_DIR;
+  const std::filesystem::path rom_file = game / "GalacticArmada.gb";
+  const std::filesystem::path symbol_file = game / "GalacticArmada.sym";
+  if (!std::filesystem::exists(rom_file) || !std::filesystem::exists(symbol_file)) {
+    GTEST_SKIP() << "no game at " << game;
+  }
+  std::ifstream rom_in(rom_file, std::ios::binary);
+  const std::vector<std::uint8_t> rom{std::istreambuf_iterator<char>(rom_in),
+                                      std::istreambuf_iterator<char>()};
+  std::ifstream symbols_in(symbol_file, std::ios::binary);
+  const std::string symbols{std::istreambuf_iterator<char>(symbols_in),
+                            std::istreambuf_iterator<char>()};
+  ASSERT_EQ(rom.size(), 2 * kBankSize);
+
+  const Conversion conversion = convert_listing(
+      folder_, listing_of(rom),
+      {"--dialect", "modern", "--code", "traced", "--symbols", symbol_file.string()});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(rebuilt.rom == rom);
+  EXPECT_TRUE(fixed(rebuilt.rom, "refixed", rebuild_flags(conversion.source)) == rom);
+  const std::multimap<Place, std::string> back = labels_of(rebuilt.symbols);
+  std::size_t names = 0;
+  for (const auto& [place, name] : labels_of(symbols)) {
+    if (place.second >= 0x8000) continue;
+    ++names;
+    bool found = false;
+    const auto [first, last] = back.equal_range(place);
+    for (auto it = first; it != last; ++it) found = found || it->second == name;
+    EXPECT_TRUE(found) << name << " at " << place.first << ":" << hex4(place.second);
+  }
+  EXPECT_GT(names, 100U);
+  // Its text is in the game's own character map: bytes, not instructions.
+  for (const char* shown : {"Entry:\r\n jp   EntryPoint\r\n", "EntryPoint:\r\n xor  a,a\r\n",
+                            "Story.Line1:\r\n db   $2D,$21,$1E,$00,$20,$1A,$25,$1A\r\n",
+                            "HeaderLogo:\r\n", "cartridge type: ROM"}) {
+    EXPECT_NE(conversion.source.find(shown), std::string::npos) << shown;
+  }
+}
+
+// Bad input: where nothing is an entry point all is data, as standard error says; a
+// table whose words point outside the program is data, and tracing goes on.
+TEST_F(TracedFormTest, AListingWithoutEntryIsDataAndATableOutsideTheProgramIsNoCode) {
+  DebuggerListing no_entry;
+  no_entry.add_instruction(0x0200, {0x3E, 0x01});
+  no_entry.add_instruction(0x0202, {0xC9});
+  const Conversion data = convert_listing(folder_, no_entry.text(),
+                                          {"--dialect", "modern", "--code", "traced"});
+  ASSERT_TRUE(data.ok) << data.messages;
+  EXPECT_NE(data.messages.find("no entry point"), std::string::npos) << data.messages;
+  EXPECT_NE(data.source.find(" db   $3E,$01,$C9\r\n"), std::string::npos) << data.source;
+
+  // $0100: jp $0150; there ld hl,$0160 / ld a,[hli] / ld h,[hl] / ld l,a / jp hl,
+  // through a table of words at $0160 that point past the listing ($7000, $7FFE) and
+  // into RAM.
+  DebuggerListing table;
+  table.add_instruction(0x0100, {0xC3, 0x50, 0x01});
+  table.add_instruction(0x0150, {0x21, 0x60, 0x01});
+  table.add_instruction(0x0153, {0x2A});
+  table.add_instruction(0x0154, {0x66});
+  table.add_instruction(0x0155, {0x6F});
+  table.add_instruction(0x0156, {0xE9});
+  table.add(0x0160, {0x00, 0x70}, "db", "00,70");
+  table.add(0x0162, {0xFE, 0x7F}, "db", "FE,7F");
+  table.add(0x0164, {0x00, 0xC0}, "db", "00,C0");
+  const Conversion traced =
+      convert_listing(folder_, table.text(), {"--dialect", "modern", "--code", "traced"});
+  ASSERT_TRUE(traced.ok) << traced.messages;
+  EXPECT_EQ(traced.messages, "");
+  EXPECT_NE(traced.source.find(" jp   hl\r\n"), std::string::npos) << traced.source;
+  EXPECT_EQ(traced.source.find(" dw "), std::string::npos) << traced.source;
+  EXPECT_NE(traced.source.find(" db   $00,$70,$FE,$7F,$00,$C0\r\n"), std::string::npos)
+      << traced.source;
+  const LinkedRom rebuilt = build("table", traced.source);
+  EXPECT_TRUE(rebuilt.ok) << rebuilt.messages;
+}
+
 }  // namespace
 }  // namespace talvex::testing

@@ -603,7 +603,7 @@ void ModernSource::add_traced_labels(std::uint16_t address, Lines& lines) {
   for (const VectorName& vector : kVectorNames) {
     if (vector.address == address && facts_.tracer()->is_vector(vector)) usual(vector.name);
   }
-  if (!facts_.image()->is(ProgramImage::kListed, kEntryAddress, 0)) return;
+  if (!facts_.image()->holds_header()) return;
   for (const HeaderField& field : kHeaderFields) {
     if (field.address != address) continue;
     if (field.address == kLogoAddress) {
@@ -678,7 +678,7 @@ std::string_view ModernSource::traced_text(TracedItem item, std::uint16_t addres
       }
       break;
   }
-  if (copy_ == 0 && facts_.image()->is(ProgramImage::kListed, kEntryAddress, 0)) {
+  if (copy_ == 0 && facts_.image()->holds_header()) {
     line += header_field_comment(*traced_slot_, address);
   }
   return line;

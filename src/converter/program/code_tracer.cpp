@@ -370,7 +370,7 @@ void CodeTracer::drain() {
 }
 
 void CodeTracer::trace() {
-  if (image_.is(ProgramImage::kListed, kEntryAddress, 0)) {
+  if (image_.holds_header()) {
     Slot* home = image_.slot(kEntryAddress, 0);
     for (const HeaderField& field : kHeaderFields) home->set(ProgramImage::kLabel, field.address);
   }

@@ -72,6 +72,10 @@ class ProgramImage {
     const Slot* held = slot(address, copy);
     return held != nullptr && held->get(bit, address);
   }
+  // Whether the listing shows the cartridge header's fields ($0104-$014F) in copy 0.
+  [[nodiscard]] bool holds_header() const noexcept {
+    return is(kListed, 0x0104, 0) && is(kListed, 0x014F, 0);
+  }
   // Whether the listing shows any byte at all.
   [[nodiscard]] bool empty() const noexcept { return empty_; }
 
