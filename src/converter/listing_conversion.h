@@ -173,7 +173,7 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   const CartridgeType* type =
       listed_type >= 0 ? cartridge_type(static_cast<std::uint8_t>(listed_type))
                        : (naming.cartridge_type ? cartridge_type(*naming.cartridge_type) : nullptr);
-  const BankController controller = type != nullptr ? type->controller : BankController::kOther;
+  const BankController controller = type != nullptr ? type->controller : BankController::kUnknown;
   const bool traced = naming.code == CodeMode::kTraced ||
                       (naming.code == CodeMode::kChosen && facts.holds_whole_program());
   if (traced) facts.trace(controller);

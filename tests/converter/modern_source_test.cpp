@@ -506,5 +506,41 @@ TEST(ModernSource, StoresToTheRomNameTheBankRegistersOfTheCartridgesController) 
   }
 }
 
+// A call from ROM0 into $4000-$7FFF names the routine of the bank that the lines before
+// it selected; where no bank is known (none selected, or a call since, which may select
+// another; bank 3, not listed), the target is a number, never another bank's label.
+TEST(ModernSource, AFarCallNamesTheBankJustSelectedOrANumber) {
+  struct Case {
+    const char* name;
+    const char* type;  // the byte at $0147
+    std::vector<std::string> calls;
+  };
+  for (const Case& c : {
+           Case{"MBC5", "1B", {" call L4010_1", " call $4010", " call $4010"}},
+           Case{"MBC1", "01", {" call L4010_1", " call $4010", " call $4010"}},
+           Case{"ROM only", "00", {" call L4010", " call L4010", " call L4010"}},
+       }) {
+    const Lines listing = {
+        std::string("     0147 ") + c.type,
+        "     0200 3E 02        ld   a,02",
+        "     0202 EA 00 20     ld   (2000),a",
+        "     0205 CD 10 40     call 4010",
+        "     0208 CD 10 40     call 4010",
+        "     020B 3E 03        ld   a,03",
+        "     020D EA 00 20     ld   (2000),a",
+        "     0210 CD 10 40     call 4010",
+        "     4010 C9           ret",
+        "     4010 C9           ret",
+    };
+    NamingOptions naming{nullptr, 1};
+    naming.code = CodeMode::kListed;
+    Lines calls;
+    for (const std::string& line : convert(listing, naming)) {
+      if (line.starts_with(" call")) calls.push_back(line);
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace talvex

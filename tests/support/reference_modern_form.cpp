@@ -335,13 +335,16 @@ class ModernForm {
         if (in_load) out.push_back("ENDL");
         in_load = open_section(run, out);
       }
+      if (run.first_line == i) far_a_ = far_bank_ = -1;
       const unsigned copy = run.copy;
       if (run.placed && has_label_line(line.address, copy)) write_labels(line.address, copy, out);
       if (line.split() || has_name_inside(line)) {
         write_pieces(line, in_load, out);
+        follow_bank(line);
         continue;
       }
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
+      follow_bank(line);
     }
     if (in_load) out.push_back("ENDL");
     write_ram_sections(out);
@@ -674,6 +677,32 @@ class ModernForm {
     return made;
   }
 
+  // What a line leaves in a and which bank it selects: ld a,n and xor a set a; a store
+  // of a to the ROM bank register selects bank a (0 is 1 but on MBC5); a call or rst
+  // may select any; any other instruction that writes a makes it unknown.
+  void follow_bank(const Line& line) const {
+    const Instruction in = decode(line.bytes, line.address);
+    const unsigned opcode = line.bytes[0];
+    if (!whole(in, line)) {
+      far_a_ = -1;
+    } else if (opcode == 0x3E) {
+      far_a_ = static_cast<int>(line.bytes[1]);
+    } else if (opcode == 0xAF) {
+      far_a_ = 0;
+    } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(in.address))) {
+      far_bank_ = far_a_ == 0 && controller_ != BankController::kMbc5 ? 1 : far_a_;
+    } else if (in.mnemonic == "call" || in.mnemonic == "rst") {
+      far_a_ = far_bank_ = -1;
+    } else {
+      const bool moves_elsewhere =
+          (in.mnemonic == "ld" || in.mnemonic == "ldh" || in.mnemonic == "inc" ||
+           in.mnemonic == "dec") && in.operands[0] != "a";
+      const bool keeps = in.mnemonic == "nop" || in.mnemonic == "di" || in.mnemonic == "ei" ||
+                         in.mnemonic == "push" || moves_elsewhere;
+      if (!keeps) far_a_ = -1;
+    }
+  }
+
   bool has_label_line(unsigned address, unsigned copy) const {
     return targets_.contains(address) || !name_of(address, copy).empty();
   }
@@ -681,7 +710,22 @@ class ModernForm {
   std::string instruction_text(const Line& line) const {
     Instruction in = decode(line.bytes, line.address);
     if (!whole(in, line)) return db_of(line.bytes);
-    if (in.named == Instruction::Named::kBranch) {
+    const bool far = switches_banks(controller_) && naming_.bank != 0 &&
+                     runs_[line.run].region != Region::kRomx && in.address >= 0x4000 &&
+                     in.address < 0x8000;
+    if (in.named == Instruction::Named::kBranch && far) {
+      // Into the bank the lines before it selected; a number where none is known.
+      const int copy = far_bank_ < static_cast<int>(naming_.bank) ? -1 : far_bank_ - static_cast<int>(naming_.bank);
+      if (copy < 0 || !has_label_place(in.address, static_cast<unsigned>(copy))) {
+        in.operands[in.named_operand] = hex(in.address, 4, "$");
+      } else {
+        const auto chosen = static_cast<unsigned>(copy);
+        in.operands[in.named_operand] = label(in.address, chosen);
+        if (label(in.address, chosen) == name_of(in.address, chosen) || chosen != 0) {
+          used_.insert(chosen << 16 | in.address);
+        }
+      }
+    } else if (in.named == Instruction::Named::kBranch) {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
@@ -780,8 +824,12 @@ class ModernForm {
   // branches name, by place (see ReferenceNaming), as the lines are written.
   mutable std::set<unsigned> used_;
   mutable std::set<std::string_view> used_registers_;
+  // What the lines of the run so far leave in a, and the ROM bank they select (-1: not
+  // known), where the controller switches banks.
+  mutable int far_a_ = -1;
+  mutable int far_bank_ = -1;
   // The bank controller that the first listed byte at $0147 names.
-  BankController controller_ = BankController::kOther;
+  BankController controller_ = BankController::kUnknown;
 };
 
 }  // namespace

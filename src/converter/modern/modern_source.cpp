@@ -9,6 +9,7 @@
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
 #include "converter/modern/header_comments.h"
+#include "converter/program/traced_item.h"
 
 namespace talvex {
 
@@ -130,7 +131,38 @@ void append_copy(std::string& out, unsigned copy) {
 
 ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
                            BankController controller)
-    : facts_(facts), hardware_(hardware), controller_(controller) {}
+    : facts_(facts),
+      hardware_(hardware),
+      controller_(controller),
+      follows_banks_(switches_banks(controller) && facts.tracer() == nullptr &&
+                     !facts.banks().without_banks()) {}
+
+void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
+  const std::uint8_t opcode = listed.byte(0);
+  if (instruction_length(opcode) != listed.count) {
+    listed_a_ = -1;
+  } else if (opcode == 0x3E) {
+    listed_a_ = listed.byte(1);
+  } else if (opcode == 0xAF) {
+    listed_a_ = 0;
+  } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(listed.bytes >> 8))) {
+    listed_bank_ = listed_a_ < 0 ? -1
+                   : controller_ == BankController::kMbc5 || listed_a_ != 0 ? listed_a_
+                                                                            : 1;
+  } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || (opcode & 0xC7) == 0xC7) {
+    // A routine called may select another bank.
+    listed_a_ = listed_bank_ = -1;
+  } else if (!keeps_a(opcode)) {
+    listed_a_ = -1;
+  }
+}
+
+int ModernSource::far_copy(std::uint16_t target) const noexcept {
+  if (listed_bank_ < 0) return -1;
+  const std::optional<unsigned> copy =
+      facts_.banks().copy_of_name(static_cast<std::uint32_t>(listed_bank_), target);
+  return copy && facts_.has_line(target, *copy) ? static_cast<int>(*copy) : -1;
+}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
@@ -169,6 +201,7 @@ void ModernSource::convert(std::string_view listing_line) {
   } else {
     converted_.instruction = write_bytes(listed.bytes, listed.count, instruction_.data());
   }
+  if (follows_banks_) follow_bank(listed);
   const Comment comment = comment_of(listing_line);
   converted_.comment_prefix = comment.prefix;
   converted_.comment = comment.text;
@@ -232,6 +265,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
                      ? facts_.image()->slot(address, copy)
                      : nullptr;
   traced_at_ = address;
+  listed_a_ = listed_bank_ = -1;
   in_load_ = false;
   made_labels_only_ = !facts_.names_section_addresses();
   first_named_ = facts_.first_named();
@@ -316,6 +350,14 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       return write_hex(at, target, 4);
     }
     target_copy = static_cast<unsigned>(traced);
+  } else if (follows_banks_ && region_ != Region::kRomx && target >= 0x4000 && target < 0x8000) {
+    const int far = far_copy(target);
+    if (far < 0) {
+      name = {};
+      *at++ = '$';
+      return write_hex(at, target, 4);
+    }
+    target_copy = static_cast<unsigned>(far);
   }
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
@@ -388,7 +430,13 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
     // name, $FF00 with the hardware registers': a few lines in a hundred) is written by
     // the general path below, which names it if it has a name. A comparison, not a look
     // at the names, keeps the other lines as quick as where no names are given.
-    if (!(alike.names & (value >= first_named_))) {
+    // A branch into $4000-$7FFF from outside it names the bank just selected, by the
+    // general path, where the controller switches banks.
+    const bool far = follows_banks_ & (region_ != Region::kRomx) &
+                     (kind == static_cast<std::size_t>(OperandBytes::kRelative) ||
+                      kind == static_cast<std::size_t>(OperandBytes::kTarget)) &
+                     (value - 0x4000U < 0x4000U);
+    if (!(alike.names & (value >= first_named_)) && !far) {
       // The operands of these kinds, as varied as a listing's instructions, are written
       // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
       // which the width of the kind is kept, and a label's suffix.
@@ -504,6 +552,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   } else {
     at = write_placed_line(listed, at);
     if (at == nullptr) return 0;
+    if (follows_banks_) follow_bank(listed);
   }
   if (const Comment comment = comment_of(listing_line); !comment.text.empty()) {
     at = write_piece(at, comment.prefix);

@@ -37,7 +37,7 @@ class ModernSource {
   // `hardware` says how the bank controller's registers are written, as the other
   // hardware registers are; `controller` is the cartridge's.
   explicit ModernSource(const AddressFacts& facts, HardwareNames hardware = kDefaultHardwareNames,
-                        BankController controller = BankController::kOther);
+                        BankController controller = BankController::kUnknown);
 
   // What `listing_line` becomes, given to `out` with `write_line(first, second, third)`
   // (a line in three pieces): the lines that open a section and a label line, if any,
@@ -162,6 +162,13 @@ class ModernSource {
   std::string_view traced_text(TracedItem item, std::uint16_t address);
   // The word of a table at `address`: "dw" and the label of its target.
   void append_word(std::string& line, std::uint16_t address, std::uint16_t word);
+  // Notes what the listed line `listed` leaves in a and which ROM bank it selects, for the
+  // far branches of the lines after it (listed form, with a controller that switches).
+  void follow_bank(const ListedBytes& listed) noexcept;
+  // The copy that a branch from outside $4000-$7FFF to `target` in it names in the listed
+  // form, where the controller switches banks: that of the bank just selected; -1 where
+  // no bank is known, or no line of that copy starts at `target`.
+  [[nodiscard]] int far_copy(std::uint16_t target) const noexcept;
   // Writes a store's address in $0000-$7FFF: a bank register's name, else a number.
   char* write_store(char* at, std::uint16_t address, std::string_view& name) noexcept;
 
@@ -173,6 +180,11 @@ class ModernSource {
   // In a run of the traced form: its slot of the image, and where its items so far end.
   const ProgramImage::Slot* traced_slot_ = nullptr;
   std::uint32_t traced_at_ = 0;
+  // In the listed form, with a controller that switches banks: the value of a and the
+  // ROM bank that the lines of the run so far leave (-1: not known).
+  bool follows_banks_ = false;
+  int listed_a_ = -1;
+  int listed_bank_ = -1;
   // The address of the instruction being written, for the tracer's banks.
   std::uint16_t instruction_address_ = 0;
   std::size_t lines_seen_ = 0;

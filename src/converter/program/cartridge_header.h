@@ -64,7 +64,13 @@ inline constexpr std::array kVectorNames = {
 };
 
 // The bank controller of a cartridge: it decides what a store to $0000-$7FFF selects.
-enum class BankController : std::uint8_t { kNone, kMbc1, kMbc2, kMbc3, kMbc5, kOther };
+// kUnknown where no cartridge type is known.
+enum class BankController : std::uint8_t { kNone, kMbc1, kMbc2, kMbc3, kMbc5, kOther, kUnknown };
+
+// Whether the controller is known to switch ROM banks.
+[[nodiscard]] constexpr bool switches_banks(BankController controller) noexcept {
+  return controller != BankController::kNone && controller != BankController::kUnknown;
+}
 
 struct CartridgeType {
   std::uint8_t code;

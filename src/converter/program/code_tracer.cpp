@@ -32,24 +32,6 @@ bool in_header_data(std::uint16_t address, unsigned copy) noexcept {
   return copy == 0 && address >= kLogoAddress && address < kHeaderEnd;
 }
 
-// Whether an instruction leaves a as it was: stores of a, moves to other registers,
-// pushes, 16-bit loads and steps, and the like. Any other makes a unknown.
-bool keeps_a(std::uint8_t opcode) noexcept {
-  switch (opcode) {
-    case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
-    case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x11: case 0x12: case 0x13:
-    case 0x14: case 0x15: case 0x16: case 0x1B: case 0x1C: case 0x1D: case 0x1E:
-    case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x2B:
-    case 0x2C: case 0x2D: case 0x2E: case 0x31: case 0x32: case 0x33: case 0x34:
-    case 0x35: case 0x36: case 0x3B: case 0x77: case 0xC5: case 0xD5: case 0xE5:
-    case 0xF5: case 0xE0: case 0xE2: case 0xEA: case 0xF3: case 0xFB:
-      return true;
-    default:
-      // ld r,r' into any register but a.
-      return opcode >= 0x40 && opcode < 0x80 && opcode != 0x76 && ((opcode >> 3) & 7) != 7;
-  }
-}
-
 bool is_rst(std::uint8_t opcode) noexcept { return (opcode & 0xC7) == 0xC7; }
 
 // The bank that a store of `value` to the ROM bank register selects.

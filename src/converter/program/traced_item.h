@@ -29,6 +29,10 @@ inline constexpr unsigned kShortestText = 4;
 // processor lacks.
 [[nodiscard]] unsigned instruction_length(std::uint8_t opcode) noexcept;
 
+// Whether an instruction leaves a as it was: stores of a, moves to other registers,
+// pushes, 16-bit loads and steps, and the like. Any other makes a unknown.
+[[nodiscard]] bool keeps_a(std::uint8_t opcode) noexcept;
+
 // The item that starts at `address` of `slot`, a listed byte.
 [[nodiscard]] TracedItem traced_item(const ProgramImage::Slot& slot, std::uint16_t address) noexcept;
 
