@@ -539,11 +539,12 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
 std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
   ListedBytes listed;
   if (listing_line.size() > kUsualLineLength || !read_listed_bytes(listing_line, listed) ||
-      !run_end_.continued_by(listed.address) || traced_slot_ != nullptr) {
+      !run_end_.continued_by(listed.address)) {
     return 0;
   }
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) return 0;
+  if (traced_slot_ != nullptr) return write_traced_usual(listed, listing_line, out);
   char* at = out;
   if (!placed_) {
     // A copy with no section at its address (ROM0 listed again, a bank past the last)
@@ -575,6 +576,105 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
   at = write_piece(at, head.after);
   converted_.instruction = {instruction_.data(),
                             static_cast<std::size_t>(at - instruction_.data())};
+}
+
+bool ModernSource::skips_traced(std::string_view listing_line) noexcept {
+  ListedBytes listed;
+  if (!read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
+    return false;
+  }
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (end > traced_at_ || run_end_.crossed_by(end) || !comment_of(listing_line).text.empty()) {
+    return false;
+  }
+  run_end_.lines_end = end;
+  return true;
+}
+
+char* ModernSource::write_data_item(TracedItem item, std::uint16_t address, char* at) const noexcept {
+  const auto byte = [this, address](unsigned index) {
+    return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
+  };
+  if (item.kind == TracedItem::Kind::kText) {
+    at = write_piece(at, " db   \"");
+    for (unsigned i = 0; i < item.length; ++i) {
+      const char c = static_cast<char>(byte(i));
+      // rgbasm reads a backslash, a quote and braces (interpolation) in a string.
+      if (c == '"' || c == '\\' || c == '{' || c == '}') *at++ = '\\';
+      *at++ = c;
+    }
+    *at++ = '"';
+    return at;
+  }
+  at = write_piece(at, " db   $");
+  at = write_byte(at, byte(0));
+  for (unsigned i = 1; i < item.length; ++i) {
+    *at++ = ',';
+    *at++ = '$';
+    at = write_byte(at, byte(i));
+  }
+  return at;
+}
+
+std::size_t ModernSource::write_traced_usual(const ListedBytes& listed,
+                                             std::string_view listing_line, char* out) noexcept {
+  // Room for an item's line: 8 bytes, an instruction with a name of kLongestUsualName
+  // bytes, or text of which every byte may be escaped.
+  constexpr std::size_t kItemRoom = kDataItemRoom;
+  static_assert(kItemRoom >= InstructionForm::kLongestText * 2 + kLongestUsualName);
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  const std::uint32_t first = traced_at_;
+  const Comment comment = comment_of(listing_line);
+  const bool header = copy_ == 0 && listed.address < kHeaderEnd && facts_.image()->holds_header();
+  char* at = out;
+  const auto give_up = [this, first] {
+    traced_at_ = first;
+    return std::size_t{0};
+  };
+  if (traced_at_ >= end || header) return 0;
+  while (traced_at_ < end) {
+    const auto address = static_cast<std::uint16_t>(traced_at_);
+    if (traced_slot_->get(ProgramImage::kLabel, address) ||
+        static_cast<std::size_t>(at - out) + kItemRoom + comment.text.size() + 8 > kUsualLineRoom) {
+      return give_up();
+    }
+    const TracedItem item = traced_item(*traced_slot_, address);
+    const auto byte = [this, address](unsigned index) {
+      return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
+    };
+    switch (item.kind) {
+      case TracedItem::Kind::kWord:
+        return give_up();
+      case TracedItem::Kind::kInstruction: {
+        ListedBytes bytes;
+        bytes.address = address;
+        bytes.count = item.length;
+        for (unsigned i = 0; i < item.length; ++i) bytes.bytes |= std::uint32_t{byte(i)} << (8 * i);
+        instruction_address_ = address;
+        const InstructionHead head = write_instruction_head(bytes, copy_, at);
+        if (head.name.size() > kLongestUsualName) return give_up();
+        at = head.end;
+        copy_short(at, head.name);
+        at += head.name.size();
+        std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
+        at += head.after.size();
+        break;
+      }
+      case TracedItem::Kind::kText:
+      case TracedItem::Kind::kBytes:
+        at = write_data_item(item, address, at);
+        break;
+    }
+    if (traced_at_ == first && !comment.text.empty()) {
+      at = write_piece(at, comment.prefix);
+      at = write_piece(at, comment.text);
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    traced_at_ += item.length;
+  }
+  run_end_.lines_end = end;
+  return static_cast<std::size_t>(at - out);
 }
 
 void ModernSource::write_traced(const ListedBytes& listed, std::string_view listing_line) {
@@ -709,23 +809,11 @@ std::string_view ModernSource::traced_text(TracedItem item, std::uint16_t addres
       append_word(line, address, static_cast<std::uint16_t>(byte(0) | byte(1) << 8));
       break;
     case TracedItem::Kind::kText:
-      line += " db   \"";
-      for (unsigned i = 0; i < item.length; ++i) {
-        const char c = static_cast<char>(byte(i));
-        // rgbasm reads a backslash, a quote and braces (interpolation) in a string.
-        if (c == '"' || c == '\\' || c == '{' || c == '}') line += '\\';
-        line += c;
-      }
-      line += '"';
+    case TracedItem::Kind::kBytes: {
+      std::array<char, kDataItemRoom> room;
+      line.assign(room.data(), write_data_item(item, address, room.data()));
       break;
-    case TracedItem::Kind::kBytes:
-      line += " db   ";
-      for (unsigned i = 0; i < item.length; ++i) {
-        if (i != 0) line += ',';
-        line += '$';
-        append_hex(line, byte(i), 2);
-      }
-      break;
+    }
   }
   if (copy_ == 0 && facts_.image()->holds_header()) {
     line += header_field_comment(*traced_slot_, address);

@@ -151,6 +151,13 @@ class ModernSource {
   // written in `room`.
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
+  // Whether `listing_line` continues a traced run with bytes that items of lines before it
+  // wrote and no comment: it is then taken, and nothing is written for it.
+  bool skips_traced(std::string_view listing_line) noexcept;
+  // write_usual_line's traced form of a line that continues its run: its items, where
+  // none has a label line, a table's word or a header field; 0 for any other.
+  std::size_t write_traced_usual(const ListedBytes& listed, std::string_view listing_line,
+                                 char* out) noexcept;
   // The traced form of a line of a placed run: the items of the image (TracedItem) that
   // start among its bytes, each with its label lines.
   void write_traced(const ListedBytes& listed, std::string_view listing_line);
@@ -158,6 +165,11 @@ class ModernSource {
   // as the converted line, the others and their label lines after it.
   void write_traced_items(std::uint32_t end, bool& first);
   void add_traced_labels(std::uint16_t address, Lines& lines);
+  // Room for a data item's line: text of which every byte may be escaped, or 8 bytes.
+  static constexpr std::size_t kDataItemRoom = 2 * kLongestText + 16;
+  // Writes ` db ...` of the text or bytes `item` at `address` of the run's slot at `at`;
+  // gives where it ends.
+  char* write_data_item(TracedItem item, std::uint16_t address, char* at) const noexcept;
   // The text of `item` at `address` of the run's slot.
   std::string_view traced_text(TracedItem item, std::uint16_t address);
   // The word of a table at `address`: "dw" and the label of its target.
@@ -222,6 +234,7 @@ class ModernSource {
 template <class Out>
 inline void ModernSource::write(std::string_view listing_line, Out& out) {
   ++lines_seen_;
+  if (traced_slot_ != nullptr && skips_traced(listing_line)) return;
   if constexpr (WritesInPlace<Out>) {
     const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
       return write_usual_line(listing_line, at);

@@ -158,6 +158,7 @@ void AddressFacts::trace(BankController controller) {
       *image_, banks_, controller,
       [this](std::uint16_t address, unsigned copy) { return !name_of(address, copy).empty(); });
   tracer_->trace();
+  image_->mark_stops();
   image_->for_each_slot([this](const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy) {
     mark_item_starts(slot, first, copy);
   });

@@ -25,4 +25,14 @@ void ProgramImage::close_run(std::uint32_t start, std::uint32_t end, unsigned co
   }
 }
 
+void ProgramImage::mark_stops() noexcept {
+  for_each_slot([](Slot& held, std::uint16_t, unsigned) {
+    for (std::size_t word = 0; word < kSlotSize / 64; ++word) {
+      held.bits[kStop][word] = ~held.bits[kListed][word] | held.bits[kRunStart][word] |
+                               held.bits[kLabel][word] | held.bits[kCode][word] |
+                               held.bits[kWord][word];
+    }
+  });
+}
+
 }  // namespace talvex

@@ -29,6 +29,7 @@ class ProgramImage {
     kTarget,     // reached code, or a table, names this place: its made label stands here
     kLabel,      // a label stands here: a name, a target of reached code, a table's target
     kWord,       // the first byte of a word of a table, written "dw"
+    kStop,       // any of the above but kTarget, or not listed: no item runs over it
     kBitCount,
   };
 
@@ -72,6 +73,8 @@ class ProgramImage {
     const Slot* held = slot(address, copy);
     return held != nullptr && held->get(bit, address);
   }
+  // Marks kStop from the other bits, once they are all set.
+  void mark_stops() noexcept;
   // Whether the listing shows the cartridge header's fields ($0104-$014F) in copy 0.
   [[nodiscard]] bool holds_header() const noexcept {
     return is(kListed, 0x0104, 0) && is(kListed, 0x014F, 0);

@@ -35,11 +35,7 @@ using Slot = ProgramImage::Slot;
 
 // Whether an item that started before `address` must end before it.
 bool ends_before(const Slot& slot, std::uint32_t address, std::uint32_t end) noexcept {
-  if (address >= end) return true;
-  const auto at = static_cast<std::uint16_t>(address);
-  return !slot.get(ProgramImage::kListed, at) || slot.get(ProgramImage::kRunStart, at) ||
-         slot.get(ProgramImage::kLabel, at) || slot.get(ProgramImage::kCode, at) ||
-         slot.get(ProgramImage::kWord, at);
+  return address >= end || slot.get(ProgramImage::kStop, static_cast<std::uint16_t>(address));
 }
 
 // How many printable bytes from `address` on stand in one item.
