@@ -591,6 +591,16 @@ bool ModernSource::skips_traced(std::string_view listing_line) noexcept {
   return true;
 }
 
+ListedBytes ModernSource::item_bytes(TracedItem item, std::uint16_t address) const noexcept {
+  ListedBytes bytes;
+  bytes.address = address;
+  bytes.count = item.length;
+  for (unsigned i = 0; i < item.length && i < 3; ++i) {
+    bytes.bytes |= std::uint32_t{traced_slot_->byte(static_cast<std::uint16_t>(address + i))} << (8 * i);
+  }
+  return bytes;
+}
+
 char* ModernSource::write_data_item(TracedItem item, std::uint16_t address, char* at) const noexcept {
   const auto byte = [this, address](unsigned index) {
     return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
@@ -639,19 +649,12 @@ std::size_t ModernSource::write_traced_usual(const ListedBytes& listed,
       return give_up();
     }
     const TracedItem item = traced_item(*traced_slot_, address);
-    const auto byte = [this, address](unsigned index) {
-      return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
-    };
     switch (item.kind) {
       case TracedItem::Kind::kWord:
         return give_up();
       case TracedItem::Kind::kInstruction: {
-        ListedBytes bytes;
-        bytes.address = address;
-        bytes.count = item.length;
-        for (unsigned i = 0; i < item.length; ++i) bytes.bytes |= std::uint32_t{byte(i)} << (8 * i);
         instruction_address_ = address;
-        const InstructionHead head = write_instruction_head(bytes, copy_, at);
+        const InstructionHead head = write_instruction_head(item_bytes(item, address), copy_, at);
         if (head.name.size() > kLongestUsualName) return give_up();
         at = head.end;
         copy_short(at, head.name);
@@ -796,12 +799,9 @@ std::string_view ModernSource::traced_text(TracedItem item, std::uint16_t addres
   };
   switch (item.kind) {
     case TracedItem::Kind::kInstruction: {
-      ListedBytes listed;
-      listed.address = address;
-      listed.count = item.length;
-      for (unsigned i = 0; i < item.length; ++i) listed.bytes |= std::uint32_t{byte(i)} << (8 * i);
       instruction_address_ = address;
-      const InstructionHead head = write_instruction_head(listed, copy_, instruction_.data());
+      const InstructionHead head =
+          write_instruction_head(item_bytes(item, address), copy_, instruction_.data());
       line.assign(instruction_.data(), head.end).append(head.name).append(head.after);
       break;
     }

@@ -165,6 +165,8 @@ class ModernSource {
   // as the converted line, the others and their label lines after it.
   void write_traced_items(std::uint32_t end, bool& first);
   void add_traced_labels(std::uint16_t address, Lines& lines);
+  // The bytes of the instruction `item` at `address` of the run's slot.
+  [[nodiscard]] ListedBytes item_bytes(TracedItem item, std::uint16_t address) const noexcept;
   // Room for a data item's line: text of which every byte may be escaped, or 8 bytes.
   static constexpr std::size_t kDataItemRoom = 2 * kLongestText + 16;
   // Writes ` db ...` of the text or bytes `item` at `address` of the run's slot at `at`;
