@@ -101,8 +101,12 @@ bool CodeTracer::is_table_word(std::uint16_t at, unsigned copy, int bank, bool b
     // Reached code counts where code branches to it: any instruction's start would make
     // tables of tile data, whose words as often fall on one.
     if (word < kEntryAddress) return false;
-    return named_(word, target_copy) || (image_.is(ProgramImage::kCode, word, target_copy) &&
-                                         image_.is(ProgramImage::kTarget, word, target_copy));
+    // A place that the image holds has a label where a name or a target stands (the
+    // header's fields aside); the names of others are looked up.
+    if (const Slot* slot = image_.slot(word, target_copy)) {
+      return slot->get(ProgramImage::kLabel, word) && !in_header_data(word, target_copy);
+    }
+    return named_(word, target_copy);
   }
   if (word >= kRomEnd || in_header_data(word, target_copy)) return false;
   const Slot* slot = image_.slot(word, target_copy);
