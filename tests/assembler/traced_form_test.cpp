@@ -324,6 +324,9 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
   const std::size_t real_written = count_in(truth.instructions, written.instructions);
   const std::size_t lines_at_real = count_in(written.instructions, truth.instructions);
   const std::size_t data_in_instructions = count_in(truth.data, written.instruction_bytes);
+  RecordProperty("real_instructions_written", std::to_string(real_written) + "/" + std::to_string(truth.instructions.size()));
+  RecordProperty("lines_at_real_instructions", std::to_string(lines_at_real) + "/" + std::to_string(written.instructions.size()));
+  RecordProperty("data_bytes_in_instructions", std::to_string(data_in_instructions) + "/" + std::to_string(truth.data.size()));
   EXPECT_GE(share(real_written, truth.instructions.size()), 0.95)
       << real_written << " of " << truth.instructions.size();
   EXPECT_GE(share(lines_at_real, written.instructions.size()), 0.95)
@@ -349,6 +352,7 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
       elsewhere += " " + std::to_string(place.first) + ":" + hex4(place.second);
     }
   }
+  RecordProperty("made_labels_at_targets", std::to_string(at_targets) + "/" + std::to_string(made.made_labels.size()));
   EXPECT_GE(share(at_targets, made.made_labels.size()), 0.90)
       << at_targets << " of " << made.made_labels.size() << "; elsewhere:" << elsewhere;
 }
