@@ -393,6 +393,9 @@ TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
     EXPECT_TRUE(found) << name << " at " << place.first << ":" << hex4(place.second);
   }
   EXPECT_GT(names, 100U);
+  // The game jumps through no table: its tiles' words ($FFFF, rows repeated, names of
+  // RAM) are data, not tables.
+  EXPECT_EQ(conversion.source.find(" dw "), std::string::npos);
   // Its text is in the game's own character map: bytes, not instructions.
   for (const char* shown : {"Entry:\r\n jp   EntryPoint\r\n", "EntryPoint:\r\n xor  a,a\r\n",
                             "Story.Line1:\r\n db   $2D,$21,$1E,$00,$20,$1A,$25,$1A\r\n",

@@ -101,6 +101,8 @@ bool CodeTracer::is_table_word(std::uint16_t at, unsigned copy, int bank, bool b
     // Reached code counts where code branches to it: any instruction's start would make
     // tables of tile data, whose words as often fall on one.
     if (word < kEntryAddress) return false;
+    // The hardware registers' names are no table's: $FFFF and $FF00 fill tiles.
+    if (word >= 0xFF00 && (word < 0xFF80 || word == 0xFFFF)) return false;
     // A place that the image holds has a label where a name or a target stands (the
     // header's fields aside); the names of others are looked up.
     if (const Slot* slot = image_.slot(word, target_copy)) {
@@ -309,9 +311,15 @@ bool CodeTracer::find_word_tables() {
         at += instruction_length(slot.byte(address));
         continue;
       }
+      // The first two words differ: repeated bytes (a tile's rows, a fill) are no table.
+      std::uint16_t first_word = 0;
+      std::uint16_t second_word = 0;
       if (slot.get(ProgramImage::kWord, address) ||
           !is_table_word(address, copy, kUnknownBank, true) ||
-          !is_table_word(static_cast<std::uint16_t>(address + 2), copy, kUnknownBank, true)) {
+          !is_table_word(static_cast<std::uint16_t>(address + 2), copy, kUnknownBank, true) ||
+          !word_at(address, copy, first_word) ||
+          !word_at(static_cast<std::uint16_t>(address + 2), copy, second_word) ||
+          first_word == second_word) {
         ++at;
         continue;
       }
