@@ -51,13 +51,14 @@ ConvertedListing::ConvertedListing(const ListingText& listing, TargetSet targets
       labels += has_label_line(line, targets_) ? 1 : 0;
     }
   }
-  row_count_ = lines + labels;
+  // Rows of a listing in memory: they fit a size_t.
+  row_count_ = static_cast<std::size_t>(lines + labels);
 }
 
 std::string ConvertedListing::row(std::size_t index) const {
   // The last block that starts at or before the row.
   const auto rows_before = [this](std::size_t block) {
-    return block * kBlockLines + labels_before_block_[block];
+    return static_cast<std::size_t>(block * kBlockLines + labels_before_block_[block]);
   };
   std::size_t low = 0;
   std::size_t high = labels_before_block_.size();

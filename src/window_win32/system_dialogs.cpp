@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "errors/messages.h"
 #include "files/win32_names.h"
 
 namespace talvex {
@@ -66,10 +67,14 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
   // A name typed without an extension is used as typed (no lpstrDefExt); replacing a
   // file is asked first.
   FileDialog save(owner_, question, OFN_OVERWRITEPROMPT);
+  if (save_type_ < question.file_types.size()) {
+    save.dialog.nFilterIndex = static_cast<DWORD>(save_type_ + 1);
+  }
   if (!::GetSaveFileNameW(&save.dialog)) return std::nullopt;
   SaveAnswer answer;
   answer.file_name = save.chosen();
   answer.file_type = save.dialog.nFilterIndex == 0 ? 0 : save.dialog.nFilterIndex - 1;
+  save_type_ = answer.file_type;
   return answer;
 }
 
@@ -79,8 +84,7 @@ std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestio
   // The common dialog has no button for "none": cancelling it while a symbol file is
   // in use asks whether to keep that one.
   if (question.proposed.empty()) return std::nullopt;
-  const std::wstring text =
-      L"Use the names of " + utf16_of(question.proposed) + L" in the modern form?";
+  const std::wstring text = utf16_of(use_symbol_file_question(question.proposed));
   if (::MessageBoxW(owner_, text.c_str(), L"Symbols", MB_YESNO | MB_ICONQUESTION) == IDNO) {
     return std::string();
   }
@@ -88,8 +92,10 @@ std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestio
 }
 
 void SystemDialogs::show_about() {
-  // No owner: the box is centred on the screen; task-modal, so the window takes no input.
-  ::MessageBoxW(nullptr, utf16_of(kContactAddress).c_str(), utf16_of(kAboutCaption).c_str(),
+  // The program and its version. No owner: the box is centred on the screen;
+  // task-modal, so the window takes no input.
+  const std::wstring text = L"Talvex " + utf16_of(TALVEX_VERSION);
+  ::MessageBoxW(nullptr, text.c_str(), utf16_of(kAboutCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 

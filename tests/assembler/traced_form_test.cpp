@@ -360,7 +360,7 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
 // A real game of 32 KB, built from its published source: its ROM, its symbol file and
 // map. The ROM comes back, every name at its bank and address, its entry and its text.
 TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
-  const std::filesystem::path game = TALVEX_GALACTIC_ARMADA_DIR;
+  const std::filesystem::path game = std::filesystem::path(TALVEX_PROGRAMS_DIR) / "galactic-armada";
   const std::filesystem::path rom_file = game / "GalacticArmada.gb";
   const std::filesystem::path symbol_file = game / "GalacticArmada.sym";
   if (!std::filesystem::exists(rom_file) || !std::filesystem::exists(symbol_file)) {
@@ -397,8 +397,8 @@ TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
   // RAM) are data, not tables.
   EXPECT_EQ(conversion.source.find(" dw "), std::string::npos);
   // Its text is in the game's own character map: bytes, not instructions.
-  for (const char* shown : {"Entry:\r\n jp   EntryPoint\r\n", "EntryPoint:\r\n xor  a,a\r\n",
-                            "Story.Line1:\r\n db   $2D,$21,$1E,$00,$20,$1A,$25,$1A\r\n",
+  for (const char* shown : {"Entry:\r\n jp   EntryPoint\r\n", "EntryPoint:\r\n xor  a\r\n",
+                            ".Line1:\r\n db   $2D,$21,$1E,$00,$20,$1A,$25,$1A\r\n",
                             "HeaderLogo:\r\n", "cartridge type: ROM"}) {
     EXPECT_NE(conversion.source.find(shown), std::string::npos) << shown;
   }

@@ -64,7 +64,7 @@ TEST_F(SymbolsCommandTest, AMalformedOrMissingFileOrACancelChangesNothing) {
     std::optional<std::string> answer;
     std::string error;  // empty: none
   };
-  const std::string malformed = write_file("bad.sym", "00:0150 Start\n00:0150\n");
+  const std::string malformed = write_file("bad.sym", "00:0150 Start\n00-0150 Next\n");
   const Case cases[] = {
       {"malformed", malformed, "Malformed symbol file " + malformed + ", line 2."},
       {"missing", file("missing.sym"), "Cannot open file " + file("missing.sym") + "."},

@@ -43,8 +43,41 @@ int selected_bank(BankController controller, int value) noexcept {
 }  // namespace
 
 CodeTracer::CodeTracer(ProgramImage& image, const RomBanks& banks, BankController controller,
-                       Named named)
-    : image_(image), banks_(banks), controller_(controller), named_(std::move(named)) {}
+                       Named named, const BlockMarks* marks)
+    : image_(image),
+      banks_(banks),
+      controller_(controller),
+      named_(std::move(named)),
+      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {}
+
+bool CodeTracer::marked_data(std::uint16_t address, unsigned copy) const noexcept {
+  if (marks_ == nullptr || address >= kRomEnd) return false;
+  const std::optional<unsigned> bank = in_romx(address) ? banks_.bank_of_copy(copy) : 0U;
+  if (!bank) return false;
+  const BlockMark* mark = marks_->covering(*bank, address);
+  return mark != nullptr && mark->kind != BlockKind::kCode;
+}
+
+void CodeTracer::take_marks() {
+  if (marks_ == nullptr) return;
+  for (const BlockMark& mark : marks_->all()) {
+    const std::optional<unsigned> copy = banks_.copy_of_name(mark.bank, mark.address);
+    if (!copy) continue;
+    Slot* slot = image_.slot(mark.address, *copy);
+    if (slot == nullptr) continue;
+    // Items start where a mark starts and where it ends.
+    slot->set(ProgramImage::kLabel, mark.address);
+    const auto slot_end = static_cast<std::uint32_t>(
+        (mark.address & ~(ProgramImage::kSlotSize - 1)) + ProgramImage::kSlotSize);
+    if (mark.end() < slot_end) slot->set(ProgramImage::kLabel, static_cast<std::uint16_t>(mark.end()));
+    if (mark.kind == BlockKind::kCode) {
+      pending_.push_back({mark.address, *copy, kUnknownBank});
+      no_entry_ = false;
+    } else if (mark.kind == BlockKind::kText) {
+      slot->text_marks.emplace_back(mark.address, std::min(mark.end(), slot_end));
+    }
+  }
+}
 
 int CodeTracer::resolve(const Place& from, std::uint16_t target) const noexcept {
   if (!in_romx(target) || banks_.without_banks()) return 0;
@@ -190,7 +223,8 @@ void CodeTracer::trace_path(Place place) {
     const std::uint16_t address = place.address;
     Slot* slot = image_.slot(address, place.copy);
     if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
-        slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy)) {
+        slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
+        marked_data(address, place.copy)) {
       return;
     }
     const std::uint8_t opcode = slot->byte(address);
@@ -314,7 +348,7 @@ bool CodeTracer::find_word_tables() {
       // The first two words differ: repeated bytes (a tile's rows, a fill) are no table.
       std::uint16_t first_word = 0;
       std::uint16_t second_word = 0;
-      if (slot.get(ProgramImage::kWord, address) ||
+      if (slot.get(ProgramImage::kWord, address) || marked_data(address, copy) ||
           !is_table_word(address, copy, kUnknownBank, true) ||
           !is_table_word(static_cast<std::uint16_t>(address + 2), copy, kUnknownBank, true) ||
           !word_at(address, copy, first_word) ||
@@ -395,6 +429,9 @@ void CodeTracer::trace() {
     }
   }
   no_entry_ = vectors_ == 0;
+  // The user's marks: their code is traced from too.
+  take_marks();
+  drain();
   for (unsigned round = 0; round < kWordTableRounds && !no_entry_ && find_word_tables(); ++round) {
     drain();
   }

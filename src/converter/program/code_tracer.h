@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "converter/names/block_marks.h"
 #include "converter/program/cartridge_header.h"
 #include "converter/program/program_image.h"
 #include "converter/program/rom_banks.h"
@@ -27,7 +28,10 @@ class CodeTracer {
   // Whether `address` of copy `copy` has a name of the symbol file.
   using Named = std::function<bool(std::uint16_t address, unsigned copy)>;
 
-  CodeTracer(ProgramImage& image, const RomBanks& banks, BankController controller, Named named);
+  // `marks`, null or the user's block marks, win over the tracing: marked code is an
+  // entry point, marked data and text are never code. It must outlive this object.
+  CodeTracer(ProgramImage& image, const RomBanks& banks, BankController controller, Named named,
+             const BlockMarks* marks = nullptr);
 
   // Traces the whole image; marks kCode, kTarget and kLabel, kWord.
   void trace();
@@ -66,6 +70,10 @@ class CodeTracer {
   // Whether `address` of copy 0 is inside an instruction traced before.
   [[nodiscard]] bool inside_code(std::uint16_t address) const noexcept;
   void drain();
+  // Takes the user's block marks: entry points, text, and where items start.
+  void take_marks();
+  // Whether the user marked `address` of `copy` as data (or text, or an image).
+  [[nodiscard]] bool marked_data(std::uint16_t address, unsigned copy) const noexcept;
   void trace_path(Place place);
   // Whether the routine at `target` pops its return address and jumps through it.
   [[nodiscard]] bool is_dispatcher(std::uint16_t target, unsigned copy) const noexcept;
@@ -85,6 +93,7 @@ class CodeTracer {
   const RomBanks& banks_;
   BankController controller_;
   Named named_;
+  const BlockMarks* marks_;
   std::vector<Place> pending_;
   // The copies that branches from outside $4000-$7FFF into it go to: by the branch's
   // address, the copy, or kUnknownBank.

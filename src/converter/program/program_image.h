@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "converter/text/listed_bytes.h"
@@ -36,6 +37,15 @@ class ProgramImage {
   struct Slot {
     std::array<std::uint8_t, kSlotSize> bytes{};
     std::array<std::array<std::uint64_t, kSlotSize / 64>, kBitCount> bits{};
+    // The ranges [first, end) that the user marked as text: written as strings.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> text_marks;
+
+    [[nodiscard]] bool in_text_mark(std::uint16_t address) const noexcept {
+      for (const auto& [first, end] : text_marks) {
+        if (address >= first && address < end) return true;
+      }
+      return false;
+    }
 
     [[nodiscard]] bool get(Bit bit, std::uint16_t address) const noexcept {
       const std::size_t at = address & (kSlotSize - 1);

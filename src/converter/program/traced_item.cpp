@@ -70,6 +70,18 @@ TracedItem traced_item(const Slot& slot, std::uint16_t address) noexcept {
     return {length == 2 ? TracedItem::Kind::kWord : TracedItem::Kind::kBytes,
             static_cast<std::uint8_t>(length)};
   }
+  if (!slot.text_marks.empty() && slot.in_text_mark(address)) {
+    // Marked text: every printable byte is text, the others bytes.
+    if (const unsigned text = printable_run(slot, address, end); text != 0) {
+      return {TracedItem::Kind::kText, static_cast<std::uint8_t>(text)};
+    }
+    unsigned length = 1;
+    while (length < kDataLineBytes && !ends_before(slot, address + length, end) &&
+           !is_printable(slot.byte(static_cast<std::uint16_t>(address + length)))) {
+      ++length;
+    }
+    return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(length)};
+  }
   if (const unsigned text = printable_run(slot, address, end); text >= kShortestText) {
     return {TracedItem::Kind::kText, static_cast<std::uint8_t>(text)};
   }
