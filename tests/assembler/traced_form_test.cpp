@@ -441,5 +441,34 @@ TEST_F(TracedFormTest, AListingWithoutEntryIsDataAndATableOutsideTheProgramIsNoC
   EXPECT_TRUE(rebuilt.ok) << rebuilt.messages;
 }
 
+// The user's block marks win over the tracer: marked code is traced from though nothing
+// reaches it, marked data is never code though a call reaches it, and marked text is
+// strings, each printable byte of it.
+TEST_F(TracedFormTest, TheUsersBlockMarksWinOverTheTracer) {
+  DebuggerListing listing;
+  listing.add_instruction(0x0100, {0xC3, 0x50, 0x01});
+  listing.add_instruction(0x0150, {0xCD, 0x80, 0x01});
+  listing.add_instruction(0x0153, {0xC9});
+  listing.add_instruction(0x0160, {0x3E, 0x01});
+  listing.add_instruction(0x0162, {0xC9});
+  listing.add_instruction(0x0180, {0x3E, 0x02});
+  listing.add_instruction(0x0182, {0xC9});
+  listing.add_instruction(0x0190, {0x48});
+  listing.add_instruction(0x0191, {0x49});
+  listing.add_instruction(0x0192, {0x00});
+  listing.add_instruction(0x0193, {0x4A});
+  const std::string symbols =
+      folder_.write("marks.sym", "00:0160 .code\n00:0180 .data:3\n00:0190 .text:4\n");
+  const Conversion traced = convert_listing(
+      folder_, listing.text(), {"--dialect", "modern", "--code", "traced", "--symbols", symbols});
+  ASSERT_TRUE(traced.ok) << traced.messages;
+  for (const char* shown : {"ROM0[$0160]\r\n ld   a,$01\r\n ret\r\n", "L0180:\r\n db   $3E,$02,$C9\r\n",
+                            " db   \"HI\"\r\n db   $00\r\n db   \"J\"\r\n"}) {
+    EXPECT_NE(traced.source.find(shown), std::string::npos) << shown << "\n" << traced.source;
+  }
+  const LinkedRom rebuilt = build("marks", traced.source);
+  EXPECT_TRUE(rebuilt.ok) << rebuilt.messages;
+}
+
 }  // namespace
 }  // namespace talvex::testing

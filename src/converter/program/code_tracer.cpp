@@ -65,11 +65,14 @@ void CodeTracer::take_marks() {
     if (!copy) continue;
     Slot* slot = image_.slot(mark.address, *copy);
     if (slot == nullptr) continue;
-    // Items start where a mark starts and where it ends.
+    // Items start where a mark starts and where it ends (a code mark without a length
+    // has no end of its own).
     slot->set(ProgramImage::kLabel, mark.address);
     const auto slot_end = static_cast<std::uint32_t>(
         (mark.address & ~(ProgramImage::kSlotSize - 1)) + ProgramImage::kSlotSize);
-    if (mark.end() < slot_end) slot->set(ProgramImage::kLabel, static_cast<std::uint16_t>(mark.end()));
+    if (mark.length != 0 && mark.end() < slot_end) {
+      slot->set(ProgramImage::kLabel, static_cast<std::uint16_t>(mark.end()));
+    }
     if (mark.kind == BlockKind::kCode) {
       pending_.push_back({mark.address, *copy, kUnknownBank});
       no_entry_ = false;
