@@ -15,7 +15,8 @@
 namespace talvex {
 
 // Tells code from data in the program's image by recursive descent: from the entry
-// points (the entry at $0100 and the interrupt vectors, where listed), every place that
+// points (the entry at $0100, the vectors of the interrupts that the code enables, the
+// user's code marks), every place that
 // a reached jr, jp, call or rst goes to, and the fall-through of conditional branches
 // and calls, is code; jp hl, ret, reti and an unconditional jp or jr end a path. The
 // handlers of jump tables are reached too: the words after a call to a routine that
@@ -79,8 +80,9 @@ class CodeTracer {
   [[nodiscard]] bool is_dispatcher(std::uint16_t target, unsigned copy) const noexcept;
   // Whether the routine at `target` stores a into the ROM bank register.
   [[nodiscard]] bool switches_bank(std::uint16_t target, unsigned copy) const noexcept;
-  // Reads a table of words at `table` of copy `copy` (at most `most`, at least `least`
-  // to count); gives how many were taken.
+  // Reads a table of words at `table` of copy `copy` (at most 256; none unless
+  // at least `least`), each word's target reached with `bank` selected; gives how many
+  // were taken.
   std::size_t read_table(std::uint16_t table, unsigned copy, int bank, std::size_t least);
   // Whether `word`, read at `at` of `copy`, may be a table's word.
   [[nodiscard]] bool is_table_word(std::uint16_t at, unsigned copy, int bank, bool by_words) const;

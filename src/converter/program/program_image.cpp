@@ -15,7 +15,6 @@ ProgramImage::Slot& ProgramImage::made_slot(std::uint16_t address, unsigned copy
 
 void ProgramImage::close_run(std::uint32_t start, std::uint32_t end, unsigned copy) {
   if (start >= end) return;
-  empty_ = false;
   Slot& held = made_slot(static_cast<std::uint16_t>(start), copy);
   held.set(kRunStart, static_cast<std::uint16_t>(start));
   for (std::uint32_t a = start; a < end; ++a) {

@@ -89,8 +89,6 @@ class ProgramImage {
   [[nodiscard]] bool holds_header() const noexcept {
     return is(kListed, 0x0104, 0) && is(kListed, 0x014F, 0);
   }
-  // Whether the listing shows any byte at all.
-  [[nodiscard]] bool empty() const noexcept { return empty_; }
 
   // Calls `visit(slot, first_address, copy)` for every slot the image holds.
   template <class Visit>
@@ -109,7 +107,6 @@ class ProgramImage {
   std::array<std::uint8_t, 0x10000> staged_{};
   std::array<std::unique_ptr<Slot>, 4> home_;
   std::vector<std::unique_ptr<Slot>> romx_;
-  bool empty_ = true;
 };
 
 }  // namespace talvex
