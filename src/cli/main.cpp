@@ -228,8 +228,7 @@ int main(int argc, char** argv) {
           [](const std::string& text) {
             return talvex::cartridge_type_named(text) != nullptr
                        ? std::string()
-                       : "--mbc takes a cartridge type such as ROM, MBC1, MBC1+RAM+BATTERY, "
-                         "MBC3+TIMER+RAM+BATTERY, MBC5 or MBC5+RAM+BATTERY";
+                       : talvex::diagnostic_text(talvex::DiagnosticId::kMbcOption);
           },
           ""))
       ->option_text("TYPE");

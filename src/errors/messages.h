@@ -35,6 +35,7 @@ enum class DiagnosticId : std::size_t {
   kNotReplacedNameLeadsNowhere,
   kBothFromStandardInput,
   kBankOption,
+  kMbcOption,
   kLeftOutNames,
   kOffColumnLines,
   kOffColumnRead,
@@ -114,6 +115,9 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kBankOption, Severity::kError,
                "--bank takes a bank from 0 to 511 or a list of different banks from 1 to "
                "511, such as 3,15,16"},
+    Diagnostic{DiagnosticId::kMbcOption, Severity::kError,
+               "--mbc takes a cartridge type such as ROM, MBC1, MBC1+RAM+BATTERY, "
+               "MBC3+TIMER+RAM+BATTERY, MBC5 or MBC5+RAM+BATTERY"},
     // Nothing dropped without a word.
     Diagnostic{DiagnosticId::kLeftOutNames, Severity::kWarning,
                "Left out %s name of the symbol file that RGBDS cannot take as a label, that "
