@@ -166,13 +166,14 @@ Truth truth_of(const LinkedRom& linked, const std::vector<std::pair<Place, Place
                unsigned banks) {
   Truth truth;
   const std::vector<std::uint8_t>& rom = linked.rom;
-  const auto inside = [&](const Place& place) {
+  // The start of the range of `data_inside` that holds `place`, if any.
+  const auto inside = [&](const Place& place) -> std::optional<std::uint16_t> {
     for (const auto& [from, to] : data_inside) {
       if (place.first == from.first && place.second >= from.second && place.second < to.second) {
-        return true;
+        return from.second;
       }
     }
-    return false;
+    return std::nullopt;
   };
   for (const PlacedSection& section : linked.sections) {
     if (section.type != "ROM0" && section.type != "ROMX") continue;
@@ -181,10 +182,13 @@ Truth truth_of(const LinkedRom& linked, const std::vector<std::pair<Place, Place
     for (std::size_t i = 0; i < section.size;) {
       const Place place{bank, static_cast<std::uint16_t>(section.start + i)};
       const std::size_t offset = rom_offset(place);
-      if (!code || inside(place)) {
+      const std::optional<std::uint16_t> range = inside(place);
+      if (!code || range) {
         truth.data.insert(place);
-        if (section.name.find("table") != std::string::npos || inside(place)) {
-          if (i % 2 == 0) add_target(truth, bank, static_cast<std::uint16_t>(rom[offset] | rom[offset + 1] << 8), banks);
+        // A table's words, from its first byte on.
+        const std::size_t word_offset = range ? place.second - *range : i;
+        if ((section.name.find("table") != std::string::npos || range) && word_offset % 2 == 0) {
+          add_target(truth, bank, static_cast<std::uint16_t>(rom[offset] | rom[offset + 1] << 8), banks);
         }
         ++i;
         continue;
@@ -288,7 +292,9 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
     }
     return Place{};
   };
-  const Truth truth = truth_of(linked, {{place_named("HomeRstTable"), place_named("HomeRstTableEnd")}},
+  const Truth truth = truth_of(linked,
+                               {{place_named("HomeRstTable"), place_named("HomeRstTableEnd")},
+                                {place_named("HomeRstTable2"), place_named("HomeRstTable2End")}},
                                TracedProgram::kRomBanks);
   ASSERT_GT(truth.instructions.size(), 1000U);
   ASSERT_GT(truth.data.size(), 1000U);
@@ -307,7 +313,7 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
   EXPECT_TRUE(fixed(rebuilt.rom, "refixed", flags) == original);
   for (const char* shown :
        {"cartridge type: MBC5+RAM+BATTERY", "HeaderTitle:\r\n db   \"TRACEDGAME\"", "ld   [rROMB0],a",
-        "dw   HandlerA", "dw   Bank3Handler0", "db   \"PRESS START TO PLAY\"", "\"Game over\\\\yes\"",
+        "dw   HandlerA", "dw   HandlerD", "dw   Bank3Handler0", "db   \"PRESS START TO PLAY\"", "\"Game over\\\\yes\"",
         "VBlankInterrupt:", "DEF rROMB0 EQU $2000"}) {
     EXPECT_NE(conversion.source.find(shown), std::string::npos) << shown;
   }
@@ -327,6 +333,13 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
   RecordProperty("real_instructions_written", std::to_string(real_written) + "/" + std::to_string(truth.instructions.size()));
   RecordProperty("lines_at_real_instructions", std::to_string(lines_at_real) + "/" + std::to_string(written.instructions.size()));
   RecordProperty("data_bytes_in_instructions", std::to_string(data_in_instructions) + "/" + std::to_string(truth.data.size()));
+  std::string unwritten;
+  for (const Place& place : truth.instructions) {
+    if (!written.instructions.contains(place) && unwritten.size() < 200) {
+      unwritten += " " + std::to_string(place.first) + ":" + hex4(place.second);
+    }
+  }
+  RecordProperty("real_instructions_not_written", unwritten);
   EXPECT_GE(share(real_written, truth.instructions.size()), 0.95)
       << real_written << " of " << truth.instructions.size();
   EXPECT_GE(share(lines_at_real, written.instructions.size()), 0.95)
@@ -352,6 +365,7 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
       elsewhere += " " + std::to_string(place.first) + ":" + hex4(place.second);
     }
   }
+  RecordProperty("made_labels_elsewhere", elsewhere);
   RecordProperty("made_labels_at_targets", std::to_string(at_targets) + "/" + std::to_string(made.made_labels.size()));
   EXPECT_GE(share(at_targets, made.made_labels.size()), 0.90)
       << at_targets << " of " << made.made_labels.size() << "; elsewhere:" << elsewhere;

@@ -89,6 +89,11 @@ class Writer {
         " ld a, [hli]\n ld h, [hl]\n ld l, a\n jp hl\n";
     // rst $10: select the ROM bank in a.
     out_ += "SECTION \"code_rst10\", ROM0[$0010]\nBankSwitch::\n ld [$2000], a\n ret\n";
+    // rst $18: the same, doubling a before it pops the table.
+    out_ +=
+        "SECTION \"code_rst18\", ROM0[$0018]\n"
+        "JumpTableAfter::\n add a, a\n pop hl\n ld e, a\n ld d, 0\n add hl, de\n"
+        " ld a, [hli]\n ld h, [hl]\n ld l, a\n jp hl\n";
     out_ += "SECTION \"code_vblank\", ROM0[$0040]\n jp VBlank\n";
   }
 
@@ -115,12 +120,15 @@ class Writer {
       out_ += " call Bank" + std::to_string(bank) + "Main\n";
     }
     // The words after the rst are data inside a code section: named, for the test.
+    out_ += " call Dispatch2\n";
     out_ += " ld a, 1\n rst $00\nHomeRstTable:: dw HandlerA, HandlerB, HandlerC\nHomeRstTableEnd::\n";
+    // A table after the rst is the routine's end: the handler returns to its caller.
+    out_ += "Dispatch2::\n ld a, 0\n rst $18\nHomeRstTable2:: dw HandlerD, HandlerE\nHomeRstTable2End::\n";
     out_ += "SECTION \"code_home2\", ROM0\nDispatch::\n ld hl, HomeTable\n ld e, a\n ld d, 0\n"
             " add hl, de\n add hl, de\n ld a, [hli]\n ld h, [hl]\n ld l, a\n jp hl\n";
     out_ += "VBlank::\n push af\n call Dispatch\n pop af\n reti\n";
-    for (const char* handler : {"HandlerA", "HandlerB", "HandlerC", "HomeHandler0", "HomeHandler1",
-                                "HomeHandler2"}) {
+    for (const char* handler : {"HandlerA", "HandlerB", "HandlerC", "HandlerD", "HandlerE",
+                                "HomeHandler0", "HomeHandler1", "HomeHandler2"}) {
       out_ += std::string(handler) + "::\n";
       write_body({});
     }

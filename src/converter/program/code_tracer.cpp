@@ -139,9 +139,11 @@ bool CodeTracer::is_table_word(std::uint16_t at, unsigned copy, int bank, bool b
     if (word < kEntryAddress) return false;
     // The hardware registers' names are no table's: $FFFF and $FF00 fill tiles.
     if (word >= 0xFF00 && (word < 0xFF80 || word == 0xFFFF)) return false;
-    // A place that the image holds has a label where a name or a target stands (the
-    // header's fields aside); the names of others are looked up.
+    // In a place that the image holds, reached code that code branches to, or a label
+    // that no branch made: a name (or the user's mark; the header's fields aside). The
+    // names of other places are looked up.
     if (const Slot* slot = image_.slot(word, target_copy)) {
+      if (slot->get(ProgramImage::kTarget, word)) return slot->get(ProgramImage::kCode, word);
       return slot->get(ProgramImage::kLabel, word) && !in_header_data(word, target_copy);
     }
     return named_(word, target_copy);
@@ -177,7 +179,10 @@ std::size_t CodeTracer::read_table(std::uint16_t table, unsigned copy, int bank,
 }
 
 bool CodeTracer::is_dispatcher(std::uint16_t target, unsigned copy) const noexcept {
-  // pop hl first (the return address: the table), then jp hl before any return.
+  // pop hl within its first few instructions, with no push before it (the return address:
+  // the table), then jp hl before any return or jump; a routine called between returns.
+  constexpr unsigned kPopWithin = 4;
+  bool popped = false;
   std::uint32_t at = target;
   for (unsigned step = 0; step < kRoutineLook; ++step) {
     const Slot* slot = image_.slot(static_cast<std::uint16_t>(at), copy);
@@ -185,10 +190,13 @@ bool CodeTracer::is_dispatcher(std::uint16_t target, unsigned copy) const noexce
       return false;
     }
     const std::uint8_t opcode = slot->byte(static_cast<std::uint16_t>(at));
-    if (step == 0 && opcode != 0xE1) return false;
-    if (opcode == 0xE9) return true;
-    if (opcode == 0xE5 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xC3 || opcode == 0x18 ||
-        (opcode & 0xE7) == 0xC0 || instruction_length(opcode) == 0) {
+    if (opcode == 0xE9) return popped;
+    if (opcode == 0xE1 && !popped) {
+      if (step >= kPopWithin) return false;
+      popped = true;
+    } else if ((!popped && (opcode & 0xCF) == 0xC5) || opcode == 0xE5 || opcode == 0xC9 ||
+               opcode == 0xD9 || opcode == 0xC3 || opcode == 0x18 || (opcode & 0xE7) == 0xC0 ||
+               instruction_length(opcode) == 0) {
       return false;
     }
     at += instruction_length(opcode);
@@ -254,7 +262,7 @@ void CodeTracer::trace_path(Place place) {
       if (copy < 0) return false;
       const auto callee = static_cast<unsigned>(copy);
       if (is_dispatcher(target, callee)) {
-        read_table(static_cast<std::uint16_t>(next), place.copy, place.bank, 1);
+        tables_.push_back({{static_cast<std::uint16_t>(next), place.copy, place.bank}, false});
         return true;
       }
       if (a >= 0 && switches_bank(target, callee)) place.bank = selected_bank(controller_, a);
@@ -291,12 +299,7 @@ void CodeTracer::trace_path(Place place) {
           if (table >= 0) {
             const auto at = static_cast<std::uint16_t>(table);
             const int copy = resolve(place, at);
-            if (copy >= 0 && read_table(at, static_cast<unsigned>(copy), place.bank, 1) != 0) {
-              Slot* held = image_.slot(at, static_cast<unsigned>(copy));
-              held->set(ProgramImage::kTarget, at);
-              held->set(ProgramImage::kLabel, at);
-              if (copy == 0) targets_[at >> 6] |= std::uint64_t{1} << (at & 63);
-            }
+            if (copy >= 0) tables_.push_back({{at, static_cast<unsigned>(copy), place.bank}, true});
           }
         }
         ends = true;
@@ -400,6 +403,22 @@ void CodeTracer::drain() {
   }
 }
 
+bool CodeTracer::read_tables() {
+  if (tables_.empty()) return false;
+  std::vector<Table> tables;
+  tables.swap(tables_);
+  for (const Table& table : tables) {
+    const Place& at = table.at;
+    if (read_table(at.address, at.copy, at.bank, 1) == 0 || !table.labelled) continue;
+    // A table that "ld hl,Table" names has a label.
+    Slot* held = image_.slot(at.address, at.copy);
+    held->set(ProgramImage::kTarget, at.address);
+    held->set(ProgramImage::kLabel, at.address);
+    if (at.copy == 0) targets_[at.address >> 6] |= std::uint64_t{1} << (at.address & 63);
+  }
+  return true;
+}
+
 void CodeTracer::trace() {
   if (image_.holds_header()) {
     Slot* home = image_.slot(kEntryAddress, 0);
@@ -419,24 +438,34 @@ void CodeTracer::trace() {
     drain();
     vectors_ |= 1U << index;
   };
+  // A handler may enable more interrupts.
+  const auto trace_enabled = [&] {
+    for (std::uint8_t traced = 0; traced != enabled_;) {
+      traced = enabled_;
+      unsigned bit = 0;
+      for (std::size_t index = 0; index < kVectorNames.size(); ++index) {
+        if (!kVectorNames[index].interrupt) continue;
+        if ((traced >> bit++ & 1U) != 0 && (vectors_ >> index & 1U) == 0) trace_from(index);
+      }
+    }
+  };
   for (std::size_t index = 0; index < kVectorNames.size(); ++index) {
     if (kVectorNames[index].address == kEntryAddress) trace_from(index);
   }
-  // A handler may enable more interrupts.
-  for (std::uint8_t traced = 0; traced != enabled_;) {
-    traced = enabled_;
-    unsigned bit = 0;
-    for (std::size_t index = 0; index < kVectorNames.size(); ++index) {
-      if (!kVectorNames[index].interrupt) continue;
-      if ((traced >> bit++ & 1U) != 0 && (vectors_ >> index & 1U) == 0) trace_from(index);
-    }
-  }
+  trace_enabled();
   no_entry_ = vectors_ == 0;
   // The user's marks: their code is traced from too.
   take_marks();
   drain();
+  // Tables are read once the code that plain branches reach is traced: a table ends where
+  // the code after it starts, which is then known. What they reach may hold more.
+  while (read_tables()) {
+    drain();
+    trace_enabled();
+  }
   for (unsigned round = 0; round < kWordTableRounds && !no_entry_ && find_word_tables(); ++round) {
     drain();
+    while (read_tables()) drain();
   }
 }
 

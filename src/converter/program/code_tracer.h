@@ -71,6 +71,8 @@ class CodeTracer {
   // Whether `address` of copy 0 is inside an instruction traced before.
   [[nodiscard]] bool inside_code(std::uint16_t address) const noexcept;
   void drain();
+  // Reads the tables found so far (tables_); whether there were any.
+  bool read_tables();
   // Takes the user's block marks: entry points, text, and where items start.
   void take_marks();
   // Whether the user marked `address` of `copy` as data (or text, or an image).
@@ -97,6 +99,13 @@ class CodeTracer {
   Named named_;
   const BlockMarks* marks_;
   std::vector<Place> pending_;
+  // The tables found, to be read once the paths pending are traced; `labelled` where
+  // code names the table (ld hl,Table), which then has a label.
+  struct Table {
+    Place at;
+    bool labelled;
+  };
+  std::vector<Table> tables_;
   // The copies that branches from outside $4000-$7FFF into it go to: by the branch's
   // address, the copy, or kUnknownBank.
   std::unordered_map<std::uint16_t, int> far_copies_;
