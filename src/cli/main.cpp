@@ -257,6 +257,23 @@ int main(int argc, char** argv) {
           },
           ""))
       ->option_text("N|N,N,...");
+  std::string code_id;
+  add_choice_option(app, "--code", code_id,
+                    "How the modern form tells code from data:",
+                    talvex::kCodeModes);
+  std::string mbc_name;
+  app.add_option("--mbc", mbc_name,
+                 "Cartridge type, such as MBC1, MBC3+TIMER+RAM+BATTERY or MBC5+RAM, whose bank "
+                 "registers name the stores to $0000-$7FFF where the listing shows no byte at "
+                 "$0147")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return talvex::cartridge_type_named(text) != nullptr
+                       ? std::string()
+                       : talvex::diagnostic_text(talvex::DiagnosticId::kMbcOption);
+          },
+          ""))
+      ->option_text("TYPE");
   add_choice_option(app, "--hardware-names", hardware_id,
                     "How the modern form writes the hardware registers at $FF00-$FF7F and "
                     "$FFFF, unless the symbol file names them:",
@@ -360,7 +377,8 @@ int main(int argc, char** argv) {
       std::size_t count = 0;
       for (const CLI::Option* option :
            {app.get_option("--symbols"), app.get_option("--bank"),
-            app.get_option("--hardware-names")}) {
+            app.get_option("--hardware-names"), app.get_option("--code"),
+            app.get_option("--mbc")}) {
         if (option->count() == 0) continue;
         unused += (count++ == 0 ? "" : ", ") + option->get_name();
       }
@@ -379,9 +397,11 @@ int main(int argc, char** argv) {
       }
     }
     if (symbols) warn_of_symbol_file(talvex::counts_of(*symbols), symbol_name);
-    const talvex::ConversionReport report =
-        convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),
-                to_standard_output);
+    talvex::NamingOptions naming = talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware);
+    // --code takes only the modes' ids; none given leaves the choice to the listing.
+    naming.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
+    if (!mbc_name.empty()) naming.cartridge_type = talvex::cartridge_type_named(mbc_name)->code;
+    const talvex::ConversionReport report = convert(request, naming, to_standard_output);
     // Nothing dropped or misread without a word.
     for (const std::string& warning : talvex::report_warnings(report)) warn(warning);
   } catch (const talvex::IoError& error) {

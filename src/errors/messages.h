@@ -35,6 +35,7 @@ enum class DiagnosticId : std::size_t {
   kNotReplacedNameLeadsNowhere,
   kBothFromStandardInput,
   kBankOption,
+  kMbcOption,
   kLeftOutNames,
   kOffColumnLines,
   kOffColumnRead,
@@ -63,6 +64,7 @@ enum class DiagnosticId : std::size_t {
   kProjectWithOutput,
   kProjectClassic,
   kBanksFound,
+  kNoEntryPoint,
 };
 
 struct Diagnostic {
@@ -127,6 +129,9 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kBankOption, Severity::kError,
                "--bank takes a bank from 0 to 511 or a list of different banks from 1 to "
                "511, such as 3,15,16"},
+    Diagnostic{DiagnosticId::kMbcOption, Severity::kError,
+               "--mbc takes a cartridge type such as ROM, MBC1, MBC1+RAM+BATTERY, "
+               "MBC3+TIMER+RAM+BATTERY, MBC5 or MBC5+RAM+BATTERY"},
     // Nothing dropped without a word.
     Diagnostic{DiagnosticId::kLeftOutNames, Severity::kWarning,
                "Left out %s name of the symbol file that RGBDS cannot take as a label, that "
@@ -244,6 +249,10 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kBanksFound, Severity::kWarning,
                "Found the code listed at $4000-$7FFF in the ROM's bank %s",
                "Found the code listed at $4000-$7FFF in the ROM's banks %s"},
+    // The traced form, where the listing holds no entry point to trace code from.
+    Diagnostic{DiagnosticId::kNoEntryPoint, Severity::kWarning,
+               "The listing holds no entry point ($0100 or an interrupt vector) to trace code "
+               "from, so all of its bytes are written as data"},
 };
 
 // The entry of `id`.
