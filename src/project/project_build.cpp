@@ -1,6 +1,5 @@
 #include "project/project_build.h"
 
-
 #include "converter/modern/header_comments.h"
 #include "converter/program/cartridge_header.h"
 
