@@ -193,10 +193,7 @@ int main(int argc, char** argv) {
       if (symbols->skipped_names != 0) {
         const std::size_t skipped = symbols->skipped_names;
         talvex::write_text(talvex::standard_error(),
-                           "Left out " + std::to_string(skipped) +
-                               (skipped == 1 ? " name" : " names") +
-                               " of the symbol file that RGBDS cannot take as a label or that "
-                               "the source makes for another address.\n");
+                           talvex::left_out_names_message(skipped) + '\n');
       }
     }
     // --hardware-names takes only the choices' ids.
@@ -207,11 +204,10 @@ int main(int argc, char** argv) {
                 talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
     // Nothing dropped without a word: the bytes of such lines are not in the source.
     if (report.off_column_lines != 0) {
-      const std::size_t count = report.off_column_lines;
-      std::cerr << "Kept " << count << (count == 1 ? " line that looks" : " lines that look")
-                << " like listed instructions off their columns as comments, so their bytes are "
-                   "not in the source; the first is line "
-                << report.first_off_column_line << ".\n";
+      talvex::write_text(talvex::standard_error(),
+                         talvex::off_column_lines_message(report.off_column_lines,
+                                                          report.first_off_column_line) +
+                             '\n');
     }
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');

@@ -5,16 +5,10 @@
 #include <string>
 
 #include "files/win32_names.h"
+#include "symbols_dialog.h"
 
 namespace talvex {
 
-namespace {
-
-// Room for the longest name the system takes, in the "\\?\" form.
-constexpr std::size_t kNameRoom = 32768;
-
-// The file types as the common dialogs take them: each text and pattern ended by a NUL,
-// the whole ended by a second NUL.
 std::wstring filter_of(const std::vector<FileType>& file_types) {
   std::wstring filter;
   for (const FileType& type : file_types) {
@@ -27,6 +21,8 @@ std::wstring filter_of(const std::vector<FileType>& file_types) {
   return filter;
 }
 
+namespace {
+
 // A common file dialog asked `question`, with `flags`. Nothing is kept between showings:
 // not the working folder (OFN_NOCHANGEDIR) and not the system's list of recent files.
 struct FileDialog {
@@ -37,7 +33,7 @@ struct FileDialog {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.nFilterIndex = static_cast<DWORD>(question.file_type + 1);
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
@@ -73,24 +69,18 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
   return answer;
 }
 
-std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestion& question) {
-  FileDialog symbols(owner_, question, OFN_FILEMUSTEXIST);
-  if (::GetOpenFileNameW(&symbols.dialog)) return symbols.chosen();
-  // The common dialog has no button for "none": cancelling it while a symbol file is
-  // in use asks whether to keep that one.
-  if (question.proposed.empty()) return std::nullopt;
-  const std::wstring text =
-      L"Use the names of " + utf16_of(question.proposed) + L" in the modern form?";
-  if (::MessageBoxW(owner_, text.c_str(), L"Symbols", MB_YESNO | MB_ICONQUESTION) == IDNO) {
-    return std::string();
-  }
-  return std::nullopt;
+std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& question) {
+  return ask_symbols_in_dialog(owner_, question);
 }
 
 void SystemDialogs::show_about() {
   // No owner: the box is centred on the screen; task-modal, so the window takes no input.
   ::MessageBoxW(nullptr, utf16_of(kContactAddress).c_str(), utf16_of(kAboutCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+void SystemDialogs::show_warnings(const std::string& caption, const std::string& text) {
+  ::MessageBoxW(owner_, utf16_of(text).c_str(), utf16_of(caption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void SystemDialogs::show_error(const std::string& caption, const std::string& text) {

@@ -8,6 +8,14 @@ const Lines example::kListingLines = {
     "     0159 D9           reti",         "end"};
 const Lines example::kOutput = {" jp   L0153",    "L0153:",      " xor  a",
                                 " jr   nz,L0153", " call L4000", " reti"};
+const Lines example::kModernOutput = {"SECTION \"code_0150\", ROM0[$0150]",
+                                      " jp   L0153",
+                                      "L0153:",
+                                      " xor  a,a",
+                                      " jr   nz,L0153",
+                                      " call L4000",
+                                      " reti",
+                                      "DEF L4000 EQU $4000"};
 
 Lines with_end_markers(Lines lines, int count) {
   for (int i = 0; i < count; ++i) lines.emplace_back("end");

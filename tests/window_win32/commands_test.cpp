@@ -100,15 +100,39 @@ TEST_F(Win32CommandsTest, SaveWritesTheGoldenSourceOfEachFileType) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(read_file(target), example(c.golden)) << "file type " << c.file_type;
   }
-  // Each Save appended its end marker below the source.
-  std::vector<std::string> output = crlf_lines(example("sample.asm"));
-  output.insert(output.end(), {"end", "end", "end"});
+  // The modern file type chose the modern form, which the output list shows, with the
+  // end marker of its Save.
+  std::vector<std::string> output = crlf_lines(example("sample.rgbds.asm"));
+  output.emplace_back("end");
   EXPECT_EQ(shown_rows(window.output_control()), output);
+}
+
+// The Form items choose the form the output list shows, one checked at a time; a Save
+// of another form's file type moves the check.
+TEST_F(Win32CommandsTest, TheFormItemsChooseTheFormShown) {
+  open_sample();
+  HMENU forms = ::GetSubMenu(::GetSubMenu(::GetMenu(window.handle()), 0), 3);
+  const auto checked = [forms] {
+    std::vector<bool> items;
+    for (int i = 0; i < ::GetMenuItemCount(forms); ++i) {
+      items.push_back((::GetMenuState(forms, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+    }
+    return items;
+  };
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  run(MainWindow::form_item(1));
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(shown_rows(window.output_control()), crlf_lines(example("sample.rgbds.asm")));
+  save(folder.file("classic.asm"), 0);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(read_file(folder.file("classic.asm")), example("sample.asm"));
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   open_sample();
-  dialogs.symbol_answers.emplace_back(folder.write("sample.sym", example("sample.sym")));
+  dialogs.symbol_answers.emplace_back(
+      SymbolsAnswer{folder.write("sample.sym", example("sample.sym"))});
   run(MainWindow::kSymbols);
   const std::string target = folder.file("named.asm");
   save(target, 2);
@@ -184,14 +208,21 @@ TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"missing listing", false, missing, "Cannot open file " + missing + "."},
-      {"folder as listing", false, a_folder, "Cannot open file " + a_folder + "."},
-      {"locked listing", false, locked, "Cannot open file " + locked + "."},
-      {"device as listing", false, "NUL", "Cannot open file NUL."},
-      {"read-only target", true, read_only, "File access denied."},
-      {"folder as target", true, a_folder, "File access denied."},
-      {"locked target", true, locked_target, "File access denied."},
-      {"target in a missing folder", true, missing_folder, "Invalid filename."},
+      {"missing listing", false, missing,
+       "Cannot open file " + missing + " (there is no such file)"},
+      {"folder as listing", false, a_folder, "Cannot open file " + a_folder + " (it is a folder)"},
+      {"locked listing", false, locked,
+       "Cannot open file " + locked + " (the system refused to read it)"},
+      // The C++ library sees no file of that name.
+      {"device as listing", false, "NUL", "Cannot open file NUL (there is no such file)"},
+      {"read-only target", true, read_only,
+       "File access denied: " + read_only + " (the system refused to write it)"},
+      {"folder as target", true, a_folder, "File access denied: " + a_folder + " (it is a folder)"},
+      {"locked target", true, locked_target,
+       "File access denied: " + locked_target + " (the system refused to write it)"},
+      {"target in a missing folder", true, missing_folder,
+       "Invalid filename: " + missing_folder + " (the folder " + folder.file("no such folder") +
+           " does not exist)"},
   };
   for (const Case& c : cases) {
     dialogs.errors.clear();
