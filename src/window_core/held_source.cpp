@@ -1,5 +1,6 @@
 #include "window_core/held_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "converter/text/line_cut.h"
@@ -10,37 +11,60 @@ HeldSource::HeldSource(std::string_view listing_text, SourceForm form,
                        const NamingOptions& naming) {
   report_ = convert_listing(
       [listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form, *this, naming);
-  text_.shrink_to_fit();
   block_starts_.shrink_to_fit();
 }
 
-void HeldSource::row_ended() {
-  text_ += '\n';
+std::size_t HeldSource::held_bytes() const noexcept {
+  std::size_t bytes = block_starts_.capacity() * sizeof(Place);
+  for (const Piece& piece : pieces_) bytes += piece.size;
+  return bytes;
+}
+
+char* HeldSource::room_for(std::size_t bytes) {
+  const std::size_t needed = bytes + 1;
+  if (pieces_.empty() || pieces_.back().size - pieces_.back().used < needed) {
+    const std::size_t size = std::max(needed, kPieceBytes);
+    pieces_.push_back({std::make_unique<char[]>(size), size, 0});
+  }
+  Piece& piece = pieces_.back();
+  if (row_count_ % kBlockRows == 0) {
+    block_starts_.push_back({static_cast<std::uint32_t>(pieces_.size() - 1),
+                             static_cast<std::uint32_t>(piece.used)});
+  }
+  char* at = piece.bytes.get() + piece.used;
+  piece.used += needed;
+  at[bytes] = '\n';
   ++row_count_;
+  return at;
 }
 
 void HeldSource::write_line(std::string_view text) {
-  if (row_count_ % kBlockRows == 0) block_starts_.push_back(text_.size());
-  text_ += text;
-  row_ended();
+  char* at = room_for(text.size());
+  std::memcpy(at, text.data(), text.size());
 }
 
 void HeldSource::write_line(std::string_view first, std::string_view second,
                             std::string_view third) {
-  if (row_count_ % kBlockRows == 0) block_starts_.push_back(text_.size());
-  text_ += first;
-  text_ += second;
-  text_ += third;
-  row_ended();
+  char* at = room_for(first.size() + second.size() + third.size());
+  for (const std::string_view part : {first, second, third}) {
+    std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  }
 }
 
 std::string_view HeldSource::row(std::size_t index) const {
-  const char* at = text_.data() + block_starts_[index / kBlockRows];
+  Place place = block_starts_[index / kBlockRows];
+  const auto row_at = [this](Place at) {
+    const Piece& piece = pieces_[at.piece];
+    const char* start = piece.bytes.get() + at.offset;
+    const auto* end = static_cast<const char*>(std::memchr(start, '\n', piece.used - at.offset));
+    return std::string_view(start, static_cast<std::size_t>(end - start));
+  };
   for (std::size_t skipped = index % kBlockRows; skipped != 0; --skipped) {
-    at = static_cast<const char*>(std::memchr(at, '\n', text_.data() + text_.size() - at)) + 1;
+    place.offset += static_cast<std::uint32_t>(row_at(place).size() + 1);
+    if (place.offset == pieces_[place.piece].used) place = {place.piece + 1, 0};
   }
-  const char* end = static_cast<const char*>(std::memchr(at, '\n', text_.data() + text_.size() - at));
-  return {at, static_cast<std::size_t>(end - at)};
+  return row_at(place);
 }
 
 }  // namespace talvex

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,10 @@ namespace talvex {
 
 // A source converted whole and held in memory, as rows: the modern form, whose rows
 // depend on the whole listing and cannot be made one by one. The rows stand one after
-// another, each ended by LF (no row holds one), with the place of every 64th row, so
-// that a row costs its bytes and one bit more.
+// another, each ended by LF (no row holds one), in pieces of 4 MB that are never moved
+// or copied as the source grows (a row stands whole in one piece), with the place of
+// every 64th row; so a row costs its bytes and one bit more, and the peak is what is
+// held.
 class HeldSource {
  public:
   HeldSource() = default;
@@ -27,9 +30,7 @@ class HeldSource {
   // What the conversion said besides its rows.
   [[nodiscard]] const ConversionReport& report() const noexcept { return report_; }
   // The bytes it holds.
-  [[nodiscard]] std::size_t held_bytes() const noexcept {
-    return text_.capacity() + block_starts_.capacity() * sizeof(std::uint64_t);
-  }
+  [[nodiscard]] std::size_t held_bytes() const noexcept;
 
   // The conversion's output: takes each row.
   void write_line(std::string_view text);
@@ -37,11 +38,24 @@ class HeldSource {
 
  private:
   static constexpr std::size_t kBlockRows = 64;
+  static constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
 
-  void row_ended();
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t used = 0;
+  };
+  // Where a row starts: its piece and its place in it.
+  struct Place {
+    std::uint32_t piece;
+    std::uint32_t offset;
+  };
 
-  std::string text_;
-  std::vector<std::uint64_t> block_starts_;
+  // Room for a row of `bytes` and its LF at the end of the last piece; gives where.
+  char* room_for(std::size_t bytes);
+
+  std::vector<Piece> pieces_;
+  std::vector<Place> block_starts_;
   std::size_t row_count_ = 0;
   ConversionReport report_;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "clipboard_text.h"
+#include "window_core/copied_lines.h"
 #include "window_core/windows_1251.h"
 
 namespace talvex {
@@ -83,6 +85,17 @@ void LineListControl::set_font(HFONT font) {
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
+void LineListControl::copy_selected_line() const {
+  int row = selected_row();
+  if (row < 0) row = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
+  if (row < 0 || changing_ || lines_ == nullptr ||
+      static_cast<std::size_t>(row) >= lines_->count()) {
+    return;
+  }
+  const auto index = static_cast<std::size_t>(row);
+  put_on_clipboard(handle_, copied_lines(*lines_, index, index, "\r\n"));
+}
+
 void LineListControl::fit_column() {
   // As wide as the list inside its scroll bar: a long line is cut at the edge, as in a
   // list box, and there is no sideways scrolling.
@@ -115,6 +128,10 @@ bool LineListControl::notify(const NMHDR& header, LRESULT& result) {
     }
   } else if (header.code == LVN_ODFINDITEMW) {
     result = -1;
+  } else if (header.code == LVN_KEYDOWN &&
+             reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'C' &&
+             ::GetKeyState(VK_CONTROL) < 0) {
+    copy_selected_line();
   }
   return true;
 }

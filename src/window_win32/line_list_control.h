@@ -45,13 +45,15 @@ class LineListControl : public LineListDisplay {
   void place(int left, int top, int width, int height);
   void set_font(HFONT font);
 
-  // Answers the list view's notifications: the text of a row to draw (LVN_GETDISPINFO)
-  // and the search by typing (none, as in a list box, where it would make every line it
-  // passes). True when `header` was this list's.
+  // Answers the list view's notifications: the text of a row to draw (LVN_GETDISPINFO),
+  // the search by typing (none, as in a list box, where it would make every line it
+  // passes), and Ctrl+C, which copies the selected line whole. True when `header` was
+  // this list's.
   bool notify(const NMHDR& header, LRESULT& result);
 
  private:
   void fit_column();
+  void copy_selected_line() const;
 
   HWND handle_;
   const LineList* lines_ = nullptr;

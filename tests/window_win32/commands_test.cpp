@@ -140,6 +140,33 @@ TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
 }
 
+// Ctrl+C in a list copies its selected line whole, however long, as the list draws its
+// characters.
+TEST_F(Win32CommandsTest, CtrlCCopiesTheSelectedLineWhole) {
+  const std::string long_line = "     0150 00           nop ; " + std::string(5000, 'x') + "\xC0";
+  open(folder.write("long.lst", long_line + "\r\n"));
+  window.listing_control().select_row(0);
+  BYTE keys[256]{};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SendMessageW(window.listing_control().handle(), WM_KEYDOWN, 'C', 0);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+  std::wstring copied;
+  if (data != nullptr) {
+    copied = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  std::wstring expected(long_line.begin(), long_line.end() - 1);
+  expected += L'\u0410';  // 0xC0 in Windows-1251
+  EXPECT_EQ(copied, expected);
+}
+
 TEST_F(Win32CommandsTest, BytesAreDrawnAsWindows1251) {
   open(folder.write("cyrillic.lst", "\xC0\xE0\xB9\x80\x98\r\n"));
   const std::wstring row = window.listing_control().drawn_text(0);
