@@ -60,8 +60,9 @@ std::unique_ptr<QFileDialog> make_file_dialog(QWidget* parent, const FileQuestio
   const QStringList filters = name_filters(question);
   if (!filters.isEmpty()) {
     dialog->setNameFilters(filters);
-    dialog->selectNameFilter(filters.at(
-        static_cast<qsizetype>(std::min<std::size_t>(question.file_type, filters.size() - 1))));
+    const auto last = static_cast<std::size_t>(filters.size() - 1);
+    dialog->selectNameFilter(
+        filters.at(static_cast<qsizetype>(std::min(question.file_type, last))));
   }
   if (!question.proposed.empty()) dialog->selectFile(qt_text(question.proposed));
   return dialog;

@@ -94,12 +94,12 @@ DialogTemplate symbols_template() {
   DialogTemplate made(utf16_of(kSymbolsCaption), 280, 112);
   using Kind = DialogTemplate::Kind;
   made.add(Kind::kStatic, kInUseText, L"", kText, 7, 7, 266, 18);
-  made.add(Kind::kStatic, 0xFFFF, L"Symbol file:", kText, 7, 32, 80, 8);
-  made.add(Kind::kEdit, kSymbolFileField, L"", kField, 90, 30, 128, 14);
+  made.add(Kind::kStatic, 0xFFFF, L"Symbol file:", kText, 7, 32, 100, 8);
+  made.add(Kind::kEdit, kSymbolFileField, L"", kField, 110, 30, 108, 14);
   made.add(Kind::kButton, kBrowseButton, L"Browse\u2026", BS_PUSHBUTTON | WS_TABSTOP, 222, 30, 51,
            14);
-  made.add(Kind::kStatic, 0xFFFF, utf16_of(kBankCaption), kText, 7, 52, 80, 8);
-  made.add(Kind::kEdit, kBankField, L"", kField, 90, 50, 60, 14);
+  made.add(Kind::kStatic, 0xFFFF, utf16_of(kBankCaption), kText, 7, 52, 100, 8);
+  made.add(Kind::kEdit, kBankField, L"", kField, 110, 50, 60, 14);
   made.add(Kind::kButton, kKeepBox, utf16_of(kKeepCaption), BS_AUTOCHECKBOX | WS_TABSTOP, 7, 70,
            200, 10);
   made.add(Kind::kButton, IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 72, 91, 50, 14);
