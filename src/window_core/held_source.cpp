@@ -40,13 +40,15 @@ char* HeldSource::room_for(std::size_t bytes) {
 
 void HeldSource::write_line(std::string_view text) {
   char* at = room_for(text.size());
-  std::memcpy(at, text.data(), text.size());
+  // An empty part may have no bytes at all to copy from.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
 }
 
 void HeldSource::write_line(std::string_view first, std::string_view second,
                             std::string_view third) {
   char* at = room_for(first.size() + second.size() + third.size());
   for (const std::string_view part : {first, second, third}) {
+    if (part.empty()) continue;
     std::memcpy(at, part.data(), part.size());
     at += part.size();
   }

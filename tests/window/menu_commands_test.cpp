@@ -212,6 +212,15 @@ TEST_F(MenuCommandsTest, AFailedOrCancelledCommandKeepsTheSelectionInBothLists) 
     EXPECT_EQ(form_.ListBox1->verticalScrollBar()->value(), top1);
     EXPECT_EQ(form_.ListBox2->verticalScrollBar()->value(), top2);
   }
+  // A run of rows picked with Shift stays picked whole.
+  pick(*form_.ListBox2, 120);
+  form_.ListBox2->selectionModel()->select(
+      QItemSelection(form_.ListBox2->model()->index(120, 0),
+                     form_.ListBox2->model()->index(130, 0)),
+      QItemSelectionModel::ClearAndSelect);
+  save(file("2.asm"));
+  EXPECT_EQ(form_.ListBox2->selectionModel()->selectedRows().size(), 11);
+  EXPECT_TRUE(form_.ListBox2->selectionModel()->isRowSelected(130, {}));
   open(name);
   EXPECT_EQ(picked(*form_.ListBox1), (std::pair{-1, -1}));
   EXPECT_EQ(picked(*form_.ListBox2), (std::pair{-1, -1}));
