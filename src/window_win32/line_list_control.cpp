@@ -15,7 +15,7 @@ LineListControl::LineListControl(HWND parent, int id)
     : handle_(::CreateWindowExW(
           WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA |
-              LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+              LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
           reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr)) {
   ListView_SetExtendedListViewStyle(handle_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -61,6 +61,7 @@ int LineListControl::selected_row() const noexcept {
 }
 
 void LineListControl::select_row(int row) {
+  ListView_SetItemState(handle_, -1, 0, LVIS_SELECTED);
   ListView_SetItemState(handle_, row, LVIS_SELECTED | LVIS_FOCUSED,
                         LVIS_SELECTED | LVIS_FOCUSED);
 }
@@ -85,15 +86,25 @@ void LineListControl::set_font(HFONT font) {
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-void LineListControl::copy_selected_line() const {
-  int row = selected_row();
-  if (row < 0) row = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
-  if (row < 0 || changing_ || lines_ == nullptr ||
-      static_cast<std::size_t>(row) >= lines_->count()) {
-    return;
+void LineListControl::copy_selected_lines() const {
+  if (changing_ || lines_ == nullptr) return;
+  const auto rows = static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
+  int first = selected_row();
+  if (first < 0) first = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
+  if (first < 0 || first >= rows) return;
+  // Each run of rows selected, in order, one row a line.
+  std::string text;
+  for (int row = first; row >= 0 && row < rows;) {
+    int last = row;
+    while (last + 1 < rows && ListView_GetItemState(handle_, last + 1, LVIS_SELECTED) != 0) {
+      ++last;
+    }
+    if (!text.empty()) text += "\r\n";
+    text += copied_lines(*lines_, static_cast<std::size_t>(row), static_cast<std::size_t>(last),
+                         "\r\n");
+    row = ListView_GetNextItem(handle_, last, LVNI_SELECTED);
   }
-  const auto index = static_cast<std::size_t>(row);
-  put_on_clipboard(handle_, copied_lines(*lines_, index, index, "\r\n"));
+  put_on_clipboard(handle_, text);
 }
 
 void LineListControl::fit_column() {
@@ -131,7 +142,7 @@ bool LineListControl::notify(const NMHDR& header, LRESULT& result) {
   } else if (header.code == LVN_KEYDOWN &&
              reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'C' &&
              ::GetKeyState(VK_CONTROL) < 0) {
-    copy_selected_line();
+    copy_selected_lines();
   }
   return true;
 }

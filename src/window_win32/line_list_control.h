@@ -9,8 +9,9 @@
 
 namespace talvex {
 
-// A shown line list: an owner-data list view of one column without a header, single
-// selection, drawn by the system like a list box. It holds no lines: the view asks for
+// A shown line list: an owner-data list view of one column without a header, drawn by
+// the system like a list box; a click selects a line, Shift with a click or an arrow key
+// a run of them. It holds no lines: the view asks for
 // the text of the rows it draws, and only those are made, so a listing of ten million
 // lines costs no more to show than the rows on screen.
 class LineListControl : public LineListDisplay {
@@ -30,8 +31,9 @@ class LineListControl : public LineListDisplay {
   void lines_changed(LinesChange change) override;
 
   [[nodiscard]] std::size_t row_count() const noexcept;
-  // The selected row, or -1.
+  // The first row selected, or -1.
   [[nodiscard]] int selected_row() const noexcept;
+  // Selects `row` alone.
   void select_row(int row);
   // The first row in view.
   [[nodiscard]] int top_row() const noexcept;
@@ -47,13 +49,13 @@ class LineListControl : public LineListDisplay {
 
   // Answers the list view's notifications: the text of a row to draw (LVN_GETDISPINFO),
   // the search by typing (none, as in a list box, where it would make every line it
-  // passes), and Ctrl+C, which copies the selected line whole. True when `header` was
+  // passes), and Ctrl+C, which copies the lines selected, whole. True when `header` was
   // this list's.
   bool notify(const NMHDR& header, LRESULT& result);
 
  private:
   void fit_column();
-  void copy_selected_line() const;
+  void copy_selected_lines() const;
 
   HWND handle_;
   const LineList* lines_ = nullptr;

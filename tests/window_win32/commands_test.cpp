@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -140,31 +141,48 @@ TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
 }
 
-// Ctrl+C in a list copies its selected line whole, however long, as the list draws its
-// characters.
-TEST_F(Win32CommandsTest, CtrlCCopiesTheSelectedLineWhole) {
-  const std::string long_line = "     0150 00           nop ; " + std::string(5000, 'x') + "\xC0";
-  open(folder.write("long.lst", long_line + "\r\n"));
-  window.listing_control().select_row(0);
+// Keys as the user presses them in a list: `key`, with the modifier keys `held` down.
+void press(HWND list, WPARAM key, std::initializer_list<int> held) {
   BYTE keys[256]{};
   ::GetKeyboardState(keys);
-  keys[VK_CONTROL] = 0x80;
+  for (const int modifier : held) keys[modifier] = 0x80;
   ::SetKeyboardState(keys);
-  ::SendMessageW(window.listing_control().handle(), WM_KEYDOWN, 'C', 0);
-  keys[VK_CONTROL] = 0;
+  ::SendMessageW(list, WM_KEYDOWN, key, 0);
+  ::SendMessageW(list, WM_KEYUP, key, 0);
+  for (const int modifier : held) keys[modifier] = 0;
   ::SetKeyboardState(keys);
+}
 
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+std::wstring clipboard_text() {
   std::wstring copied;
-  if (data != nullptr) {
+  if (!::OpenClipboard(nullptr)) return L"(no clipboard)";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
     copied = static_cast<const wchar_t*>(::GlobalLock(data));
     ::GlobalUnlock(data);
   }
   ::CloseClipboard();
-  std::wstring expected(long_line.begin(), long_line.end() - 1);
-  expected += L'\u0410';  // 0xC0 in Windows-1251
-  EXPECT_EQ(copied, expected);
+  return copied;
+}
+
+// Ctrl+C in a list copies its selected line whole, however long, as the list draws its
+// characters; Shift with an arrow key selects a run of lines, which it copies one a line.
+TEST_F(Win32CommandsTest, CtrlCCopiesTheSelectedLinesWhole) {
+  const std::string long_line = "     0150 00           nop ; " + std::string(5000, 'x') + "\xC0";
+  const std::string next = "     0151 00           nop";
+  open(folder.write("long.lst", long_line + "\r\n" + next + "\r\n" + next + "\r\n"));
+  HWND list = window.listing_control().handle();
+  std::wstring first(long_line.begin(), long_line.end() - 1);
+  first += L'\u0410';  // 0xC0 in Windows-1251
+  const std::wstring second(next.begin(), next.end());
+
+  window.listing_control().select_row(0);
+  press(list, 'C', {VK_CONTROL});
+  EXPECT_EQ(clipboard_text(), first);
+
+  press(list, VK_DOWN, {VK_SHIFT});
+  press(list, VK_DOWN, {VK_SHIFT});
+  press(list, 'C', {VK_CONTROL});
+  EXPECT_EQ(clipboard_text(), first + L"\r\n" + second + L"\r\n" + second);
 }
 
 TEST_F(Win32CommandsTest, BytesAreDrawnAsWindows1251) {

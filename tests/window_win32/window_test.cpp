@@ -155,14 +155,15 @@ TEST_F(Win32WindowTest, LabelsStandOverTheirListsAndShowTheirWholeCaption) {
   }
 }
 
-TEST_F(Win32WindowTest, ListsAreOwnerDataListViewsWithSingleSelectionAndAFixedPitchFont) {
+TEST_F(Win32WindowTest, ListsAreOwnerDataListViewsWithRunsSelectableAndAFixedPitchFont) {
   for (HWND list : {window.listing_control().handle(), window.output_control().handle()}) {
     wchar_t class_name[64]{};
     ::GetClassNameW(list, class_name, 64);
     EXPECT_STREQ(class_name, WC_LISTVIEWW);
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(list, GWL_STYLE));
     EXPECT_NE(style & LVS_OWNERDATA, 0u);
-    EXPECT_NE(style & LVS_SINGLESEL, 0u);
+    // Shift selects a run of lines, which Ctrl+C copies.
+    EXPECT_EQ(style & LVS_SINGLESEL, 0u);
     EXPECT_EQ(ListView_GetItemCount(list), 0) << "empty until a command";
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)), sizeof font,
