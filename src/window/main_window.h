@@ -23,7 +23,7 @@ class LineListView;
 
 // The program's one window, the Qt front end of the window core. It shows the listing
 // list (ListBox1), the listing as loaded, over the output list (ListBox2), its
-// converted source, and runs the commands of its menu: Open, Save, Symbols…, Exit and
+// converted source, and runs the commands of its menu: Open, Save, Symbols…, Form, Exit and
 // About. The parts bear the names of the window's first design (ListBox1, BitBtn2Click,
 // ...), which its users and tests know it by. The class is called TForm1 because the
 // window's description names it so. What the commands do and keep is the core's; every

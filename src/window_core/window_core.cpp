@@ -312,7 +312,8 @@ void WindowCore::save() {
         ++output_end_markers_;
       });
     } catch (const IoError& error) {
-      // The fixed message, with the file and, where the file system shows it, why.
+      // The fixed message, with the file and, for "Invalid filename" (3) and "File access
+      // denied" (5), why, as the file system shows it.
       const bool explained = error.code() == 3 || error.code() == 5;
       throw Error(explained ? file_fault_text(error.what(), source_name_, FileUse::kWrite)
                             : with_file_and_cause(error.what(), source_name_, {}));

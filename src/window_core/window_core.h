@@ -20,10 +20,12 @@ namespace talvex {
 // shared by every front end (the Qt window, the Win32 window), which only draws it.
 //
 // It holds the listing list (the listing as loaded, below it the end markers of the
-// conversion runs) and the output list (its converted source, below it the end markers
-// of the Saves), the names last confirmed in the file dialogs, the form of the last
-// Save and the symbol file chosen. The lists are not copies of lines: the listing is
-// held once, as its file's bytes, and the source rows are converted when they are read.
+// conversion runs) and the output list (its converted source in the form chosen, below
+// it the end markers of the Saves), the names last confirmed in the file dialogs, the
+// form chosen and that of the last Save, and the symbol file and ROM bank chosen. The
+// lists are not copies of lines: the listing is held once, as its file's bytes; the
+// classic rows are converted when they are read, the modern ones once, when the form is
+// chosen, and held (HeldSource).
 //
 // Every command runs to its end before it returns; the front end calls it from its
 // menu item and takes no other input meanwhile. Dialogs and boxes go through `dialogs`;
