@@ -76,7 +76,8 @@ void LineListView::copy_selected_lines() {
   }
   last = std::min(last, rows_ - 1);
   if (first > last) return;
-  QApplication::clipboard()->setText(static_cast<LineListModel*>(model())->copied_text(first, last));
+  const auto* lines = static_cast<const LineListModel*>(model());
+  QApplication::clipboard()->setText(lines->copied_text(first, last));
 }
 
 void LineListView::forget_rows() {

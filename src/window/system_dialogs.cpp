@@ -108,7 +108,9 @@ std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
     const QString in_use = question.file.proposed.empty() ? qt_text(kNoneInUse)
                                                           : qt_text(question.file.proposed);
     QString shown = qt_text(kInUseCaption) + QLatin1Char(' ') + in_use;
-    if (!question.listing.empty()) shown += QStringLiteral(" (for %1)").arg(qt_text(question.listing));
+    if (!question.listing.empty()) {
+      shown += QStringLiteral(" (for %1)").arg(qt_text(question.listing));
+    }
     auto* in_use_label = new QLabel(shown, dialog.get());
     in_use_label->setObjectName(QStringLiteral("inUse"));
     in_use_label->setTextFormat(Qt::PlainText);

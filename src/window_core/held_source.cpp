@@ -9,8 +9,8 @@ namespace talvex {
 
 HeldSource::HeldSource(std::string_view listing_text, SourceForm form,
                        const NamingOptions& naming) {
-  report_ = convert_listing(
-      [listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form, *this, naming);
+  report_ = convert_listing([listing_text](auto&& visit) { for_each_line(listing_text, visit); },
+                            form, *this, naming);
   block_starts_.shrink_to_fit();
 }
 
@@ -28,8 +28,8 @@ char* HeldSource::room_for(std::size_t bytes) {
   }
   Piece& piece = pieces_.back();
   if (row_count_ % kBlockRows == 0) {
-    block_starts_.push_back({static_cast<std::uint32_t>(pieces_.size() - 1),
-                             static_cast<std::uint32_t>(piece.used)});
+    block_starts_.push_back(
+        {static_cast<std::uint32_t>(pieces_.size() - 1), static_cast<std::uint32_t>(piece.used)});
   }
   char* at = piece.bytes.get() + piece.used;
   piece.used += needed;

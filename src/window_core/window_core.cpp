@@ -265,7 +265,9 @@ void WindowCore::show_warnings() {
     if (!text.empty()) text.append("\n\n");
     text.append(warning);
   };
-  if (symbols_ && symbols_->skipped_names != 0) add(left_out_names_message(symbols_->skipped_names));
+  if (symbols_ && symbols_->skipped_names != 0) {
+    add(left_out_names_message(symbols_->skipped_names));
+  }
   if (loaded_->held && loaded_->held->report().off_column_lines != 0) {
     const ConversionReport& report = loaded_->held->report();
     add(off_column_lines_message(report.off_column_lines, report.first_off_column_line));

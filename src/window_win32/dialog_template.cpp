@@ -37,8 +37,8 @@ void DialogTemplate::align_dword() {
   if (words_.size() % 2 != 0) add_word(0);
 }
 
-void DialogTemplate::add(Kind kind, WORD id, std::wstring_view text, DWORD style, short x,
-                         short y, short width, short height) {
+void DialogTemplate::add(Kind kind, WORD id, std::wstring_view text, DWORD style, short x, short y,
+                         short width, short height) {
   align_dword();
   add_dword(style | WS_CHILD | WS_VISIBLE);
   add_dword(0);

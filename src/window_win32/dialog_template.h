@@ -16,8 +16,8 @@ class DialogTemplate {
 
   DialogTemplate(std::wstring_view title, short width, short height);
 
-  void add(Kind kind, WORD id, std::wstring_view text, DWORD style, short x, short y,
-           short width, short height);
+  void add(Kind kind, WORD id, std::wstring_view text, DWORD style, short x, short y, short width,
+           short height);
 
   [[nodiscard]] const DLGTEMPLATE* get() const noexcept {
     return reinterpret_cast<const DLGTEMPLATE*>(words_.data());

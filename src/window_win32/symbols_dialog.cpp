@@ -51,8 +51,8 @@ void browse(HWND dialog, const FileQuestion& question) {
   open.nMaxFile = static_cast<DWORD>(name.size());
   open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   open.lpstrTitle = kBrowseTitle;
-  open.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT |
-               OFN_FILEMUSTEXIST;
+  open.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT | OFN_FILEMUSTEXIST;
   if (::GetOpenFileNameW(&open)) ::SetDlgItemTextW(dialog, kSymbolFileField, name.c_str());
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 using FormCommandTest = WindowCoreTest;
 
-
 // Each form shows in the output list exactly the lines that Save then writes, with the
 // symbol file's names; the Save dialog proposes the form's file type. Classic comes last,
 // so that a list left in a modern form would show.
@@ -66,12 +65,11 @@ TEST_F(FormCommandTest, TheModernRowsFollowTheListingAndTheSymbolFile) {
 // The warnings that the command line writes come in one box after Open and Save in the
 // modern form, with the same texts; the classic form, which uses neither, has none.
 TEST_F(FormCommandTest, WarningsAreShownAfterOpenAndSaveInTheModernForm) {
-  const std::string listing = write_file(
-      "off.lst", "     0150 00           nop\r\n\t0151 00           nop\r\n"
-                 "     0152 C3 50 01     jp   0150\r\n");
+  const std::string listing = write_file("off.lst",
+                                         "     0150 00           nop\r\n\t0151 00           nop\r\n"
+                                         "     0152 C3 50 01     jp   0150\r\n");
   const std::string symbols = write_file("names.sym", "00:0150 Start\n00:0152 1st\n");
-  const std::string both =
-      left_out_names_message(1) + "\n\n" + off_column_lines_message(1, 2);
+  const std::string both = left_out_names_message(1) + "\n\n" + off_column_lines_message(1, 2);
 
   open(listing);
   save(file("classic.asm"), kAsmFiles);

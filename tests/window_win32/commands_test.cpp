@@ -116,7 +116,8 @@ TEST_F(Win32CommandsTest, TheFormItemsChooseTheFormShown) {
   const auto checked = [forms] {
     std::vector<bool> items;
     for (int i = 0; i < ::GetMenuItemCount(forms); ++i) {
-      items.push_back((::GetMenuState(forms, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+      const UINT state = ::GetMenuState(forms, static_cast<UINT>(i), MF_BYPOSITION);
+      items.push_back((state & MF_CHECKED) != 0);
     }
     return items;
   };

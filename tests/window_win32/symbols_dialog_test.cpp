@@ -44,8 +44,8 @@ TEST(Win32SymbolsDialogTest, ShowsWhatIsInUseAndAnswersEachButton) {
       {"No symbol file", kNoSymbolFileButton, SymbolsAnswer{"", "2,7", true}},
       {"Cancel", IDCANCEL, std::nullopt},
   };
-  const SymbolsQuestion question{{"C:\\games", "C:\\games\\old.sym", {}}, "C:\\games\\game.lst",
-                                 "1", false};
+  const SymbolsQuestion question{
+      {"C:\\games", "C:\\games\\old.sym", {}}, "C:\\games\\game.lst", "1", false};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::wstring shown;
