@@ -1,6 +1,7 @@
 // talvex-make-listing: writes a disassembly listing of a Game Boy program, of any number
 // of lines, the same bytes for the same seed, for the benchmark to convert: a made-up
-// program, or with --full-dump every bank of a game's ROM dumped one after another.
+// program, with --full-dump every bank of a game's ROM dumped one after another, or with
+// --repeated one address or a three-line loop listed again and again (a trace).
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "full_dump_generator.h"
 #include "listing_generator.h"
+#include "repeated_generator.h"
 
 namespace {
 
@@ -61,6 +63,12 @@ int main(int argc, char** argv) {
   app.add_flag("--full-dump", full_dump,
                "Every bank of a game's ROM, 64 banks of random bytes listed at 4000-7FFF in turn "
                "(and again from the first), data decoded as code");
+  std::string repeated;
+  app.add_option("--repeated", repeated,
+                 "One address listed again and again (one-address), or a three-line loop "
+                 "(loop), as a trace of a running program in listing columns")
+      ->check(CLI::IsMember({"one-address", "loop"}))
+      ->excludes("--full-dump");
   app.add_flag("--stats", show_stats, "Print what the listing holds to standard error");
   CLI11_PARSE(app, argc, argv);
 
@@ -73,14 +81,25 @@ int main(int argc, char** argv) {
   const std::string_view line_end = line_ends == "crlf" ? "\r\n" : "\n";
   talvex::bench::ListingGenerator made_up(seed, line_end);
   talvex::bench::FullDumpGenerator dump(seed, line_end);
-  const bool written = full_dump ? write_listing(dump, lines, kWholeBank, file)
-                                 : write_listing(made_up, lines, kBlockLines, file);
+  talvex::bench::RepeatedGenerator trace(repeated == "loop" ? talvex::bench::Repeated::kLoop
+                                                           : talvex::bench::Repeated::kOneAddress,
+                                         line_end);
+  bool written = false;
+  if (!repeated.empty()) {
+    written = write_listing(trace, lines, kBlockLines, file);
+  } else if (full_dump) {
+    written = write_listing(dump, lines, kWholeBank, file);
+  } else {
+    written = write_listing(made_up, lines, kBlockLines, file);
+  }
   if (!written || std::fflush(file) != 0 || (file != stdout && std::fclose(file) != 0)) {
     std::perror(output_file.empty() ? "standard output" : output_file.c_str());
     return 1;
   }
 
-  if (show_stats && full_dump) {
+  if (show_stats && !repeated.empty()) {
+    std::cerr << "lines " << lines << '\n';
+  } else if (show_stats && full_dump) {
     const talvex::bench::FullDumpStats& stats = dump.stats();
     std::cerr << "lines " << stats.lines << "\nbytes " << stats.bytes << "\nbanks " << stats.banks
               << '\n';

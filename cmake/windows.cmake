@@ -7,20 +7,32 @@
 # size of talvex-convert.exe (3.7 MB, 1.7 MB without).
 target_link_options(talvex_options INTERFACE -static
   $<$<CONFIG:Release,MinSizeRel>:-s>)
+# A 32-bit program gets the 4 GB of address space that 64-bit Windows gives one that
+# asks, not 2 GB: room for a listing of ten million lines and its source.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_link_options(talvex_options INTERFACE -Wl,--large-address-aware)
+endif()
 # The file calls take UTF-16 names; the wide forms of the Win32 calls are used by name.
 target_compile_definitions(talvex_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 if(CMAKE_CROSSCOMPILING AND TALVEX_WINE)
   set(TALVEX_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all ${TALVEX_WINE})
+      /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all
+      WINEDLLOVERRIDES=winemenubuilder.exe=d ${TALVEX_WINE})
   # The first start of a prefix takes long and must not race between tests: it is made
   # here, once.
+  # A prefix made before Wine's 32-bit part was installed runs no 32-bit program: made
+  # again.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND EXISTS ${TALVEX_WINEPREFIX}/system.reg AND
+     NOT EXISTS ${TALVEX_WINEPREFIX}/drive_c/windows/syswow64/kernel32.dll)
+    file(REMOVE_RECURSE ${TALVEX_WINEPREFIX})
+  endif()
   if(NOT EXISTS ${TALVEX_WINEPREFIX}/system.reg)
     message(STATUS "Making the Wine prefix ${TALVEX_WINEPREFIX}")
     execute_process(
-      COMMAND /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all ${TALVEX_WINE}
-              wineboot --init
+      COMMAND /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all
+              WINEDLLOVERRIDES=winemenubuilder.exe=d ${TALVEX_WINE} wineboot --init
       OUTPUT_QUIET ERROR_QUIET)
   endif()
 elseif(CMAKE_CROSSCOMPILING)

@@ -2,20 +2,20 @@ SECTION "code_0150", ROM0[$0150]
 Start:
  di
  ld   sp,$FFFE
- xor  a,a
+ xor  a
  ldh  [rLCDC],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
-Start.clear:
+.clear:
  ld   [hli],a
  dec  bc
  ld   a,b
- or   a,c
- jr   nz,Start.clear
+ or   c
+ jr   nz,.clear
  call ClearMap
 MainLoop:
  ldh  a,[rLY]    ; ly
- cp   a,$90
+ cp   $90
  jr   nz,MainLoop
  ld   a,$91
  ldh  [rLCDC],a    ; lcd on
@@ -31,11 +31,11 @@ MainLoop:
 ClearMap:
  ld   hl,$9800
  ld   b,$20
-ClearMap.loop:
+.loop:
  ld   [hl],$00
  inc  hl
  dec  b
- jp   nz,ClearMap.loop
+ jp   nz,.loop
  ret
 SECTION "wram0_C100", WRAM0[$C100]
 wFrameCounter:

@@ -1,7 +1,7 @@
 SECTION "code_0150", ROM0[$0150]
  di
  ld   sp,$FFFE
- xor  a,a
+ xor  a
  ldh  [rLCDC],a    ; lcd off
  ld   hl,$C000
  ld   bc,$2000
@@ -9,12 +9,12 @@ L015D:
  ld   [hli],a
  dec  bc
  ld   a,b
- or   a,c
+ or   c
  jr   nz,L015D
  call L0180
 L0166:
  ldh  a,[rLY]    ; ly
- cp   a,$90
+ cp   $90
  jr   nz,L0166
  ld   a,$91
  ldh  [rLCDC],a    ; lcd on

@@ -14,6 +14,8 @@
 #include "errors/error.h"
 #include "errors/error_report.h"
 #include "errors/messages.h"
+#include "files/in_place.h"
+#include "files/io_error.h"
 #include "files/listing_file.h"
 #include "files/listing_reader.h"
 #include "files/replaced_file.h"
@@ -31,12 +33,26 @@ constexpr std::string_view kStandardStream = "-";
 // once it is complete.
 class Destination {
  public:
-  explicit Destination(const std::string& output_file) {
-    if (!output_file.empty() && output_file != kStandardStream) file_.emplace(output_file);
+  Destination(const std::string& output_file, talvex::InPlace in_place)
+      : name_(talvex::kStandardOutputName) {
+    if (output_file.empty() || output_file == kStandardStream) return;
+    name_ = output_file;
+    // The files layer says "File access denied" of a folder, as a Save does.
+    if (talvex::is_folder(output_file)) {
+      throw talvex::Error(talvex::diagnostic_text(talvex::DiagnosticId::kOutputIsFolder,
+                                                  {talvex::shown_file_name(output_file)}));
+    }
+    try {
+      file_.emplace(output_file, talvex::PipeReader::kAwait, in_place);
+    } catch (const talvex::IoError& error) {
+      throw error.named(output_file);
+    }
   }
   [[nodiscard]] talvex::NativeFile fd() const noexcept {
     return file_ ? file_->fd() : talvex::standard_output();
   }
+  // How messages name it.
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
   void finish() {
     if (file_) {
       file_->commit();
@@ -46,50 +62,103 @@ class Destination {
   }
 
  private:
+  std::string name_;
   std::optional<talvex::ReplacedFile> file_;
 };
 
-talvex::ConversionReport convert(const std::string& listing, const std::string& output_file,
-                                 talvex::SourceForm form, const talvex::NamingOptions& naming) {
+// The first bytes of the regular file `input`, where its encoding shows.
+std::string first_bytes(talvex::NativeFile input) {
+  std::string start(8, '\0');
+  start.resize(talvex::read_at(input, start.data(), start.size(), 0));
+  return start;
+}
+
+struct Request {
+  std::string listing;
+  std::string output_file;
+  talvex::InPlace in_place = talvex::InPlace::kSafe;
+  talvex::SourceForm form = talvex::kDefaultForm;
+};
+
+talvex::ConversionReport convert(const Request& request, const talvex::NamingOptions& naming,
+                                 bool& to_standard_output) {
+  const std::string& listing = request.listing;
+  const std::string& output_file = request.output_file;
   std::optional<talvex::FileDescriptor> opened;
   talvex::NativeFile input = talvex::standard_input();
+  std::string listing_name(talvex::kStandardInputName);
   if (listing != kStandardStream) {
     // Errors name a file by its full name, as the window's file dialog gives it.
-    opened.emplace(talvex::open_listing(talvex::full_name(listing)));
+    listing_name = talvex::full_name(listing);
+    opened.emplace(talvex::open_listing(listing_name));
     input = opened->get();
+  }
+  const bool to_output = output_file.empty() || output_file == kStandardStream;
+  to_standard_output = to_output;
+  // Written through standard output (">>" most often), the listing would grow with every
+  // block of its own source that its second reading takes in.
+  if (to_output && talvex::is_same_open_file(input, talvex::standard_output())) {
+    throw talvex::Error(talvex::diagnostic_text(talvex::DiagnosticId::kOutputIsListing,
+                                                {talvex::shown_file_name(listing_name)}));
   }
   const bool regular = talvex::is_regular_file(input);
   // A regular file is read twice, block by block. Anything else cannot be read again
   // and is held in memory; so is a listing that is also the output, which a write in
   // place would empty before it is read a second time.
-  const bool read_twice =
-      regular && (output_file == kStandardStream || !talvex::is_same_file(input, output_file));
+  const bool read_twice = regular && (to_output || !talvex::is_same_file(input, output_file));
+  // Refused before any file is made.
+  const auto name_read_error = [&listing_name](const talvex::IoError& error) {
+    return error.named(listing_name);
+  };
+  if (read_twice) {
+    try {
+      talvex::refuse_wide_text(talvex::line_without_byte_order_mark(0, first_bytes(input)));
+    } catch (const talvex::IoError& error) {
+      throw name_read_error(error);
+    }
+  }
   // A listing from a pipe may be long in coming: an output that cannot be made fails
   // before it is awaited.
   std::optional<Destination> destination;
-  if (!regular) destination.emplace(output_file);
+  if (!regular) destination.emplace(output_file, request.in_place);
   talvex::ByteBuffer held;
   if (!read_twice) {
-    held = talvex::read_listing_text(input);
+    try {
+      held = talvex::read_listing_text(input);
+    } catch (const talvex::IoError& error) {
+      throw name_read_error(error);
+    }
     // Closed once held: Windows replaces no file that is still open.
     opened.reset();
+    talvex::refuse_wide_text(
+        talvex::line_without_byte_order_mark(0, std::string_view(held.data(), held.size())));
   }
-  if (!destination) destination.emplace(output_file);
+  if (!destination) destination.emplace(output_file, request.in_place);
 
-  auto writer = std::make_unique<talvex::SourceWriter>(destination->fd());
+  auto writer = std::make_unique<talvex::SourceWriter>(destination->fd(),
+                                                       destination->name());
   talvex::ConversionReport report;
   if (read_twice) {
-    talvex::ListingReader reader(input);
+    talvex::ListingReader reader(input, listing_name);
     report = talvex::convert_listing([&reader](auto&& visit) { reader.for_each_line(visit); },
-                                     form, *writer, naming);
+                                     request.form, *writer, naming);
   } else {
     const std::string_view text(held.data(), held.size());
     report = talvex::convert_listing([text](auto&& visit) { talvex::for_each_line(text, visit); },
-                                     form, *writer, naming);
+                                     request.form, *writer, naming);
   }
   writer->flush();
-  destination->finish();
+  try {
+    destination->finish();
+  } catch (const talvex::IoError& error) {
+    throw error.named(destination->name());
+  }
   return report;
+}
+
+// Writes the warning `text` on standard error.
+void warn(const std::string& text) {
+  talvex::write_text(talvex::standard_error(), talvex::error_report_text(text) + '\n');
 }
 
 // Adds an option that takes one of the ids of `choices` (a table of entries with an id
@@ -130,8 +199,8 @@ int main(int argc, char** argv) {
   add_choice_option(app, "--dialect", dialect, "Form of the source:", talvex::kSourceForms);
   app.add_option("--symbols", symbol_file,
                  "Symbol file (BB:AAAA Name lines, as rgblink -n writes it) whose names the "
-                 "modern form gives to labels and memory operands; - reads standard input "
-                 "when the listing does not")
+                 "modern form gives to labels, memory operands, 16-bit immediates and rst "
+                 "vectors; - reads standard input when the listing does not")
       ->option_text("FILE");
   app.add_option("--bank", bank_text,
                  "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
@@ -142,8 +211,7 @@ int main(int argc, char** argv) {
           [](const std::string& text) {
             return talvex::RomBanks::from_text(text)
                        ? std::string()
-                       : "--bank takes a bank from 0 to 511 or a list of different banks from "
-                         "1 to 511, such as 3,15,16";
+                       : talvex::diagnostic_text(talvex::DiagnosticId::kBankOption);
           },
           ""))
       ->option_text("N|N,N,...");
@@ -151,6 +219,12 @@ int main(int argc, char** argv) {
                     "How the modern form writes the hardware registers at $FF00-$FF7F and "
                     "$FFFF, unless the symbol file names them:",
                     talvex::kHardwareNamesChoices);
+  std::string in_place_id(talvex::kInPlaceChoices[0].id);
+  add_choice_option(app, "--in-place", in_place_id,
+                    "What -o does with a file that cannot be replaced by a new one beside it "
+                    "(its folder takes no new file, or a new one could not keep its owner and "
+                    "group), whose old bytes must then make room for the source in place:",
+                    talvex::kInPlaceChoices);
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -174,41 +248,68 @@ int main(int argc, char** argv) {
   }
 
   if (listing == kStandardStream && symbol_file == kStandardStream) {
-    std::cerr << "The listing and the symbol file cannot both be read from standard input.\n";
+    talvex::write_text(talvex::standard_error(),
+                       talvex::error_report_text(talvex::diagnostic_text(
+                           talvex::DiagnosticId::kBothFromStandardInput)) +
+                           '\n');
     return kUsageError;
   }
 
   talvex::prepare_standard_streams();
+  bool to_standard_output = false;
+  talvex::end_on_interrupt_as_the_system_does();
   try {
-    // --dialect takes only the forms' ids.
-    const talvex::SourceForm form =
-        talvex::source_form_named(dialect).value_or(talvex::kDefaultForm);
-    // Read before anything is written, so that a malformed file leaves no output.
+    // --dialect, --in-place and --hardware-names take only their choices' ids.
+    Request request{listing, output_file,
+                    talvex::in_place_named(in_place_id).value_or(talvex::InPlace::kSafe),
+                    talvex::source_form_named(dialect).value_or(talvex::kDefaultForm)};
     const talvex::RomBanks banks = *talvex::RomBanks::from_text(bank_text);
-    std::optional<talvex::SymbolNames> symbols;
-    if (symbol_file == kStandardStream) {
-      symbols.emplace(talvex::read_symbol_file(talvex::standard_input(), "-", banks));
-    } else if (!symbol_file.empty()) {
-      symbols.emplace(talvex::read_symbol_file(talvex::full_name(symbol_file), banks));
-      if (symbols->skipped_names != 0) {
-        const std::size_t skipped = symbols->skipped_names;
-        talvex::write_text(talvex::standard_error(),
-                           talvex::left_out_names_message(skipped) + '\n');
-      }
-    }
-    // --hardware-names takes only the choices' ids.
     const talvex::HardwareNames hardware =
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
-    const talvex::ConversionReport report =
-        convert(listing, output_file, form,
-                talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware));
-    // Nothing dropped without a word: the bytes of such lines are not in the source.
-    if (report.off_column_lines != 0) {
-      talvex::write_text(talvex::standard_error(),
-                         talvex::off_column_lines_message(report.off_column_lines,
-                                                          report.first_off_column_line) +
-                             '\n');
+    std::optional<talvex::SymbolNames> symbols;
+    const std::string symbol_name = symbol_file == kStandardStream || symbol_file.empty()
+                                        ? symbol_file
+                                        : talvex::full_name(symbol_file);
+    if (request.form == talvex::SourceForm::kClassic) {
+      // The classic form takes no names: its options are told to be of no use, and the
+      // symbol file is not read.
+      std::string unused;
+      std::size_t count = 0;
+      for (const CLI::Option* option :
+           {app.get_option("--symbols"), app.get_option("--bank"),
+            app.get_option("--hardware-names")}) {
+        if (option->count() == 0) continue;
+        unused += (count++ == 0 ? "" : ", ") + option->get_name();
+      }
+      if (count != 0) {
+        warn(talvex::diagnostic_text(talvex::DiagnosticId::kModernOnlyOptions, {unused}, count));
+      }
+    } else if (!symbol_file.empty()) {
+      // Read before anything is written, so that a malformed file leaves no output.
+      const bool from_input = symbol_file == kStandardStream;
+      try {
+        symbols.emplace(from_input ? talvex::read_symbol_file(talvex::standard_input(),
+                                                              symbol_name, banks)
+                                   : talvex::read_symbol_file(symbol_name, banks));
+      } catch (const talvex::IoError& error) {
+        throw error.named(from_input ? std::string(talvex::kStandardInputName) : symbol_name);
+      }
     }
+    if (symbols) {
+      for (const std::string& warning : talvex::symbol_file_warnings(*symbols, symbol_name)) {
+        warn(warning);
+      }
+    }
+    const talvex::ConversionReport report =
+        convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),
+                to_standard_output);
+    // Nothing dropped or misread without a word.
+    for (const std::string& warning : talvex::report_warnings(report)) warn(warning);
+  } catch (const talvex::IoError& error) {
+    // A reader that went away wants no more: the program ends as a broken pipe ends it.
+    if (to_standard_output && error.reader_went_away()) return talvex::end_as_broken_pipe();
+    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
+    return kFailed;
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
     return kFailed;

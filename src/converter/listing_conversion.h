@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "converter/code_mode.h"
 #include "converter/program/address_facts.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/classic/classic_line_writer.h"
+#include "converter/text/column_check.h"
 #include "converter/text/end_marker.h"
 #include "converter/names/hardware_names.h"
+#include "converter/names/hardware_registers.h"
 #include "converter/modern/modern_source.h"
 #include "converter/names/name_lookup.h"
 #include "converter/program/rom_banks.h"
@@ -34,6 +37,9 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The block marks of the symbol file (none when null; it must outlive the conversion):
+  // where the user says what is code and what is data.
+  const BlockMarks* marks = nullptr;
 };
 
 // The naming by the names of a symbol file (none when `symbols` is null; it must outlive
@@ -41,7 +47,9 @@ struct NamingOptions {
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
   if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  return {&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  NamingOptions naming{&symbols->names, std::move(banks), &symbols->ram_names, hardware};
+  naming.marks = &symbols->marks;
+  return naming;
 }
 
 // The conversion of a whole listing, in two passes over its lines: the first collects
@@ -55,13 +63,66 @@ inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
 // the source with `write_line(text)` or `write_line(first, second, third)`; an output
 // that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
 // nearly all of them.
-// What a conversion tells besides its source: the lines that the modern form keeps as
-// comments although they look like listed instructions off their columns (a tab for
-// blanks, a column more or less), and the number of the first.
+// What a conversion tells besides its source, for warnings: the lines that look like
+// listed instructions off their columns (a tab for blanks, a column more or less), which
+// the modern form keeps as comments and the classic form reads by its columns; those of
+// them that would be instruction lines a column or two to the left or right, where they
+// are most of the lines that look like listed instructions (a listing shifted when it was
+// copied), else none; and the number of the first of each, counted from 1.
 struct ConversionReport {
+  SourceForm form = kDefaultForm;
   std::size_t off_column_lines = 0;
   std::size_t first_off_column_line = 0;
+  std::size_t shifted_lines = 0;
+  std::size_t first_shifted_line = 0;
+  // The modern form's registers written as numbers, as the symbol file gives their names
+  // to other addresses, whose names the source purges after including hardware.inc.
+  std::vector<HardwareRegister> purged_registers;
 };
+
+// The warnings of `report`, one line each, without a line end or the full stop that
+// error_report_text adds.
+[[nodiscard]] inline std::vector<std::string> report_warnings(const ConversionReport& report) {
+  std::vector<std::string> warnings;
+  if (report.shifted_lines != 0) {
+    warnings.push_back(diagnostic_text(
+        DiagnosticId::kShiftedListing,
+        {std::to_string(report.shifted_lines), std::to_string(report.first_shifted_line)},
+        report.shifted_lines));
+  }
+  for (const HardwareRegister& purged : report.purged_registers) {
+    warnings.push_back(register_name_kept_message(purged.name, purged.address));
+  }
+  if (report.off_column_lines != 0) {
+    warnings.push_back(diagnostic_text(
+        report.form == SourceForm::kModern ? DiagnosticId::kOffColumnLines
+                                           : DiagnosticId::kOffColumnRead,
+        {std::to_string(report.off_column_lines), std::to_string(report.first_off_column_line)},
+        report.off_column_lines));
+  }
+  return warnings;
+}
+
+// The warnings of reading the symbol file `file_name` into `symbols`, in the same shape:
+// its lines of one field, and the names left out.
+[[nodiscard]] inline std::vector<std::string> symbol_file_warnings(const SymbolNames& symbols,
+                                                                   std::string_view file_name) {
+  std::vector<std::string> warnings;
+  if (symbols.one_field_lines != 0) {
+    warnings.push_back(diagnostic_text(DiagnosticId::kOneFieldLines,
+                                       {std::to_string(symbols.one_field_lines),
+                                        shown_file_name(file_name),
+                                        std::to_string(symbols.first_one_field_line)},
+                                       symbols.one_field_lines));
+  }
+  if (symbols.skipped_names != 0) {
+    warnings.push_back(diagnostic_text(
+        DiagnosticId::kLeftOutNames,
+        {std::to_string(symbols.skipped_names), std::to_string(symbols.first_skipped_line)},
+        symbols.skipped_names));
+  }
+  return warnings;
+}
 
 template <class ReadLines, class Out>
 ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
@@ -74,6 +135,24 @@ inline void refuse_utf16(std::string_view first_line) {
   if (first_line.starts_with("\xFF\xFE") || first_line.starts_with("\xFE\xFF")) {
     throw Error(std::string(kUtf16ListingMessage));
   }
+}
+
+// The same for the first bytes of a listing, `start`, read without a UTF-8 byte-order
+// mark: these tell UTF-32 from UTF-16, which its first line, cut at the NUL that UTF-32
+// writes after the mark, cannot. Asked before anything is written.
+inline void refuse_wide_text(std::string_view start) {
+  using namespace std::string_view_literals;
+  if (start.starts_with("\xFF\xFE\0\0"sv) || start.starts_with("\0\0\xFE\xFF"sv)) {
+    throw Error(std::string(kUtf32ListingMessage));
+  }
+  refuse_utf16(start);
+}
+
+// The report of a conversion whose first pass `columns` saw (the window's classic rows, made
+// as they are drawn, have no other).
+inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
+  return {form, columns.off_column_lines(), columns.first_off_column_line(),
+          columns.shifted_lines(), columns.first_shifted_line(), {}};
 }
 
 namespace listing_conversion_detail {
@@ -106,13 +185,15 @@ auto without_byte_order_mark(ReadLines& read_lines) {
 }
 
 template <class ReadLines, class Out>
-void convert_classic(ReadLines&& listing_lines, Out& out) {
+ConversionReport convert_classic(ReadLines&& listing_lines, Out& out) {
   // A byte-order mark is no part of the first line's columns.
   const auto read_lines = without_byte_order_mark(listing_lines);
   TargetCollection collection;
-  read_lines([&collection](std::string_view line) {
+  ColumnCheck columns;
+  read_lines([&collection, &columns](std::string_view line) {
     if (is_end_marker(line)) return false;
     collection.take(line);
+    columns.take(line);
     return true;
   });
   const TargetSet& targets = collection.targets();
@@ -128,14 +209,32 @@ void convert_classic(ReadLines&& listing_lines, Out& out) {
     }
     return true;
   });
+  return report_of(SourceForm::kClassic, columns);
 }
 
-// The line that includes the hardware registers' definitions. Not inline: written here,
-// the line costs the passes around it more than itself (the loops that cut the listing
-// into lines are compiled less well).
+// The line that includes the hardware registers' definitions, and the line that purges
+// those of `purged`, if any, so that the names that the symbol file gives to other
+// addresses can stand there. Not inline: written here, the lines cost the passes around
+// them more than themselves (the loops that cut the listing into lines are compiled less
+// well).
 template <class Out>
-[[gnu::noinline]] void write_hardware_include(Out& out) {
+[[gnu::noinline]] void write_hardware_include(Out& out,
+                                              const std::vector<HardwareRegister>& purged) {
   out.write_line(kHardwareIncludeLine);
+  if (purged.empty()) return;
+  std::string line = "PURGE ";
+  for (const HardwareRegister& hardware_register : purged) {
+    if (&hardware_register != &purged.front()) line += ", ";
+    line += hardware_register.name;
+  }
+  out.write_line(line);
+}
+
+// The line that says how the source links, where it needs "rgblink -w"; not inline, as
+// the one above.
+template <class Out>
+[[gnu::noinline]] void write_full_wram0_line(Out& out) {
+  out.write_line(kFullWram0Line);
 }
 
 template <class ReadLines, class Out>
@@ -151,13 +250,17 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   };
   const NameLookup lookup(naming.names, naming.hardware);
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
-  each_line([&facts](std::string_view line) { facts.take(line); });
+  ColumnCheck columns;
+  each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
   ModernSource source(facts);
-  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out);
+  if (needs_full_wram0(facts)) write_full_wram0_line(out);
+  if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
-  return {source.off_column_lines(), source.first_off_column_line()};
+  ConversionReport report = report_of(SourceForm::kModern, columns);
+  report.purged_registers = lookup.purged();
+  return report;
 }
 
 }  // namespace listing_conversion_detail
@@ -168,8 +271,7 @@ ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& o
   // No default: a form that is not handled here fails to build.
   switch (form) {
     case SourceForm::kClassic:
-      listing_conversion_detail::convert_classic(read_lines, out);
-      return {};
+      return listing_conversion_detail::convert_classic(read_lines, out);
     case SourceForm::kModern:
       return listing_conversion_detail::convert_modern(read_lines, out, naming);
   }

@@ -25,9 +25,28 @@ std::string io_error_message(int code) {
   }
 }
 
+IoError IoError::named(std::string_view file_name) const {
+  if (!words_) return *this;
+  return {code_, diagnostic_text(*words_, {shown_file_name(file_name)}), words_};
+}
+
 IoError io_error_from_errno(int error, FileStep step) {
   int code = 0;
+  std::optional<DiagnosticId> words;
   switch (error) {
+    case EFBIG:
+      words = DiagnosticId::kFileTooLarge;
+      break;
+    case EBADF:
+      words = step == FileStep::kRead ? DiagnosticId::kReadClosedStream
+                                      : DiagnosticId::kWriteClosedStream;
+      break;
+    case ELOOP:
+      words = DiagnosticId::kLinkLoop;
+      break;
+    case EPIPE:
+      words = DiagnosticId::kReaderWentAway;
+      break;
     case ENOSPC:
 #if defined(EDQUOT)  // not in every C library (Windows')
     case EDQUOT:
@@ -53,10 +72,12 @@ IoError io_error_from_errno(int error, FileStep step) {
     default:
       break;
   }
-  return io_error_of(code, error);
+  return io_error_of(code, error, words);
 }
 
-IoError io_error_of(int code, int system_error) {
+IoError io_error_of(int code, int system_error, std::optional<DiagnosticId> words) {
+  // Until named, the words speak of "the file".
+  if (words) return IoError(system_error, diagnostic_text(*words, {"the file"}), words);
   if (code == 0) return {system_error, "I/O error " + std::to_string(system_error)};
   return {code, io_error_message(code)};
 }

@@ -6,7 +6,22 @@ namespace talvex {
 
 IoError io_error_from_win32(unsigned long error, FileStep step) {
   int code = 0;
+  std::optional<DiagnosticId> words;
   switch (error) {
+    case ERROR_FILE_TOO_LARGE:
+      words = DiagnosticId::kFileTooLarge;
+      break;
+    case ERROR_INVALID_HANDLE:
+      words = step == FileStep::kRead ? DiagnosticId::kReadClosedStream
+                                      : DiagnosticId::kWriteClosedStream;
+      break;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      words = DiagnosticId::kLinkLoop;
+      break;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      words = DiagnosticId::kReaderWentAway;
+      break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       code = 101;
@@ -31,7 +46,7 @@ IoError io_error_from_win32(unsigned long error, FileStep step) {
     default:
       break;
   }
-  return io_error_of(code, static_cast<int>(error));
+  return io_error_of(code, static_cast<int>(error), words);
 }
 
 }  // namespace talvex

@@ -39,7 +39,21 @@ ByteBuffer read_listing_text(NativeFile fd) {
     const auto advise_when_whole = [&text, whole] {
       if (text.size() == whole) advise_large_pages(text.data(), text.size());
     };
-    text.resize_unwritten(whole != 0 ? std::min(whole, kFirstRoom) : kStreamRoom);
+    // Where a grown block is copied (Windows), a file of known size gets room for all of
+    // it at once, untouched until read: growing 256 MB to 330 MB held both, and the
+    // window's 10,000,000-line Open peaked at 562 MB. Should that room not be had (a
+    // sparse file of gigabytes, or a 32-bit program's address space), the room grows.
+    bool first_room_made = false;
+    if (whole > kFirstRoom && grown_blocks_are_copied()) {
+      try {
+        text.resize_unwritten(whole);
+        first_room_made = true;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    if (!first_room_made) {
+      text.resize_unwritten(whole != 0 ? std::min(whole, kFirstRoom) : kStreamRoom);
+    }
     advise_when_whole();
     for (;;) {
       if (filled == text.size()) {

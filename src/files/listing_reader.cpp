@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "errors/error.h"
 #include "errors/messages.h"
+#include "files/io_error.h"
 #include "files/system_file.h"
 
 namespace talvex {
@@ -17,13 +19,26 @@ constexpr std::size_t kBlockSize = std::size_t{128} << 10;
 
 }  // namespace
 
-ListingReader::ListingReader(NativeFile fd) : fd_(fd) { buffer_.resize_unwritten(kBlockSize); }
+ListingReader::ListingReader(NativeFile fd, std::string file_name)
+    : fd_(fd), file_name_(std::move(file_name)) {
+  buffer_.resize_unwritten(kBlockSize);
+}
 
-void ListingReader::start_over() noexcept {
+void ListingReader::start_over() {
+  check_unchanged();
   start_ = 0;
   filled_ = 0;
   offset_ = 0;
   at_end_ = false;
+}
+
+void ListingReader::check_unchanged() {
+  const FileStamp stamp = stamp_of(fd_);
+  if (!stamp_) {
+    stamp_ = stamp;
+  } else if (stamp != *stamp_) {
+    throw Error(std::string(kListingChangedMessage));
+  }
 }
 
 void ListingReader::read_more() {
@@ -39,7 +54,13 @@ void ListingReader::read_more() {
       throw Error(std::string(kOutOfMemoryMessage));
     }
   }
-  const std::size_t got = read_at(fd_, buffer_.data() + filled_, buffer_.size() - filled_, offset_);
+  std::size_t got = 0;
+  try {
+    got = read_at(fd_, buffer_.data() + filled_, buffer_.size() - filled_, offset_);
+  } catch (const IoError& error) {
+    if (file_name_.empty()) throw;
+    throw error.named(file_name_);
+  }
   if (got == 0) at_end_ = true;
   filled_ += got;
   offset_ += got;

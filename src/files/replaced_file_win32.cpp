@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "files/io_error.h"
 #include "files/replaced_file.h"
@@ -17,7 +19,8 @@ namespace {
 constexpr int kMostNames = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A file this makes may be read while it is written, and removed by the console's
-// handler while it is open (RemovedOnSignal).
+// handler while it is open (RemovedOnSignal), where it cannot be marked to be deleted
+// on close.
 constexpr DWORD kShareMade = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
 // A name beside `target` (a full name) that still says whose it is, should it outlive
@@ -35,10 +38,45 @@ std::wstring temporary_name(const std::wstring& target) {
   return name;
 }
 
+// Marks the open `file` to be deleted when its last handle closes (`deleted`), or no
+// longer. The system closes a program's handles however it ends, killed outright too
+// (under Wine, its server does), so a file so marked never outlives the program. False
+// where the file system takes no such mark.
+bool set_deleted_on_close(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// A file this makes, to be written and, once complete, kept (renamed over the target
+// through its handle): marked to be deleted on close until then.
+HANDLE create_new_file(const std::wstring& name) {
+  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, kShareMade, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) set_deleted_on_close(file, true);
+  return file;
+}
+
+// Renames the open `file` to `target` (a full name), replacing a file there, in one
+// step that the file system makes whole or not at all.
+bool rename_over(HANDLE file, const std::wstring& target) {
+  const std::size_t name_bytes = target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(target.begin(), target.end(), rename->FileName);
+  return ::SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                      static_cast<DWORD>(block.size())) != 0;
+}
+
 }  // namespace
 
 // A pipe is opened as Windows opens it: `pipe_reader` asks nothing more there.
-ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/) {
+ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reader*/,
+                           InPlace /*in_place*/) {
   // "aux.asm" would open the serial port and "NUL.txt" swallow the source without a word.
   if (names_a_device(utf16_of(file_name))) {
     throw io_error_from_win32(ERROR_INVALID_NAME, FileStep::kCreate);
@@ -63,8 +101,7 @@ ReplacedFile::ReplacedFile(const std::string& file_name, PipeReader /*pipe_reade
     // Should it work all the same, the new file is written in place and goes again on
     // failure.
     auto removed_on_signal = std::make_unique<RemovedOnSignal>(name);
-    fd_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, kShareMade, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    fd_ = create_new_file(name);
     if (fd_ == kNoFile) throw io_error_from_win32(::GetLastError(), FileStep::kCreate);
     regular_file_ = true;
     remove_name_ = name;
@@ -95,8 +132,7 @@ bool ReplacedFile::open_replacement(const std::wstring& target) {
     removed_on_signal.reset();  // first: one name is guarded at a time
     // Registered before the file is made: Ctrl+C between the two would leave it.
     removed_on_signal = std::make_unique<RemovedOnSignal>(temporary);
-    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareMade, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = create_new_file(temporary);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -119,16 +155,20 @@ void ReplacedFile::commit() {
   if (regular_file_ && !::FlushFileBuffers(fd_)) {
     throw io_error_from_win32(::GetLastError(), FileStep::kWrite);
   }
+  if (!remove_name_.empty()) {
+    // Complete and on the disk: kept from now on, then put in the target's place. Only
+    // a program killed between the two leaves it, whole, and the target as it was.
+    set_deleted_on_close(fd_, false);
+    if (replacing_ && !rename_over(fd_, target_name_)) {
+      const DWORD error = ::GetLastError();
+      set_deleted_on_close(fd_, true);
+      throw io_error_from_win32(error, FileStep::kClose);
+    }
+  }
+  remove_name_.clear();
   if (!::CloseHandle(std::exchange(fd_, kNoFile))) {
     throw io_error_from_win32(::GetLastError(), FileStep::kClose);
   }
-  // One rename, which the file system makes whole or not at all; written through, so
-  // it is on the disk when this returns.
-  if (replacing_ && !::MoveFileExW(remove_name_.c_str(), target_name_.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw io_error_from_win32(::GetLastError(), FileStep::kClose);
-  }
-  remove_name_.clear();
   removed_on_signal_.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include "converter/text/line_cut.h"
 #include "converter/listing_conversion.h"
+#include "files/io_error.h"
 #include "files/replaced_file.h"
 #include "files/source_writer.h"
 
@@ -12,14 +13,18 @@ namespace talvex {
 void save_source(const std::string& file_name, std::string_view listing_text, SourceForm form,
                  const NamingOptions& naming, const std::function<void()>& created) {
   // A listing refused for its encoding is refused before the file is made.
-  refuse_utf16(line_without_byte_order_mark(0, listing_text));
-  ReplacedFile file(file_name, PipeReader::kRequire);
-  created();
-  const auto writer = std::make_unique<SourceWriter>(file.fd());
-  convert_listing([listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form,
-                  *writer, naming);
-  writer->flush();
-  file.commit();
+  refuse_wide_text(line_without_byte_order_mark(0, listing_text));
+  try {
+    ReplacedFile file(file_name, PipeReader::kRequire);
+    created();
+    const auto writer = std::make_unique<SourceWriter>(file.fd());
+    convert_listing([listing_text](auto&& visit) { for_each_line(listing_text, visit); }, form,
+                    *writer, naming);
+    writer->flush();
+    file.commit();
+  } catch (const IoError& error) {
+    throw error.named(file_name);
+  }
 }
 
 }  // namespace talvex

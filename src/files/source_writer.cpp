@@ -1,5 +1,6 @@
 #include "files/source_writer.h"
 
+#include "files/io_error.h"
 #include "files/system_file.h"
 
 namespace talvex {
@@ -21,6 +22,13 @@ void SourceWriter::flush() {
   write_through({buffer_.data(), used});
 }
 
-void SourceWriter::write_through(std::string_view bytes) const { write_all(fd_, bytes); }
+void SourceWriter::write_through(std::string_view bytes) const {
+  try {
+    write_all(fd_, bytes);
+  } catch (const IoError& error) {
+    if (file_name_.empty()) throw;
+    throw error.named(file_name_);
+  }
+}
 
 }  // namespace talvex

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/native_file.h"
 
@@ -11,10 +13,12 @@ namespace talvex {
 
 // Writes the lines of the source to an open file, each followed by CR LF, through a
 // buffer of fixed size: a line costs no system call, and memory does not grow with the
-// source. After a failed write the bytes still in the buffer are dropped.
+// source. After a failed write the bytes still in the buffer are dropped. An error said
+// in words names the file as `file_name`.
 class SourceWriter {
  public:
-  explicit SourceWriter(NativeFile fd) noexcept : fd_(fd) {}
+  explicit SourceWriter(NativeFile fd, std::string file_name = {}) noexcept
+      : fd_(fd), file_name_(std::move(file_name)) {}
   SourceWriter(const SourceWriter&) = delete;
   SourceWriter& operator=(const SourceWriter&) = delete;
 
@@ -63,6 +67,7 @@ class SourceWriter {
   void write_through(std::string_view bytes) const;
 
   NativeFile fd_;
+  std::string file_name_;
   std::size_t used_ = 0;
   std::array<char, std::size_t{128} << 10> buffer_;
 };

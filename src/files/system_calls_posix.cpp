@@ -14,6 +14,6 @@ int open_at(int folder, const char* name, int flags, mode_t mode) {
 
 }  // namespace
 
-SystemCalls system_calls{::read, ::pread, ::write, ::fsync, open_at};
+SystemCalls system_calls{::read, ::pread, ::write, ::fsync, open_at, ::linkat};
 
 }  // namespace talvex

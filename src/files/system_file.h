@@ -19,9 +19,21 @@ namespace talvex {
 [[nodiscard]] std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Makes the standard streams fit for bytes: standard output is never translated (CR LF
-// stays CR LF), and a reader that goes away is a write error to report, not a silent
-// death.
+// stays CR LF). A standard stream that is closed stays so to reads and writes (an error
+// in words), and no file opened later takes its place. A file size limit is an error in
+// words, not a death by signal (SIGXFSZ); a reader that goes away ends the program as
+// the system ends a program whose pipe broke (see end_as_broken_pipe).
 void prepare_standard_streams();
+
+// Ends the program quietly after its reader went away, as a write to a broken pipe does
+// by default: killed by SIGPIPE, which shells report as status 141. Where SIGPIPE is
+// ignored or held, or on Windows, gives the status to exit with instead: 141.
+[[nodiscard]] int end_as_broken_pipe();
+
+// Makes Ctrl+C and Ctrl+Break end the program with the status a program they end has
+// on Windows, STATUS_CONTROL_C_EXIT, which Wine's own handler does not give (it ends
+// with 0). On POSIX systems the signal's default already ends it so (130 in a shell).
+void end_on_interrupt_as_the_system_does();
 
 [[nodiscard]] NativeFile standard_input() noexcept;
 [[nodiscard]] NativeFile standard_output() noexcept;
@@ -52,6 +64,13 @@ void close_standard_output();
 // that names nothing stands for no file.
 [[nodiscard]] bool is_same_file(NativeFile file, const std::string& file_name);
 
+// Whether the open files `file` and `other` are one file (the same device and inode; on
+// Windows the same volume and file index).
+[[nodiscard]] bool is_same_open_file(NativeFile file, NativeFile other);
+
+// Whether `file_name` names a folder.
+[[nodiscard]] bool is_folder(const std::string& file_name);
+
 // Reads up to `size` bytes at `offset` of `file`; 0 at its end. Interrupted reads are
 // retried.
 [[nodiscard]] std::size_t read_at(NativeFile file, char* data, std::size_t size,
@@ -68,6 +87,10 @@ void close_standard_output();
 // Tells the system that the `size` bytes at `data`, a block about to be filled by
 // reads, are best kept in large pages; where it takes no such hint, nothing.
 void advise_large_pages(char* data, std::size_t size) noexcept;
+
+// Whether a block that grows is copied to its new place, the peak holding both, rather
+// than moved by remapping its pages: Windows' heap copies, glibc's realloc remaps.
+[[nodiscard]] bool grown_blocks_are_copied() noexcept;
 
 // Writes every byte of `bytes` to `file`, however many calls it takes.
 void write_all(NativeFile file, std::string_view bytes);

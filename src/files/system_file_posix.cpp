@@ -1,5 +1,7 @@
 #include "files/system_file.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,35 @@ namespace talvex {
 
 std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
-void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
+void prepare_standard_streams() {
+  // A closed stream is held by /dev/null opened the other way round: reading or writing
+  // it fails with EBADF, as before, and no listing or output is opened in its place.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != stream) {
+      ::dup2(held, stream);
+      ::close(held);
+    }
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int end_as_broken_pipe() {
+  // Ignored by whoever started the program: it is left so.
+  struct sigaction action {};
+  if (::sigaction(SIGPIPE, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+    return 128 + SIGPIPE;
+  }
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  ::raise(SIGPIPE);
+  return 128 + SIGPIPE;
+}
+
+void end_on_interrupt_as_the_system_does() {}
 
 NativeFile standard_input() noexcept { return STDIN_FILENO; }
 
@@ -57,6 +87,18 @@ bool is_same_file(NativeFile file, const std::string& file_name) {
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
+bool is_same_open_file(NativeFile file, NativeFile other) {
+  struct stat one {};
+  struct stat two {};
+  return ::fstat(file, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
+}
+
+bool is_folder(const std::string& file_name) {
+  struct stat info {};
+  return ::stat(file_name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {
   for (;;) {
     const ssize_t got = system_calls.pread(file, data, size, static_cast<off_t>(offset));
@@ -82,6 +124,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 // A block of a large listing is touched page by page as it is read; in pages of 2 MB,
 // where the system offers them, that is a few hundred page faults instead of a
 // hundred thousand.
+bool grown_blocks_are_copied() noexcept { return false; }
+
 void advise_large_pages(char* data, std::size_t size) noexcept {
 #if defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;

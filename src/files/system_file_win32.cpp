@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "files/io_error.h"
 #include "files/system_file.h"
@@ -36,6 +37,22 @@ void prepare_standard_streams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stdin), _O_BINARY);
 }
+
+// Windows has no SIGPIPE: the program ends quietly with the status shells give one.
+int end_as_broken_pipe() { return 141; }
+
+namespace {
+
+// Called after the handler that removes a file being written (installed later, so
+// asked first), which passes the event on.
+BOOL WINAPI end_interrupted(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void end_on_interrupt_as_the_system_does() { ::SetConsoleCtrlHandler(end_interrupted, TRUE); }
 
 NativeFile standard_input() noexcept { return ::GetStdHandle(STD_INPUT_HANDLE); }
 
@@ -94,15 +111,35 @@ bool is_same_file(NativeFile file, const std::string& file_name) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION open_file{};
-  BY_HANDLE_FILE_INFORMATION named_file{};
-  const bool same = ::GetFileInformationByHandle(file, &open_file) &&
-                    ::GetFileInformationByHandle(named, &named_file) &&
-                    open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
-                    open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
-                    open_file.nFileIndexLow == named_file.nFileIndexLow;
+  const bool same = is_same_open_file(file, named);
   ::CloseHandle(named);
   return same;
+}
+
+bool is_same_open_file(NativeFile file, NativeFile other) {
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION two{};
+  if (::GetFileInformationByHandle(file, &one) && ::GetFileInformationByHandle(other, &two)) {
+    return one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
+  }
+  // Wine answers that call for no standard handle it was given by the host (">> x.lst"
+  // in a shell), only this one, and there without the volume: a volume not told is
+  // taken as the other's.
+  FILE_ID_INFO first{};
+  FILE_ID_INFO second{};
+  if (!::GetFileInformationByHandleEx(file, FileIdInfo, &first, sizeof first) ||
+      !::GetFileInformationByHandleEx(other, FileIdInfo, &second, sizeof second)) {
+    return false;
+  }
+  const bool volume_told = first.VolumeSerialNumber != 0 && second.VolumeSerialNumber != 0;
+  return (!volume_told || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
+         std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+}
+
+bool is_folder(const std::string& file_name) {
+  const DWORD attributes = ::GetFileAttributesW(system_name(file_name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::size_t read_at(NativeFile file, char* data, std::size_t size, std::uint64_t offset) {
@@ -137,6 +174,8 @@ std::size_t read_some(NativeFile file, char* data, std::size_t size) {
 }
 
 void advise_large_pages(char* /*data*/, std::size_t /*size*/) noexcept {}
+
+bool grown_blocks_are_copied() noexcept { return true; }
 
 void write_all(NativeFile file, std::string_view bytes) {
   while (!bytes.empty()) {

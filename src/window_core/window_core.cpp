@@ -76,6 +76,7 @@ struct WindowCore::Loaded {
   ListingText listing;
   ConvertedListing source;
   std::string file_name;  // empty before the first load
+  ConversionReport classic_report;
   // The source in the modern form, when that is chosen.
   std::optional<HeldSource> held;
 };
@@ -205,6 +206,7 @@ void WindowCore::load_and_run(const std::string* file_name) {
           refuse_utf16(line_without_byte_order_mark(0, loaded->listing.line(0)));
         }
         loaded->source = ConvertedListing(loaded->listing, targets.targets());
+        loaded->classic_report = classic_report(loaded->listing);
       } catch (const std::bad_alloc&) {
         throw Error(std::string(kOutOfMemoryMessage));
       }
@@ -259,18 +261,17 @@ void WindowCore::convert_shown(LinesChange change) {
 }
 
 void WindowCore::show_warnings() {
-  if (kFormChoices[form_choice_].form != SourceForm::kModern) return;
+  // Those that talvex-convert writes for the same conversion, each as it writes it.
+  std::vector<std::string> warnings;
+  const bool modern = kFormChoices[form_choice_].form == SourceForm::kModern;
+  if (modern && symbols_) warnings = symbol_file_warnings(*symbols_, symbol_name_);
+  const ConversionReport& report =
+      modern && loaded_->held ? loaded_->held->report() : loaded_->classic_report;
+  for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);
   std::string text;
-  const auto add = [&text](const std::string& warning) {
+  for (const std::string& warning : warnings) {
     if (!text.empty()) text.append("\n\n");
-    text.append(warning);
-  };
-  if (symbols_ && symbols_->skipped_names != 0) {
-    add(left_out_names_message(symbols_->skipped_names));
-  }
-  if (loaded_->held && loaded_->held->report().off_column_lines != 0) {
-    const ConversionReport& report = loaded_->held->report();
-    add(off_column_lines_message(report.off_column_lines, report.first_off_column_line));
+    text.append(error_report_text(warning));
   }
   if (!text.empty()) dialogs_.show_warnings(error_caption_, text);
 }
@@ -331,7 +332,7 @@ void WindowCore::choose_symbols() {
   if (!chosen) return;
   run_command([this, &chosen] {
     const std::optional<RomBanks> banks = RomBanks::from_text(chosen->bank);
-    if (!banks) throw Error(bad_bank_message(chosen->bank));
+    if (!banks) throw Error(diagnostic_text(DiagnosticId::kNotARomBank, {chosen->bank}));
     std::optional<SymbolNames> symbols;
     if (!chosen->file_name.empty()) {
       try {

@@ -1,9 +1,8 @@
 #include "line_list_control.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "clipboard_text.h"
 #include "window_core/copied_lines.h"
@@ -11,18 +10,33 @@
 
 namespace talvex {
 
-LineListControl::LineListControl(HWND parent, int id)
-    : handle_(::CreateWindowExW(
-          WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA |
-              LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
-          0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-          reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr)) {
-  ListView_SetExtendedListViewStyle(handle_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = 0;
-  ListView_InsertColumn(handle_, 0, &column);
+namespace {
+
+void register_class(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  if (::GetClassInfoExW(instance, LineListControl::kClassName, &window_class)) return;
+  window_class.style = CS_DBLCLKS;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = LineListControl::kClassName;
+  ::RegisterClassExW(&window_class);
+}
+
+}  // namespace
+
+LineListControl::LineListControl(HWND parent, int id) {
+  auto* instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  register_class(instance, &LineListControl::procedure);
+  handle_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, 0, 0, 0, 0, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+  update_scroll_bar();
+}
+
+LineListControl::~LineListControl() {
+  if (::IsWindow(handle_)) ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
 }
 
 void LineListControl::show(const LineList& lines) {
@@ -36,115 +50,254 @@ void LineListControl::lines_changing() {
 
 void LineListControl::lines_changed(LinesChange change) {
   changing_ = false;
-  // A list view counts its rows in an int.
-  const int rows =
-      lines_ == nullptr ? 0 : static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
+  rows_ = lines_ == nullptr ? 0 : static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
   if (change == LinesChange::kReplaced) {
-    ListView_SetItemState(handle_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_SetItemCountEx(handle_, rows, 0);
-    if (rows > 0) ListView_EnsureVisible(handle_, 0, FALSE);
-  } else {
-    // Every row is drawn anew; the selection and the scroll place stay.
-    ListView_SetItemCountEx(handle_, rows, LVSICF_NOSCROLL);
+    top_ = 0;
+    selected_ = -1;
+  } else if (selected_ >= rows_) {
+    selected_ = -1;
   }
-  fit_column();
+  if (selected_ < 0 || anchor_ >= rows_) anchor_ = selected_;
+  top_ = std::min(top_, last_top());
+  update_scroll_bar();
+  ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
-std::size_t LineListControl::row_count() const noexcept {
-  return static_cast<std::size_t>(std::max(0, ListView_GetItemCount(handle_)));
-}
-
-int LineListControl::top_row() const noexcept { return ListView_GetTopIndex(handle_); }
-
-int LineListControl::selected_row() const noexcept {
-  return ListView_GetNextItem(handle_, -1, LVNI_SELECTED);
-}
-
-void LineListControl::select_row(int row) {
-  ListView_SetItemState(handle_, -1, 0, LVIS_SELECTED);
-  ListView_SetItemState(handle_, row, LVIS_SELECTED | LVIS_FOCUSED,
-                        LVIS_SELECTED | LVIS_FOCUSED);
+void LineListControl::select_row(int row, bool extend) {
+  if (row < -1 || row >= rows_) return;
+  const bool was_run = anchor_ != selected_;
+  const int old = std::exchange(selected_, row);
+  if (!extend || anchor_ < 0 || row < 0) anchor_ = row;
+  if (was_run || anchor_ != selected_) {
+    // A run drawn or undrawn: the rows in view, never more.
+    ::InvalidateRect(handle_, nullptr, FALSE);
+  } else {
+    redraw_row(old);
+    redraw_row(row);
+  }
+  if (row < 0) return;
+  if (row < top_) {
+    scroll_to(row);
+  } else if (row >= top_ + rows_in_view()) {
+    scroll_to(static_cast<long long>(row) - rows_in_view() + 1);
+  }
 }
 
 std::wstring LineListControl::drawn_text(std::size_t row, std::size_t most) const {
-  std::wstring text(most + 1, L'\0');
-  LVITEMW item{};
-  item.iSubItem = 0;
-  item.pszText = text.data();
-  item.cchTextMax = static_cast<int>(text.size());
-  const auto length = ::SendMessageW(handle_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-  text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, length)));
+  std::wstring text;
+  if (changing_ || lines_ == nullptr || row >= static_cast<std::size_t>(rows_)) return text;
+  const std::string line = lines_->shown_line(row);
+  const std::size_t shown = std::min(line.size(), most);
+  text.reserve(shown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += static_cast<wchar_t>(windows_1251_character(static_cast<unsigned char>(line[i])));
+  }
   return text;
 }
 
 void LineListControl::place(int left, int top, int width, int height) {
   ::MoveWindow(handle_, left, top, width, height, TRUE);
-  fit_column();
 }
 
 void LineListControl::set_font(HFONT font) {
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-void LineListControl::copy_selected_lines() const {
-  if (changing_ || lines_ == nullptr) return;
-  const auto rows = static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
-  int first = selected_row();
-  if (first < 0) first = ListView_GetNextItem(handle_, -1, LVNI_FOCUSED);
-  if (first < 0 || first >= rows) return;
-  // Each run of rows selected, in order, one row a line.
-  std::string text;
-  for (int row = first; row >= 0 && row < rows;) {
-    int last = row;
-    while (last + 1 < rows && ListView_GetItemState(handle_, last + 1, LVIS_SELECTED) != 0) {
-      ++last;
-    }
-    if (!text.empty()) text += "\r\n";
-    text += copied_lines(*lines_, static_cast<std::size_t>(row), static_cast<std::size_t>(last),
-                         "\r\n");
-    row = ListView_GetNextItem(handle_, last, LVNI_SELECTED);
-  }
-  put_on_clipboard(handle_, text);
-}
-
-void LineListControl::fit_column() {
-  // As wide as the list inside its scroll bar: a long line is cut at the edge, as in a
-  // list box, and there is no sideways scrolling.
+int LineListControl::rows_in_view() const noexcept {
   RECT client{};
   ::GetClientRect(handle_, &client);
-  ListView_SetColumnWidth(handle_, 0, client.right - client.left);
+  return std::max(1, static_cast<int>(client.bottom) / row_height_);
 }
 
-bool LineListControl::notify(const NMHDR& header, LRESULT& result) {
-  if (header.hwndFrom != handle_) return false;
-  result = 0;
-  if (header.code == LVN_GETDISPINFOW) {
-    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
-    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-      item.pszText[0] = L'\0';
-    }
-    if ((item.mask & LVIF_TEXT) != 0 && item.iItem >= 0 && item.pszText != nullptr &&
-        item.cchTextMax > 0 && !changing_ && lines_ != nullptr &&
-        static_cast<std::size_t>(item.iItem) < lines_->count()) {
-      // Only what fits the list view's buffer is drawn (259 characters when it draws),
-      // far past the list's edge.
-      const std::string line = lines_->shown_line(static_cast<std::size_t>(item.iItem));
-      const std::size_t shown =
-          std::min(line.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-      for (std::size_t i = 0; i < shown; ++i) {
-        item.pszText[i] =
-            static_cast<wchar_t>(windows_1251_character(static_cast<unsigned char>(line[i])));
-      }
-      item.pszText[shown] = L'\0';
-    }
-  } else if (header.code == LVN_ODFINDITEMW) {
-    result = -1;
-  } else if (header.code == LVN_KEYDOWN &&
-             reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'C' &&
-             ::GetKeyState(VK_CONTROL) < 0) {
-    copy_selected_lines();
+int LineListControl::last_top() const noexcept { return std::max(0, rows_ - rows_in_view()); }
+
+void LineListControl::scroll_to(long long row) {
+  const int top = static_cast<int>(std::clamp<long long>(row, 0, last_top()));
+  if (top == top_) return;
+  top_ = top;
+  update_scroll_bar();
+  ::InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void LineListControl::update_scroll_bar() {
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  bar.nMin = 0;
+  bar.nMax = std::max(0, rows_ - 1);
+  bar.nPage = static_cast<UINT>(rows_in_view());
+  bar.nPos = top_;
+  ::SetScrollInfo(handle_, SB_VERT, &bar, TRUE);
+}
+
+void LineListControl::redraw_row(int row) {
+  if (row < top_ || row > top_ + rows_in_view()) return;
+  RECT client{};
+  ::GetClientRect(handle_, &client);
+  const RECT place{0, (row - top_) * row_height_, client.right, (row - top_ + 1) * row_height_};
+  ::InvalidateRect(handle_, &place, FALSE);
+}
+
+void LineListControl::paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(handle_, &paint);
+  RECT client{};
+  ::GetClientRect(handle_, &client);
+  HGDIOBJ old_font = font_ != nullptr ? ::SelectObject(dc, font_) : nullptr;
+  const bool focused = ::GetFocus() == handle_;
+  const int first = std::max(0, static_cast<int>(paint.rcPaint.top) / row_height_);
+  const int last = static_cast<int>(paint.rcPaint.bottom) / row_height_;
+  for (int place = first; place <= last; ++place) {
+    const RECT row_rect{0, place * row_height_, client.right, (place + 1) * row_height_};
+    const long long row = static_cast<long long>(top_) + place;
+    const bool selected =
+        selected_ >= 0 && row >= std::min(anchor_, selected_) && row <= std::max(anchor_, selected_);
+    // The selection shown also while the list has not the focus, greyed then.
+    const int background = !selected ? COLOR_WINDOW : focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+    const int foreground = !selected ? COLOR_WINDOWTEXT : focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+    ::SetBkColor(dc, ::GetSysColor(background));
+    ::SetTextColor(dc, ::GetSysColor(foreground));
+    const std::wstring text =
+        row < rows_ ? drawn_text(static_cast<std::size_t>(row)) : std::wstring();
+    ::ExtTextOutW(dc, 2, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
+                  static_cast<UINT>(text.size()), nullptr);
+    if (row == selected_ && focused) ::DrawFocusRect(dc, &row_rect);
   }
-  return true;
+  if (old_font != nullptr) ::SelectObject(dc, old_font);
+  ::EndPaint(handle_, &paint);
+}
+
+void LineListControl::copy_selected_rows() const {
+  if (changing_ || lines_ == nullptr || selected_ < 0) return;
+  const auto first = static_cast<std::size_t>(std::min(anchor_, selected_));
+  const auto last = static_cast<std::size_t>(std::max(anchor_, selected_));
+  put_on_clipboard(handle_, copied_lines(*lines_, first, last, "\r\n"));
+}
+
+void LineListControl::key_down(WPARAM key) {
+  if (rows_ == 0) return;
+  if (key == 'C' && ::GetKeyState(VK_CONTROL) < 0) {
+    copy_selected_rows();
+    return;
+  }
+  const long long page = std::max(1, rows_in_view() - 1);
+  const long long at = selected_;
+  long long row = at;
+  switch (key) {
+    case VK_UP: row = at < 0 ? 0 : at - 1; break;
+    case VK_DOWN: row = at + 1; break;
+    case VK_PRIOR: row = at < 0 ? 0 : at - page; break;
+    case VK_NEXT: row = at < 0 ? page : at + page; break;
+    case VK_HOME: row = 0; break;
+    case VK_END: row = rows_ - 1; break;
+    default: return;
+  }
+  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)),
+             ::GetKeyState(VK_SHIFT) < 0);
+}
+
+void LineListControl::scroll(WPARAM request) {
+  const long long page = rows_in_view();
+  switch (LOWORD(request)) {
+    case SB_LINEUP: scroll_to(static_cast<long long>(top_) - 1); break;
+    case SB_LINEDOWN: scroll_to(static_cast<long long>(top_) + 1); break;
+    case SB_PAGEUP: scroll_to(top_ - page); break;
+    case SB_PAGEDOWN: scroll_to(top_ + page); break;
+    case SB_TOP: scroll_to(0); break;
+    case SB_BOTTOM: scroll_to(rows_); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      // The position in the message has 16 bits; the scroll bar's own has 32.
+      SCROLLINFO bar{};
+      bar.cbSize = sizeof bar;
+      bar.fMask = SIF_TRACKPOS;
+      ::GetScrollInfo(handle_, SB_VERT, &bar);
+      scroll_to(bar.nTrackPos);
+      break;
+    }
+    default: break;
+  }
+}
+
+LRESULT CALLBACK LineListControl::procedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<LineListControl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->handle_ == nullptr) {
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->handle(message, wparam, lparam);
+}
+
+LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // every pixel is painted by WM_PAINT
+    case WM_SIZE:
+      top_ = std::min(top_, last_top());
+      update_scroll_bar();
+      ::InvalidateRect(handle_, nullptr, FALSE);
+      return 0;
+    case WM_SETFONT: {
+      font_ = reinterpret_cast<HFONT>(wparam);
+      HDC dc = ::GetDC(handle_);
+      HGDIOBJ old = ::SelectObject(dc, font_);
+      TEXTMETRICW metrics{};
+      ::GetTextMetricsW(dc, &metrics);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(handle_, dc);
+      row_height_ = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading) + 1);
+      top_ = std::min(top_, last_top());
+      update_scroll_bar();
+      if (LOWORD(lparam) != 0) ::InvalidateRect(handle_, nullptr, FALSE);
+      return 0;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_GETDLGCODE:
+      // The arrow keys, and Page Up and Down, Home and End, are the list's; Tab is
+      // the dialog's.
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      key_down(wparam);
+      return 0;
+    case WM_VSCROLL:
+      scroll(wparam);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      UINT lines = 3;
+      ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+      wheel_rest_ += GET_WHEEL_DELTA_WPARAM(wparam);
+      const int turns = wheel_rest_ / WHEEL_DELTA;
+      wheel_rest_ %= WHEEL_DELTA;
+      const long long by = lines == WHEEL_PAGESCROLL ? rows_in_view() : static_cast<long long>(lines);
+      scroll_to(top_ - turns * by);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      ::SetFocus(handle_);
+      const int y = static_cast<short>(HIWORD(lparam));
+      const long long row = static_cast<long long>(top_) + std::max(0, y) / row_height_;
+      if (row < rows_ && row < top_ + rows_in_view()) {
+        select_row(static_cast<int>(row), (wparam & MK_SHIFT) != 0);
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      redraw_row(selected_);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(handle_, message, wparam, lparam);
 }
 
 }  // namespace talvex

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dpi_functions.h"
 #include "files/win32_names.h"
 #include "list_font.h"
 #include "window_core/form_choice.h"
@@ -80,8 +81,7 @@ HWND make_label(HWND parent, const wchar_t* caption) {
 // The window's font: the system's message font, of the design's height.
 HFONT make_window_font(unsigned dpi) {
   NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  get_nonclient_metrics(metrics, dpi);
   LOGFONTW font = metrics.lfMessageFont;
   font.lfHeight = -scaled(kWindowFontHeight, dpi);
   font.lfWidth = 0;
@@ -127,8 +127,6 @@ std::string program_file_name() {
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, const std::string& program_file) {
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&controls);
   register_class(instance, &MainWindow::procedure);
   handle_ = ::CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, kPlace.x, kPlace.y,
                               kClientWidth, kClientHeight, nullptr, make_menu(), instance, this);
@@ -140,7 +138,7 @@ MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, const std::string& 
                                        program_file.empty() ? program_file_name() : program_file);
   ListBox1->show(core_->listing_list());
   ListBox2->show(core_->output_list());
-  lay_out(::GetDpiForWindow(handle_));
+  lay_out(dpi_of_window(handle_));
   show_form_choice();
 }
 
@@ -173,7 +171,7 @@ void MainWindow::lay_out(unsigned dpi) {
   if (old_list_font != nullptr) ::DeleteObject(old_list_font);
   const SIZE client{scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)};
   RECT frame{0, 0, client.cx, client.cy};
-  ::AdjustWindowRectExForDpi(&frame, kStyle, TRUE, kExStyle, dpi);
+  adjust_window_rect(frame, kStyle, true, kExStyle, dpi);
   SIZE size{frame.right - frame.left, frame.bottom - frame.top};
   ::SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -212,12 +210,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    case WM_NOTIFY: {
-      LRESULT result = 0;
-      const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
-      if (ListBox1->notify(header, result) || ListBox2->notify(header, result)) return result;
-      break;
-    }
+    case WM_ACTIVATE:
+      // The source list has the focus at the start, as the tab order says, and a list
+      // that had it gets it back when the window is active again.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(handle_, focus)) focused_ = focus;
+      } else {
+        ::SetFocus(focused_ != nullptr ? focused_ : ListBox1->handle());
+      }
+      return 0;
     case WM_DROPFILES:
       open_dropped(reinterpret_cast<HDROP>(wparam));
       return 0;

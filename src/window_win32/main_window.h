@@ -66,6 +66,7 @@ class MainWindow {
   std::unique_ptr<LineListControl> ListBox2;  // output list
   HWND Label1 = nullptr;                      // "Source:"
   HWND Label2 = nullptr;                      // "new source"
+  HWND focused_ = nullptr;                    // the control that had the focus last
   std::unique_ptr<WindowCore> core_;
 };
 

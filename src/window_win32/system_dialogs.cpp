@@ -74,8 +74,10 @@ std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& q
 }
 
 void SystemDialogs::show_about() {
-  // No owner: the box is centred on the screen; task-modal, so the window takes no input.
-  ::MessageBoxW(nullptr, utf16_of(kContactAddress).c_str(), utf16_of(kAboutCaption).c_str(),
+  // The program and its version. No owner: the box is centred on the screen;
+  // task-modal, so the window takes no input.
+  const std::wstring text = L"Talvex " + utf16_of(TALVEX_VERSION);
+  ::MessageBoxW(nullptr, text.c_str(), utf16_of(kAboutCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 

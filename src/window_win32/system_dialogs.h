@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ inline constexpr std::size_t kNameRoom = 32768;
 [[nodiscard]] std::wstring filter_of(const std::vector<FileType>& file_types);
 
 // The dialogs and boxes of Windows itself: the common file dialogs and message boxes,
-// modal over the window given by set_owner().
+// modal over the window given by set_owner(). They keep nothing between showings: the
+// Save dialog opens with the file type the window core gives, that of the form chosen
+// (which the type last chosen in Save chose).
 class SystemDialogs : public Dialogs {
  public:
   void set_owner(HWND owner) noexcept { owner_ = owner; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,13 @@ struct Conversion {
 // (such as "--dialect", "modern").
 Conversion convert_listing(const TempFolder& folder, std::string_view listing,
                            const std::vector<std::string>& options);
+
+// The names that the DEF lines of the modern form's `source` define and that no operand
+// of it names (a DEF line too many), in the source's order.
+[[nodiscard]] std::vector<std::string> unused_definitions(const std::string& source);
+
+// The names of a symbol file as "BANK:ADDRESS NAME", with its bank and address as
+// rgblink writes them; comments and exported constants left out.
+[[nodiscard]] std::set<std::string> named_places(const std::string& symbols);
 
 }  // namespace talvex::testing

@@ -138,7 +138,7 @@ std::string debugger_operands(std::uint16_t address, const std::vector<std::uint
         break;
       case '@':
       case '%':
-        operands += hex4(bytes[1] | bytes[2] << 8);
+        operands += hex4(static_cast<unsigned>(bytes[1] | bytes[2] << 8));
         break;
       case '&':
         operands += hex4((address + 2 + static_cast<std::int8_t>(bytes[1])) & 0xFFFF);

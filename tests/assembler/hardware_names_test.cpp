@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,36 @@ TEST_F(HardwareNamesAssemblyTest, NoneAssemblesWithNumbers) {
   const std::string& source = assembly.conversion.source;
   EXPECT_NE(source.find(" ldh  [$FF40],a\r\n"), std::string::npos) << source;
   EXPECT_EQ(source.find("rLCDC"), std::string::npos) << source;
+}
+
+// A symbol file that gives registers' names to other addresses (rLY to a variable in
+// WRAM, rNR10 to a ROM label): with the real hardware include, which defines both, the
+// file's names stay at their addresses, the registers are written as numbers, the source
+// purges the include's two definitions, and standard error names both.
+TEST_F(HardwareNamesAssemblyTest, IncludeLeavesARegistersNameGivenElsewhereToTheSymbolFile) {
+  const std::filesystem::path hardware_inc = TALVEX_HARDWARE_INCLUDE;
+  if (!std::filesystem::is_regular_file(hardware_inc)) {
+    if (rgbds_required()) GTEST_FAIL() << "no hardware include at " << hardware_inc;
+    GTEST_SKIP() << "no hardware include at " << hardware_inc;
+  }
+  const std::string symbols = folder_.write("game.sym", "00:C000 rLY\n00:0153 rNR10\n");
+  assembler_options_ = {"-I", hardware_inc.parent_path().string() + "/"};
+  const ModernAssembly assembly = assemble_modern(
+      register_listing(), {"--hardware-names", "include", "--symbols", symbols});
+  const std::string& source = assembly.conversion.source;
+  EXPECT_TRUE(source.starts_with("INCLUDE \"hardware.inc\"\r\nPURGE rNR10, rLY\r\n")) << source;
+  for (const std::string line : {" ldh  a,[$FF44]", "rNR10:", "rLY:", " ldh  [rLCDC],a"}) {
+    EXPECT_NE(source.find("\n" + line + "\r\n"), std::string::npos) << line << "\n" << source;
+  }
+  for (const std::string name : {"rLY", "rNR10"}) {
+    EXPECT_NE(assembly.conversion.messages.find("The symbol file gives " + name + " to another"),
+              std::string::npos)
+        << assembly.conversion.messages;
+  }
+  EXPECT_NE(assembly.linked.symbols.find("00:c000 rLY\n"), std::string::npos)
+      << assembly.linked.symbols;
+  EXPECT_NE(assembly.linked.symbols.find("00:0153 rNR10\n"), std::string::npos)
+      << assembly.linked.symbols;
 }
 
 }  // namespace

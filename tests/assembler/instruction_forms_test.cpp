@@ -203,7 +203,7 @@ TEST_F(InstructionFormsTest, NamesFromASymbolFileKeepTheBytes) {
   const std::string& source = assembly.conversion.source;
   for (const char* named :
        {"ldh  a,[hCounter]", "ld   a,[wScore]", "ld   [wScore.hi],a", "ld   [wStack],sp",
-        "call Init", "jr   nz,Main", "jp   FarFunc", "Main.wait:", "call hDMA"}) {
+        "call Init", "jr   nz,Main", "jp   FarFunc", "jp   FarFunc\r\n.wait:\r\n jr   .wait\r\n", "call hDMA"}) {
     EXPECT_NE(source.find(named), std::string::npos) << named << " in:\n" << source;
   }
 }

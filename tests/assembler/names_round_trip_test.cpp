@@ -20,18 +20,6 @@
 namespace talvex::testing {
 namespace {
 
-// The names of a symbol file as "BANK:ADDRESS NAME", with its bank and address as
-// rgblink writes them; comments and exported constants left out.
-std::set<std::string> named_places(const std::string& symbols) {
-  std::set<std::string> places;
-  std::istringstream lines(symbols);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || line[0] == ';' || line.find(':') == std::string::npos) continue;
-    places.insert(line);
-  }
-  return places;
-}
-
 // The addresses inside the listing's instruction lines: those after each line's first
 // byte. The listing's lines are in the debugger's columns, the address at 6-9 and the
 // bytes at 11-12, 14-15 and 17-18.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -71,8 +72,8 @@ TEST_F(SymbolFilesTest, RgblinksOwnSymbolFileNamesTheSourceAndTheRomBuildsAgain)
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_NE(conversion.messages.find("Left out 2 names"), std::string::npos)
       << conversion.messages;
-  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", "Start.loop:\r\n",
-                            "jr   Start.loop", "Far:\r\n", "BANK[416]"}) {
+  for (const char* named : {"Start:\r\n", "ld   a,[wCount]", "call Far", ".loop:\r\n",
+                            "jr   .loop", "Far:\r\n", "BANK[416]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   for (const char* left_out : {"Const", "Mid", "Big", "Caf", "Smile"}) {
@@ -102,7 +103,7 @@ TEST_F(SymbolFilesTest, AProgramWithoutBanksKeepsItsNamesWithBankZero) {
       folder_, listing,
       {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "0"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
-  for (const char* named : {"Upper:\r\n", "call Upper", "Upper.next:\r\n", "ROM0[$4000]"}) {
+  for (const char* named : {"Upper:\r\n", "call Upper", "Upper:\r\n ld   a,$01\r\n.next:\r\n", "ROM0[$4000]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
   }
   EXPECT_EQ(conversion.source.find("ROMX"), std::string::npos);
@@ -136,6 +137,101 @@ TEST_F(SymbolFilesTest, AListOfBanksNamesEachCopyFromItsBank) {
                            original.rom.begin() + (bank + 1) * 0x4000,
                            rebuilt.rom.begin() + bank * 0x4000))
         << bank;
+  }
+}
+
+// A name of the shape of a made label, "L4000", given to the second copy of $4000: the
+// first copy's label of that address is made so, and a target. The name is left out, so
+// that the source defines each label once and builds.
+TEST_F(SymbolFilesTest, ANameShapedLikeTheFirstCopysMadeLabelIsLeftOutForALaterCopy) {
+  const std::string program =
+      "SECTION \"one\", ROMX[$4000], BANK[1]\n jr @\n"
+      "SECTION \"two\", ROMX[$4000], BANK[2]\nL4000:: jr L4000\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  ASSERT_NE(original.symbols.find("02:4000 L4000\n"), std::string::npos) << original.symbols;
+  const std::string listing = listed_rom_bank(original.rom, 1) + listed_rom_bank(original.rom, 2);
+  const Conversion conversion =
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "1,2"});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_NE(conversion.messages.find("Left out 1 name"), std::string::npos) << conversion.messages;
+  for (const char* made : {"L4000:\r\n jr   L4000\r\n", "L4000_1:\r\n jr   L4000_1\r\n"}) {
+    EXPECT_NE(conversion.source.find(made), std::string::npos) << made;
+  }
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  ASSERT_GE(rebuilt.rom.size(), 3U * 0x4000);
+  EXPECT_TRUE(std::equal(original.rom.begin() + 0x4000, original.rom.begin() + 3 * 0x4000,
+                         rebuilt.rom.begin() + 0x4000));
+}
+
+// Addresses that a program names beyond its branches: 16-bit immediates, rst vectors,
+// and addresses inside its variables. The source names them so, builds the same ROM, and
+// every name comes back from the linker at its bank and address.
+TEST_F(SymbolFilesTest, ImmediatesVectorsAndOffsetsInsideVariablesAreNamed) {
+  const std::string program =
+      "SECTION \"vector\", ROM0[$0038]\nCrash::\n rst Crash\n"
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld hl,wTable\n ld a,[wTable+1]\n ld [wTable+$0F],a\n ld de,wNext\n"
+      " ld bc,Message\n rst Crash\n ld hl,$4123\n call Far\n jr Start\n"
+      "Message::\n db 1, 2\n"
+      "SECTION \"far\", ROMX[$4000], BANK[1]\n"
+      "Far::\n ld hl,FarTable\n ret\nFarTable::\n db 3\n"
+      "SECTION \"wram\", WRAM0[$C000]\nwTable:: ds 16\nwNext:: ds 1\n";
+  const LinkedRom original = build("original", program);
+  ASSERT_TRUE(original.ok) << original.messages;
+  const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
+  const Conversion conversion =
+      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  for (const char* named :
+       {"Crash:\r\n rst  Crash\r\n", " ld   hl,wTable\r\n ld   a,[wTable+$01]\r\n",
+        " ld   [wTable+$0F],a\r\n ld   de,wNext\r\n ld   bc,Message\r\n rst  Crash\r\n",
+        // From ROM0 the bank of $4123 is not known.
+        " ld   hl,$4123\r\n", "Far:\r\n ld   hl,FarTable\r\n"}) {
+    EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
+  }
+  const LinkedRom rebuilt = build("rebuilt", conversion.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(rebuilt.rom == original.rom);
+  for (const char* place : {"00:0038 Crash", "00:0150 Start", "00:c000 wTable", "00:c010 wNext",
+                            "01:4000 Far", "01:4004 FarTable"}) {
+    ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+    EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
+  }
+}
+
+// A program linked with "rgblink -w" has WRAM0 up to $DFFF, and its symbol file names
+// $D000-$DFFF at bank 0: the source declares them in WRAM0, says on its first line that
+// it links with "-w", and every name comes back at bank 0.
+TEST_F(SymbolFilesTest, RamNamedAtBankZeroOfD000IsWram0AndLinksWithDashW) {
+  const std::string program =
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld a,[wLow]\n ld [wHigh],a\n ld hl,wHighTable+2\n jr Start\n"
+      "SECTION \"wram\", WRAM0[$C000]\nwLow:: ds $1000\nwHigh:: ds $10\nwHighTable:: ds 4\n";
+  const LinkedRom original = build("original", program, {"-w"});
+  ASSERT_TRUE(original.ok) << original.messages;
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
+    ASSERT_NE(original.symbols.find(std::string(place) + '\n'), std::string::npos)
+        << place << original.symbols;
+  }
+  const Conversion conversion =
+      convert_listing(folder_, listed_rom_bank(original.rom, 0),
+                      {"--dialect", "modern", "--symbols", original.symbol_file});
+  ASSERT_TRUE(conversion.ok) << conversion.messages;
+  EXPECT_TRUE(conversion.source.starts_with("; Link with rgblink -w (or -d)")) << conversion.source;
+  for (const char* written : {"SECTION \"wram0_D000\", WRAM0[$D000]\r\nwHigh:\r\n",
+                              " ld   hl,wHighTable+$02\r\n"}) {
+    EXPECT_NE(conversion.source.find(written), std::string::npos) << written;
+  }
+  // Without "-w" it cannot link: WRAM0 ends at $CFFF.
+  EXPECT_FALSE(build("plain", conversion.source).ok);
+  const LinkedRom rebuilt = build("rebuilt", conversion.source, {"-w"});
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(std::equal(original.rom.begin(), original.rom.begin() + 0x4000, rebuilt.rom.begin()));
+  for (const char* place : {"00:c000 wLow", "00:d000 wHigh", "00:d010 wHighTable"}) {
+    EXPECT_NE(rebuilt.symbols.find(std::string(place) + '\n'), std::string::npos) << place;
   }
 }
 
@@ -213,7 +309,8 @@ TEST_F(SymbolFilesTest, RamNamesStandInRamSectionsAndComeBackFromTheLinker) {
   ASSERT_EQ(loaded->type, "ROMX");
   const std::size_t at = std::size_t{loaded->bank} * 0x4000 + (loaded->start - 0x4000U);
   ASSERT_LE(at + 5, rebuilt.rom.size());
-  EXPECT_TRUE(std::equal(dma_bytes.begin(), dma_bytes.end(), rebuilt.rom.begin() + at));
+  EXPECT_TRUE(std::equal(dma_bytes.begin(), dma_bytes.end(),
+                         rebuilt.rom.begin() + static_cast<std::ptrdiff_t>(at)));
   for (const std::string& name : ram_names) {
     EXPECT_NE(rebuilt.symbols.find(name + '\n'), std::string::npos) << name;
   }

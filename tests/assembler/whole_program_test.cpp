@@ -233,5 +233,16 @@ TEST_F(WholeProgramTest, EveryNameComesBackAtItsBankAndAddress) {
       << "names missing from the rebuilt symbol file, of " << compared << ":" << missing.str();
 }
 
+
+// The source's DEF lines define exactly the names that its operands use: a DEF line for
+// a label that no operand names (a target reached only by bytes written as "db", or by
+// a later copy's branch that names its own copy's label) is a line too many.
+TEST_F(WholeProgramTest, EveryDefLineDefinesANameThatAnOperandUses) {
+  ASSERT_NE(conversion_.source.find("\nDEF "), std::string::npos);
+  const std::vector<std::string> unused = unused_definitions(conversion_.source);
+  EXPECT_TRUE(unused.empty()) << unused.size() << " DEF lines name nothing, the first "
+                              << unused.front();
+}
+
 }  // namespace
 }  // namespace talvex::testing

@@ -99,7 +99,7 @@ TEST_F(TalvexConvertFilesTest, ConvertsEveryExampleByteForByteInBothFormsEveryWa
 struct UnwritableOutput {
   std::string name;
   std::string output;  // within the folder
-  std::string message;
+  std::string message;  // %s: the output's name
   bool read_only;
 };
 
@@ -136,14 +136,20 @@ TEST_P(UnwritableOutputTest, KeepsItsBytesAndNoOtherFileStays) {
                                        folder_.file(c.output)});
     const ProgramResult result = run_program(arguments);
     EXPECT_EQ(result.exit_status, 1) << dialect;
-    EXPECT_EQ(message_of(result), c.message) << dialect;
+    std::string message = c.message;
+    if (const std::size_t mark = message.find("%s"); mark != std::string::npos) {
+      message.replace(mark, 2, folder_.file(c.output));
+    }
+    EXPECT_EQ(message_of(result), message) << dialect;
     EXPECT_EQ(folder_.contents(), before) << dialect;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutputTest,
                          ::testing::Values(UnwritableOutput{"a folder", "folder",
-                                                            "File access denied.", false},
+                                                            "%s is a folder; name a file in it to "
+                                                            "write the source to.",
+                                                            false},
                                            UnwritableOutput{"a missing folder", "none/out.asm",
                                                             "Invalid filename.", false},
                                            UnwritableOutput{"a read-only file", "read-only.asm",

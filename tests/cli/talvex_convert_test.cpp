@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/reference_conversion.h"
 #include "support/run_program.h"
 #include "support/sample_listings.h"
@@ -66,13 +68,13 @@ TEST_F(TalvexConvertTest, WritesTheSourceToStandardOutputOrAFile) {
 TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string symbols = folder_.write(
-      "game.sym", "; names\r\n00:0153 Loop\n01:4000 Far1\n02:4000 Far2\n00:0150 9bad\n");
+      "game.sym", "; names\r\n00:0153 Loop\n01:4000 Far1\n02:4000 Far2\n00:0150 9bad\nreserved\n");
   struct Case {
     std::vector<std::string> arguments;
     std::string standard_output;
   };
   const std::string head = "SECTION \"code_0150\", ROM0[$0150]\r\n jp   Loop\r\nLoop:\r\n";
-  const std::string tail = " xor  a,a\r\n jr   nz,Loop\r\n";
+  const std::string tail = " xor  a\r\n jr   nz,Loop\r\n";
   for (const Case& c :
        {Case{{kConvert, listing, "--dialect", "modern", "--symbols", symbols},
              head + tail + " call Far1\r\n reti\r\nDEF Far1 EQU $4000\r\n"},
@@ -81,8 +83,14 @@ TEST_F(TalvexConvertTest, NamesFromASymbolFileOfTheBankGiven) {
     const ProgramResult result = run_program(c.arguments);
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(result.standard_output, c.standard_output) << c.arguments.back();
-    // The name that RGBDS cannot take is left out, and counted.
-    EXPECT_NE(result.standard_error.find("1 name"), std::string::npos) << result.standard_error;
+    // The name that RGBDS cannot take is left out, and counted; the line of one field
+    // ignored, and counted; each with its first line.
+    EXPECT_EQ(result.standard_error,
+              "Ignored 1 line of a single field in symbol file " + symbols +
+                  " (kept for extensions of the format); the first is line 6.\n"
+                  "Left out 1 name of the symbol file that RGBDS cannot take as a label, that "
+                  "names another address already or that the source makes for another "
+                  "address; the first is on line 5.\n");
   }
 }
 
@@ -125,33 +133,57 @@ TEST_F(TalvexConvertTest, ReadsTheSymbolFileFromStandardInputAPipeOrADescriptor)
   EXPECT_NE(both.standard_error.find("standard input"), std::string::npos) << both.standard_error;
 }
 
-// Nothing dropped without a word: a line that looks like a listed instruction off its
-// columns is kept as a comment, counted on standard error, and the source still written.
-TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsInTheModernForm) {
+// Nothing dropped or misread without a word: a line that looks like a listed instruction
+// off its columns is counted on standard error, in both forms (the modern form keeps it
+// as a comment, the classic form reads it by the columns), and a listing whose such lines
+// are mostly a column or two off is said to be shifted; the source is still written.
+TEST_F(TalvexConvertTest, ReportsLinesOffTheirColumnsAndAShiftedListing) {
   struct Case {
     const char* what;
     std::string listing;
-    std::string report;  // on standard error; "" for none
+    std::string classic_report;  // on standard error; "" for none
+    std::string modern_report;
   };
   const std::string good = "     0150 00           nop\r\n";
-  for (const Case& c :
-       {Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
-             "Kept 1 line that looks like listed instructions off their columns as comments, so "
-             "their bytes are not in the source; the first is line 2.\n"},
-        Case{"a shift by one column", good + good + "      0152 00           nop\r\n" + good,
-             "; the first is line 3.\n"},
-        Case{"a missing blank", good + "    0151 00           nop\r\n    0152 00\r\n",
-             "Kept 2 lines"},
-        Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n", ""}}) {
-    const ProgramResult result =
-        run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", "modern"});
-    EXPECT_EQ(result.exit_status, 0) << c.what;
-    EXPECT_NE(result.standard_output.find(" nop\r\n"), std::string::npos) << c.what;
-    if (c.report.empty()) {
-      EXPECT_EQ(result.standard_error, "") << c.what;
-    } else {
-      EXPECT_NE(result.standard_error.find(c.report), std::string::npos)
-          << c.what << ": " << result.standard_error;
+  const std::string shifted_by_one = "      0151 00           nop\r\n";
+  std::string whole_listing_shifted;
+  for (std::size_t line = 0; line < 5; ++line) whole_listing_shifted += "  " + good;
+  const std::string shifted = " stand one or two columns off the listing's columns";
+  for (const Case& c : {
+           Case{"a tab for blanks", good + "\t0151 00           nop\r\n",
+                "1 line looks like listed instructions off their columns and was converted by "
+                "the columns, so its source is not that instruction; the first is line 2.\n",
+                "Kept 1 line that looks like listed instructions off their columns as comments, "
+                "so their bytes are not in the source; the first is line 2.\n"},
+           Case{"one line of four shifted by a column", good + good + shifted_by_one + good,
+                "; the first is line 3.\n", "; the first is line 3.\n"},
+           Case{"two lines of three a blank short",
+                good + "    0151 00           nop\r\n    0152 00\r\n",
+                "2 lines" + shifted + ", most of those that look like listed instructions: was "
+                "the listing shifted when it was copied? The first is line 2; the lines were "
+                "converted as their columns say.\n",
+                "2 lines" + shifted},
+           Case{"the whole listing two columns to the right", whole_listing_shifted,
+                "5 lines" + shifted, "5 lines" + shifted},
+           Case{"only lines in their columns and other text", good + "; 0150 is the start\r\n",
+                "", ""}}) {
+    for (const char* dialect : {"classic", "modern"}) {
+      const ProgramResult result =
+          run_program({kConvert, folder_.write("in.lst", c.listing), "--dialect", dialect});
+      const std::string& report =
+          std::string(dialect) == "classic" ? c.classic_report : c.modern_report;
+      EXPECT_EQ(result.exit_status, 0) << c.what;
+      EXPECT_NE(result.standard_output, "") << c.what;
+      if (report.empty()) {
+        EXPECT_EQ(result.standard_error, "") << c.what << ", " << dialect;
+      } else {
+        EXPECT_NE(result.standard_error.find(report), std::string::npos)
+            << c.what << ", " << dialect << ": " << result.standard_error;
+      }
+      // The shifted listing's warning comes only where most such lines are shifted.
+      EXPECT_EQ(result.standard_error.find(shifted) != std::string::npos,
+                report.find(shifted) != std::string::npos)
+          << c.what << ", " << dialect << ": " << result.standard_error;
     }
   }
 }
@@ -173,6 +205,93 @@ TEST_F(TalvexConvertTest, RefusesUtf16AndSkipsAUtf8ByteOrderMark) {
   const ProgramResult classic = run_program({kConvert, folder_.write("bom.lst", bom_listing)});
   EXPECT_EQ(classic.exit_status, 0);
   EXPECT_EQ(classic.standard_output, kSource);
+}
+
+// A listing in UTF-16 or UTF-32 is named by its encoding and refused before the output
+// is made: over a file that can only be written in place, too, which keeps its bytes.
+TEST_F(TalvexConvertTest, RefusesWideTextByNameBeforeTheOutputIsMade) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string listing;
+    const char* encoding;
+  };
+  const std::string inner = folder_.file("inner");
+  std::filesystem::create_directory(inner);
+  const std::string target = folder_.write("inner/out.asm", "earlier source\r\n");
+  std::vector<std::string> command = {kConvert};
+  if (::geteuid() == 0) {
+    // As nobody, who may write the file but not make one beside it.
+    const std::string convert = folder_.file("talvex-convert");
+    std::filesystem::copy_file(kConvert, convert);
+    ASSERT_TRUE(testing::give_to_nobody(folder_.path().string()));
+    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", convert};
+  }
+  ASSERT_EQ(::chmod(inner.c_str(), 0555), 0);
+  for (const Case& c : {Case{"\xFF\xFE \x00 \x00 \x00" "0\x00" "1\x00"s, "UTF-16"},
+                        Case{"\xFE\xFF\x00 \x00 \x00" "0"s, "UTF-16"},
+                        Case{"\xFF\xFE\x00\x00 \x00\x00\x00" "0\x00\x00\x00"s, "UTF-32"},
+                        Case{"\x00\x00\xFE\xFF\x00\x00\x00 "s, "UTF-32"}}) {
+    const std::string listing = folder_.write("in.lst", c.listing);
+    for (const std::string& in : {listing, std::string("-")}) {
+      std::vector<std::string> arguments = command;
+      arguments.insert(arguments.end(), {in, "--dialect", "modern", "-o", target});
+      const ProgramResult result = run_program(arguments, in == "-" ? c.listing : "");
+      EXPECT_EQ(result.exit_status, 1) << c.encoding << " " << in;
+      EXPECT_EQ(result.standard_error, "The listing is "s + c.encoding +
+                                           " text; save it as UTF-8 or ANSI text (in "
+                                           "PowerShell: Out-File -Encoding ascii) and convert "
+                                           "that.\n")
+          << in;
+      EXPECT_EQ(read_file(target), "earlier source\r\n") << c.encoding << " " << in;
+    }
+  }
+  // --in-place refuse: not written, and the message says why.
+  std::vector<std::string> arguments = command;
+  arguments.insert(arguments.end(),
+                   {folder_.write("in.lst", kListing), "-o", target, "--in-place", "refuse"});
+  const ProgramResult refused = run_program(arguments);
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.standard_error,
+            target +
+                " is not written: its folder takes no new file, so it could only be written in "
+                "place, where a failure midway would damage it; --in-place safe writes it "
+                "there once the source is complete.\n");
+  EXPECT_EQ(read_file(target), "earlier source\r\n");
+  arguments.back() = "safe";
+  const ProgramResult written = run_program(arguments);
+  EXPECT_EQ(written.exit_status, 0) << written.standard_error;
+  EXPECT_EQ(read_file(target), kSource);
+  ::chmod(inner.c_str(), 0755);
+}
+
+// Messages about a file name it, each control character in the name shown as \xHH; the
+// errors that had only a number are said in words.
+TEST_F(TalvexConvertTest, SaysFileErrorsInWordsAndShowsNoControlCharacter) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string loop = folder_.file("loop");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string strange = folder_.file("a\x1B[2Jb\x07\xC2\x9B.lst");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standard_error;
+  };
+  for (const Case& c :
+       {Case{{kConvert, listing, "-o", loop},
+             "Cannot reach " + loop + ": its symbolic links lead round in a loop.\n"},
+        Case{{kConvert, strange},
+             "Cannot open file " + folder_.file("a\\x1B[2Jb\\x07\\xC2\\x9B.lst") + ".\n"},
+        // Closed standard streams: the listing opened meanwhile does not take their place.
+        Case{{"/bin/sh", "-c", "exec \"$0\" - <&-", kConvert},
+             "Cannot read standard input: it is closed.\n"},
+        Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" --dialect modern --symbols - <&-", kConvert,
+              listing},
+             "Cannot read standard input: it is closed.\n"},
+        Case{{"/bin/sh", "-c", "exec \"$0\" \"$1\" >&-", kConvert, listing},
+             "Cannot write standard output: it is closed.\n"}}) {
+    const ProgramResult result = run_program(c.arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error, c.standard_error);
+  }
 }
 
 // The window reads regular files only; the command line reads what a script gives it,
@@ -297,7 +416,7 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
 TEST_F(TalvexConvertTest, ClassicIsTheDefaultAndModernIsChosenByName) {
   const std::string listing = folder_.write("in.lst", kListing);
   const std::string modern =
-      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a,a\r\n"
+      "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a\r\n"
       " jr   nz,L0153\r\n call L4000\r\n reti\r\nDEF L4000 EQU $4000\r\n";
   struct Case {
     std::vector<std::string> arguments;
@@ -325,7 +444,8 @@ TEST_F(TalvexConvertTest, ReportsErrorsOnStandardErrorWithStatusOne) {
            Case{{kConvert, folder_.path().string()},
                 "Cannot open file " + folder_.path().string() + ".\n"},
            Case{{kConvert, listing, "-o", "/dev/full"}, "Disk full.\n"},
-           Case{{kConvert, listing, "-o", folder_.path().string()}, "File access denied.\n"},
+           Case{{kConvert, listing, "-o", folder_.path().string()},
+                folder_.path().string() + " is a folder; name a file in it to write the source to.\n"},
            Case{{kConvert, listing, "-o", folder_.file("none/out.asm")}, "Invalid filename.\n"},
        }) {
     const ProgramResult result = run_program(c.arguments);
@@ -372,9 +492,23 @@ TEST_F(TalvexConvertTest, AnswersUsageHelpAndVersion) {
   }
 }
 
+// Whether the process `child` holds a file open in `folder`: its output, named or not
+// yet named (which /proc shows as "FOLDER/#INODE (deleted)").
+bool holds_a_file_in(pid_t child, const std::string& folder) {
+  const std::filesystem::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind(folder + "/", 0) == 0 && target != folder + "/in.lst") return true;
+  }
+  return false;
+}
+
 // A signal while the output is being made: the listing comes from a pipe that the test
 // feeds, so the program is held with its temporary file open for as long as the test
-// wants, and the signal comes then, without a race.
+// wants, and the signal comes then, without a race. Every signal that ends a program
+// by default leaves nothing; KILL, which no program can catch, leaves nothing either,
+// as the file has no name until it is complete.
 class SignalDuringOutputTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringOutputTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
@@ -396,28 +530,124 @@ TEST_P(SignalDuringOutputTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
   ASSERT_GE(feed, 0);
   ASSERT_EQ(::write(feed, kListing.data(), kListing.size()), static_cast<ssize_t>(kListing.size()));
   // The program makes its temporary file beside the target before it reads the listing.
-  std::string temporary;
-  while (temporary.empty() && ::waitpid(child, nullptr, WNOHANG) == 0) {
-    for (const auto& [name, bytes] : folder.contents()) {
-      if (name.rfind(".out.asm.talvex-", 0) == 0) temporary = name;
-    }
-    if (temporary.empty()) ::usleep(1000);
+  bool holding = false;
+  while (!holding && ::waitpid(child, nullptr, WNOHANG) == 0) {
+    holding = holds_a_file_in(child, folder.path().string());
+    if (!holding) ::usleep(1000);
   }
-  ASSERT_FALSE(temporary.empty()) << "the program ended before it made its output";
+  ASSERT_TRUE(holding) << "the program ended before it made its output";
   ASSERT_EQ(::kill(child, signal), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ::close(feed);
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), signal);
-  EXPECT_EQ(folder.contents(), before) << temporary << " removed, and the target kept its bytes";
+  EXPECT_EQ(folder.contents(), before) << "no temporary file, and the target kept its bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Convert, SignalDuringOutputTest,
-                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGPIPE, SIGXCPU, SIGKILL),
                          [](const ::testing::TestParamInfo<int>& row) {
                            return std::string(::sigabbrev_np(row.param));
                          });
+
+// Standard output is the listing itself: written to, the listing would be read on with
+// its own source appended, without end. Refused before a byte is written.
+TEST_F(TalvexConvertTest, RefusesAStandardOutputThatIsTheListingItself) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  for (const bool from_standard_input : {false, true}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(60);
+      const int appended = ::open(listing.c_str(), O_WRONLY | O_APPEND);
+      const int in = ::open(listing.c_str(), O_RDONLY);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      if (appended < 0 || in < 0 || quiet < 0 || ::dup2(appended, 1) < 0 || ::dup2(in, 0) < 0 ||
+          ::dup2(quiet, 2) < 0) {
+        ::_exit(127);
+      }
+      const char* name = from_standard_input ? "-" : listing.c_str();
+      ::execl(kConvert.c_str(), kConvert.c_str(), name, nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(read_file(listing), kListing) << from_standard_input;
+  }
+  // The message, with standard output to the listing through a shell.
+  const ProgramResult result =
+      run_program({"/bin/sh", "-c", "\"$0\" \"$1\" >> \"$1\"", kConvert, listing});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            "Standard output is the listing itself (" + listing +
+                "), which would read its own source without end; write the source "
+                "elsewhere, or replace the listing with -o.\n");
+  EXPECT_EQ(read_file(listing), kListing);
+}
+
+// A reader that goes away (talvex-convert x.lst | head -1) ends the program quietly, as
+// a broken pipe ends any: by SIGPIPE, or, where that is ignored, with status 141.
+TEST_F(TalvexConvertTest, AReaderThatGoesAwayEndsItQuietlyAsABrokenPipe) {
+  std::string big;
+  while (big.size() < (std::size_t{1} << 20)) big += kListing;
+  const std::string listing = folder_.write("in.lst", big);
+  const std::string errors = folder_.file("errors");
+  for (const bool pipe_ignored : {false, true}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // the reader is gone before the first write
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (error_file < 0 || ::dup2(ends[1], 1) < 0 || ::dup2(error_file, 2) < 0) ::_exit(127);
+      std::signal(SIGPIPE, pipe_ignored ? SIG_IGN : SIG_DFL);
+      ::execl(kConvert.c_str(), kConvert.c_str(), listing.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (pipe_ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 141) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
+    }
+    EXPECT_EQ(read_file(errors), "") << pipe_ignored;
+  }
+}
+
+// The classic form takes no names: the modern form's options are said to be of no use,
+// and the symbol file is not even opened.
+TEST_F(TalvexConvertTest, TheClassicFormSaysTheModernFormsOptionsApplyToItOnly) {
+  const std::string listing = folder_.write("in.lst", kListing);
+  const std::string missing = folder_.file("missing.sym");
+  struct Case {
+    std::vector<std::string> options;
+    std::string standard_error;
+  };
+  for (const Case& c :
+       {Case{{"--symbols", missing},
+             "--symbols applies to the modern form only (--dialect modern); the classic form "
+             "leaves it alone.\n"},
+        Case{{"--bank", "3", "--hardware-names", "none", "--symbols", missing},
+             "--symbols, --bank, --hardware-names apply to the modern form only (--dialect "
+             "modern); the classic form leaves them alone.\n"},
+        Case{{"--dialect", "classic", "--bank", "0"},
+             "--bank applies to the modern form only (--dialect modern); the classic form "
+             "leaves it alone.\n"},
+        Case{{}, ""}}) {
+    std::vector<std::string> arguments = {kConvert, listing};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramResult result = run_program(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, kSource);
+    EXPECT_EQ(result.standard_error, c.standard_error);
+  }
+}
 
 }  // namespace
 }  // namespace talvex

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -103,7 +104,7 @@ TEST_P(NameFormTest, ReadsAndWritesEveryFileAndNamesAMissingOneAsGiven) {
   EXPECT_EQ(written, expected);
   for (const std::vector<std::string>& missing :
        {std::vector<std::string>{kConvert, named("none.lst")},
-        {kConvert, named("sample.lst"), "--symbols", named("none.sym")}}) {
+        {kConvert, named("sample.lst"), "--dialect", "modern", "--symbols", named("none.sym")}}) {
     const ProgramResult failed = run_program(missing);
     EXPECT_EQ(failed.exit_status, 1);
     EXPECT_EQ(message_of(failed), "Cannot open file " + missing.back() + ".");
@@ -209,53 +210,104 @@ bool temporary_file_appears(const testing::TempFolder& folder, const std::string
   return false;
 }
 
+// talvex-convert writing `target` in `folder`, from a listing it reads from a pipe that
+// this keeps open, so that it is caught with its temporary file made and nothing written
+// yet; its standard output and error go nowhere.
+class ConvertWriting {
+ public:
+  ConvertWriting(const testing::TempFolder& folder, const std::string& target) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE none = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit,
+                                      OPEN_EXISTING, 0, nullptr);
+    HANDLE listing_read = nullptr;
+    ::CreatePipe(&listing_read, &listing_write_, &inherit, 0);
+    ::SetHandleInformation(listing_write_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = listing_read;
+    startup.hStdOutput = none;
+    startup.hStdError = none;
+    std::wstring line = testing::command_line({kConvert, "-", "-o", folder.file(target)});
+    started_ = ::CreateProcessW(testing::wide(kConvert).c_str(), line.data(), nullptr, nullptr,
+                                TRUE, 0, nullptr, nullptr, &startup, &process_) != 0;
+    ::CloseHandle(listing_read);
+    ::CloseHandle(none);
+    appeared_ = started_ && temporary_file_appears(folder, target);
+  }
+  ConvertWriting(const ConvertWriting&) = delete;
+  ConvertWriting& operator=(const ConvertWriting&) = delete;
+  ~ConvertWriting() {
+    if (!started_) return;
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process_.hProcess, 1);
+    }
+    ::CloseHandle(listing_write_);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+
+  // Whether its temporary file appeared.
+  [[nodiscard]] bool writing() const noexcept { return appeared_; }
+  // Whether it ended within a minute, and its exit status then.
+  [[nodiscard]] std::optional<DWORD> ended() const {
+    if (::WaitForSingleObject(process_.hProcess, 60'000) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD status = 0;
+    ::GetExitCodeProcess(process_.hProcess, &status);
+    return status;
+  }
+  [[nodiscard]] HANDLE process() const noexcept { return process_.hProcess; }
+
+ private:
+  HANDLE listing_write_ = nullptr;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+  bool appeared_ = false;
+};
+
 // Ctrl+C or Ctrl+Break while the source is written: the temporary file goes (98 MB of
-// one stayed), the file it was to replace keeps its bytes. talvex-convert reads its
-// listing from a pipe that the test keeps open, so it is caught with its temporary file
-// made and nothing written yet.
+// one stayed), the file it was to replace keeps its bytes, and the program ends as the
+// system ends a program that the event ends (Wine's own handler: status 0).
 TEST_P(ConsoleEventTest, RemovesTheTemporaryFileAndKeepsTheTarget) {
   const ConsoleEvent& c = GetParam();
   // The test and talvex-convert share a console of their own, where the event is sent.
   ::FreeConsole();
   ASSERT_TRUE(::AllocConsole());
-
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE none = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit,
-                                    OPEN_EXISTING, 0, nullptr);
-  const std::string target = folder_.write("game.asm", "old bytes");
+  folder_.write("game.asm", "old bytes");
   const auto before = folder_.contents();
-
-  HANDLE listing_read = nullptr;
-  HANDLE listing_write = nullptr;
-  ASSERT_TRUE(::CreatePipe(&listing_read, &listing_write, &inherit, 0));
-  ::SetHandleInformation(listing_write, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = listing_read;
-  startup.hStdOutput = none;
-  startup.hStdError = none;
-  std::wstring line = testing::command_line({kConvert, "-", "-o", target});
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessW(testing::wide(kConvert).c_str(), line.data(), nullptr, nullptr,
-                               TRUE, 0, nullptr, nullptr, &startup, &process));
-  ::CloseHandle(listing_read);
-  ::CloseHandle(none);
-  const bool appeared = temporary_file_appears(folder_, "game.asm");
-  // Sent to every process of the console, the test too, which lets it pass.
-  ::SetConsoleCtrlHandler(let_pass, TRUE);
-  const bool sent = ::GenerateConsoleCtrlEvent(c.event, 0) != 0;
-  const bool ended =
-      sent && ::WaitForSingleObject(process.hProcess, 60'000) == WAIT_OBJECT_0;
-  if (!ended) ::TerminateProcess(process.hProcess, 1);
-  ::CloseHandle(listing_write);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  ASSERT_TRUE(appeared) << "no temporary file beside " << target;
-  // Wine 8 sends Ctrl+C only ("should support the other events" in its console server).
-  if (!sent) GTEST_SKIP() << c.name << " cannot be sent here";
-  EXPECT_TRUE(ended) << "the event did not end talvex-convert";
+  std::optional<DWORD> status;
+  {
+    const ConvertWriting convert(folder_, "game.asm");
+    ASSERT_TRUE(convert.writing()) << "no temporary file beside game.asm";
+    // Sent to every process of the console, the test too, which lets it pass.
+    ::SetConsoleCtrlHandler(let_pass, TRUE);
+    // Wine 8 sends Ctrl+C only ("should support the other events" in its console server).
+    if (::GenerateConsoleCtrlEvent(c.event, 0) == 0) GTEST_SKIP() << c.name << " cannot be sent here";
+    status = convert.ended();
+  }
+  ASSERT_TRUE(status.has_value()) << "the event did not end talvex-convert";
+  EXPECT_EQ(*status, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
   EXPECT_EQ(folder_.contents(), before);
+}
+
+// Killed outright while the source is written (TerminateProcess; under Wine also TERM or
+// HUP to its process, as a closed terminal sends), no handler runs: the system itself
+// deletes the temporary file (20 to 26 MB of one stayed), and the target keeps its bytes.
+TEST(KilledWhileWriting, LeavesNoTemporaryFileAndKeepsTheTarget) {
+  const testing::TempFolder folder;
+  folder.write("game.asm", "old bytes");
+  const auto before = folder.contents();
+  {
+    const ConvertWriting convert(folder, "game.asm");
+    ASSERT_TRUE(convert.writing()) << "no temporary file beside game.asm";
+    ASSERT_TRUE(::TerminateProcess(convert.process(), 1));
+    ASSERT_TRUE(convert.ended().has_value());
+  }
+  // The file goes as its last handle closes, which the Wine server may do a moment later.
+  for (int i = 0; i < 100 && folder.contents() != before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(folder.contents(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventTest,

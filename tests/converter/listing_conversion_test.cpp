@@ -87,6 +87,48 @@ TEST(ListingConversion, ATargetEndHidesTheTargetsCollectedAfterIt) {
             (Lines{" jp   L0153", " jp   end", " jp   0154", "L0153:", " nop", " nop"}));
 }
 
+// A listing that a program still writes may give the second pass other lines than the
+// first: a run, a copy or a line the first pass did not see, or fewer lines. The modern
+// form, which reads the first pass's facts of each run, fails then; the classic form
+// reads none, and its lines stay as the rules make them.
+TEST(ListingConversion, TheModernFormFailsWhereTheSecondPassMeetsAnotherListing) {
+  struct ChangeCase {
+    const char* what;
+    Lines first;
+    Lines second;
+  };
+  const std::string nop_0150 = "     0150 00           nop";
+  const std::string nop_0151 = "     0151 00           nop";
+  // A trace of one address, longer on the second pass: each repeat is a run the first
+  // pass did not see.
+  const Lines trace(1000, "     4000 00           nop");
+  const std::vector<ChangeCase> cases = {
+      {"a run more", {nop_0150}, {nop_0150, nop_0150}},
+      {"many runs more", {trace.front()}, trace},
+      {"a run that starts elsewhere", {nop_0150}, {"     0160 00           nop"}},
+      {"a copy more", {nop_0150, nop_0151}, {nop_0150, nop_0150}},
+      {"a line more in the run", {nop_0150}, {nop_0150, nop_0151}},
+      {"a comment line more", {nop_0150}, {nop_0150, "; written later"}},
+      {"a run fewer", {nop_0150, "     0160 00           nop"}, {nop_0150}},
+      {"no lines", {nop_0150}, {}},
+  };
+  for (const ChangeCase& c : cases) {
+    std::size_t passes = 0;
+    const auto read_lines = [&c, &passes](auto&& visit) {
+      for (const std::string& line : passes++ == 0 ? c.first : c.second) {
+        if (!visit(line)) break;
+      }
+    };
+    LineCollector out;
+    try {
+      convert_listing(read_lines, SourceForm::kModern, out);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), std::string(kListingChangedMessage)) << c.what;
+    }
+  }
+}
+
 TEST(ListingConversion, AgreesWithThePlainImplementationOnRandomListings) {
   for (const SourceForm form : {SourceForm::kClassic, SourceForm::kModern}) {
     const bool modern = form == SourceForm::kModern;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -92,7 +93,8 @@ TEST(ListingLine, IgnoresTheColumnsItNeverReads) {
   const std::string plain = place(
       {{6, "0162"}, {11, "20"}, {24, "jr"}, {29, "nz,0158"}, {41, "; back to the loop here"}});
   std::string noisy = plain;
-  for (const std::size_t column : {1, 2, 3, 4, 5, 10, 13, 18, 23, 28, 40, 51, 60}) {
+  for (const std::size_t column :
+       std::initializer_list<std::size_t>{1, 2, 3, 4, 5, 10, 13, 18, 23, 28, 40, 51, 60}) {
     noisy[column - 1] = '#';
   }
   EXPECT_EQ(fields_of(noisy), fields_of(plain));

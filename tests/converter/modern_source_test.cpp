@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/listing_conversion.h"
+#include "converter/names/symbol_names.h"
 #include "support/line_collector.h"
 
 namespace talvex {
@@ -63,10 +64,14 @@ TEST(ModernSource, WritesEachLineFromItsBytes) {
       {"     0150 EA 00 C1     ld   (C100),a", " ld   [$C100],a"},
       {"     0150 FA 00 C1", " ld   a,[$C100]"},
       {"     0150 08 00 C0", " ld   [$C000],sp"},
-      {"     0150 FE 90        cp   90", " cp   a,$90"},
+      {"     0150 FE 90        cp   90", " cp   $90"},
       {"     0150 C6 05        add  05", " add  a,$05"},
-      {"     0150 AF           xor  a", " xor  a,a"},
-      {"     0150 96", " sub  a,[hl]"},
+      {"     0150 AF           xor  a", " xor  a"},
+      {"     0150 96", " sub  [hl]"},
+      {"     0150 9E", " sbc  a,[hl]"},
+      {"     0150 CE 01", " adc  a,$01"},
+      {"     0150 B1", " or   c"},
+      {"     0150 E6 0F", " and  $0F"},
       {"     0150 FF           rst  38h", " rst  $38"},
       {"     0150 C7", " rst  $00"},
       {"     0150 F8 05        ldhl sp,05", " ld   hl,sp+$05"},
@@ -209,10 +214,10 @@ TEST(ModernSource, PlacesEveryRunAtItsAddress) {
        {"SECTION \"code_8000\", ROM0", "LOAD \"ram_8000\", VRAM[$8000]", " nop", "ENDL",
         "SECTION \"code_A000\", ROM0", "LOAD \"ram_A000\", SRAM[$A000]", " nop", "ENDL",
         "SECTION \"code_D000\", ROM0", "LOAD \"ram_D000\", WRAMX[$D000]", " nop", "ENDL"}},
-      {"no section type holds echo RAM: its bytes stay bytes, its labels are defined",
+      {"no section type holds echo RAM: its bytes stay bytes, and name no label",
        {"     E000 18 FE        jr   E000", "     FFFF 00"},
        {"SECTION \"bytes_E000\", ROM0", " db   $18,$FE", "SECTION \"bytes_FFFF\", ROM0",
-        " db   $00", "DEF LE000 EQU $E000"}},
+        " db   $00"}},
       {"a second copy of $4000 goes to the next bank, its branches to its own labels",
        {"     4000 C3 03 40", "     4003 18 FE", "     4000 C3 03 40", "     4003 18 FE",
         "     0150 CD 03 40"},
@@ -270,8 +275,8 @@ TEST(ModernSource, NamesLabelsBranchesAndMemoryOperandsFromTheNamesGiven) {
                 },
                 {&names, 1}),
             (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " ld   a,[wCounter]",
-                   " ld   [$C200],a", "Start.loop:", " ldh  a,[rLY]", " jr   nz,Start.loop",
-                   " call Far", " ld   hl,$C100", " jp   Start", "DEF Far EQU $4000",
+                   " ld   [$C200],a", ".loop:", " ldh  a,[rLY]", " jr   nz,.loop",
+                   " call Far", " ld   hl,wCounter", " jp   Start", "DEF Far EQU $4000",
                    "DEF wCounter EQU $C100", "DEF rLY EQU $FF44"}));
 }
 
@@ -282,7 +287,7 @@ TEST(ModernSource, DefinesOnlyTheNamesThatOperandsName) {
   names.add(0x0200, "Unused");
   names.add(0xC000, "wUnused");
   names.add(0xC001, "wRead");
-  names.add(0xC002, "wOnlyAsAValue");  // "ld hl,$C002" is a value, not a memory operand
+  names.add(0xC002, "wAsAValue");  // "ld hl,$C002" names it too
   names.add(0xE000, "Echo");           // starts a line that no section places
   names.add(0xE003, "EchoCalled");
   names.add(0x4001, "Banked", 1);  // the second copy's, which bank 512 leaves unplaced
@@ -299,12 +304,76 @@ TEST(ModernSource, DefinesOnlyTheNamesThatOperandsName) {
                     "     4001 C3 01 40",
                 },
                 {&names, 511, nullptr, HardwareNames::kNone}),
-            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ld   a,[wRead]", " ld   hl,$C002",
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ld   a,[wRead]", " ld   hl,wAsAValue",
                    " call EchoCalled", " jp   L0300", "SECTION \"bytes_E000\", ROM0", " db   $00",
                    " db   $00", "SECTION \"code_4000\", ROMX[$4000], BANK[511]", " nop",
                    "SECTION \"bytes_4000_1\", ROM0", " db   $00", " db   $C3,$01,$40",
-                   "DEF L0300 EQU $0300", "DEF L4001 EQU $4001", "DEF wRead EQU $C001",
-                   "DEF EchoCalled EQU $E003"}));
+                   "DEF L0300 EQU $0300", "DEF wRead EQU $C001",
+                   "DEF wAsAValue EQU $C002", "DEF EchoCalled EQU $E003"}));
+}
+
+// 16-bit immediates and rst vectors named as memory operands are, a ROMX address from
+// its own bank alone; an address inside a declared variable as its name and the offset.
+TEST(ModernSource, NamesImmediatesVectorsAndAddressesInsideVariables) {
+  const SymbolNames symbols = read_symbol_names(
+      "00:0038 Crash\n00:0200 Data\n00:C000 wTable\n00:C010 wNext\n00:FFA0 hLast\n"
+      "01:4100 FarOne\n02:4100 FarTwo\n",
+      *RomBanks::from_text("1,2"), "game.sym");
+  EXPECT_EQ(
+      convert(
+          {
+              "     0150 FF",        // rst $38: named
+              "     0151 EF",        // rst $28: no name
+              "     0152 21 00 C0",  // a variable's address
+              "     0155 01 03 C0",  // inside it
+              "     0158 FA 0F C0",  // its last byte
+              "     015B EA 10 C0",  // the next variable
+              "     015E 11 00 41",  // ROMX from ROM0: which bank is not known
+              "     0161 31 00 02",  // ROM0
+              "     0164 3E 00",     // 8 bits: a number
+              "     0166 F0 FF",     // past the last HRAM variable's end ($FFFF)
+              "     0168 FA 00 E0",  // past WRAM's end
+              "     4000 21 00 41",  // bank 1: its own name
+              "     4100 00",
+              "     4000 21 00 41",  // bank 2: its own name
+              "     4100 00",
+              "     4000 21 FF 40",  // bank 3, past the names: a number
+          },
+          {&symbols.names, *RomBanks::from_text("1,2"), &symbols.ram_names, HardwareNames::kNone}),
+      (Lines{"SECTION \"code_0150\", ROM0[$0150]",
+             " rst  Crash",
+             " rst  $28",
+             " ld   hl,wTable",
+             " ld   bc,wTable+$03",
+             " ld   a,[wTable+$0F]",
+             " ld   [wNext],a",
+             " ld   de,$4100",
+             " ld   sp,Data",
+             " ld   a,$00",
+             " ldh  a,[$FFFF]",
+             " ld   a,[$E000]",
+             "SECTION \"code_4000\", ROMX[$4000], BANK[1]",
+             " ld   hl,FarOne",
+             "SECTION \"code_4100\", ROMX[$4100], BANK[1]",
+             "FarOne:",
+             " nop",
+             "SECTION \"code_4000_1\", ROMX[$4000], BANK[2]",
+             " ld   hl,FarTwo",
+             "SECTION \"code_4100_1\", ROMX[$4100], BANK[2]",
+             "FarTwo:",
+             " nop",
+             "SECTION \"code_4000_2\", ROMX[$4000], BANK[3]",
+             " ld   hl,$40FF",
+             "SECTION \"wram0_C000\", WRAM0[$C000]",
+             "wTable:",
+             " ds   $10",
+             "wNext:",
+             " ds   $0FF0",
+             "SECTION \"hram_FFA0\", HRAM[$FFA0]",
+             "hLast:",
+             " ds   $5F",
+             "DEF Crash EQU $0038",
+             "DEF Data EQU $0200"}));
 }
 
 TEST(ModernSource, ANameOfTheMadeShapeNamesOnlyItsOwnAddress) {
@@ -326,7 +395,35 @@ TEST(ModernSource, ADottedNameThatNoLineDefinesLeavesItsTargetToAnLLabel) {
   EXPECT_EQ(
       convert({"     0150 C3 00 03", "     E000 18 FE"}, {&names, 1}),
       (Lines{"SECTION \"code_0150\", ROM0[$0150]", " jp   L0300", "SECTION \"bytes_E000\", ROM0",
-             " db   $18,$FE", "DEF L0300 EQU $0300", "DEF LE000 EQU $E000"}));
+             " db   $18,$FE", "DEF L0300 EQU $0300"}));
+}
+
+// A local label stands as ".local" where the assembler takes it for its parent's: after
+// its parent's label line, with no other label line without a dot (a made one too) nor
+// a section between; so do the operands that name it there. Anywhere else it is whole.
+TEST(ModernSource, WritesALocalLabelAsLocalInsideItsParentsScope) {
+  AddressNames names;
+  names.add(0x0150, "Start");
+  names.add(0x0152, "Start.loop");
+  names.add(0x0156, "Start.later");
+  names.add(0x0158, "Other");
+  names.add(0x015A, "Start.far");
+  names.add(0x0200, "Start.away");
+  EXPECT_EQ(convert(
+                {
+                    "     0150 18 00",  // forward, in the scope: .loop
+                    "     0152 20 FE",  // .loop
+                    "     0154 18 FE",  // a target: its made label ends Start's scope
+                    "     0156 18 FA",  // Start.later, whole; its branch to Start.loop too
+                    "     0158 18 F8",  // Other's scope: Start.loop whole
+                    "     015A 00",     // Start.far, whole in Other's scope
+                    "     0200 18 FE",  // a section of its own: no label in scope
+                },
+                {&names, 1, nullptr, HardwareNames::kNone}),
+            (Lines{"SECTION \"code_0150\", ROM0[$0150]", "Start:", " jr   .loop", ".loop:",
+                   " jr   nz,.loop", "L0154:", " jr   L0154", "Start.later:", " jr   Start.loop",
+                   "Other:", " jr   Start.loop", "Start.far:", " nop",
+                   "SECTION \"code_0200\", ROM0[$0200]", "Start.away:", " jr   Start.away"}));
 }
 
 struct NamedPlace {
@@ -350,13 +447,11 @@ TEST(ModernSource, SplitsLinesAtNames) {
       {"a name at the second byte; the comment stays with the first piece",
        {{0x0151, "Header"}},
        {"     0150 C3 34 12        jp   1234     ; entry"},
-       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3    ; entry", "Header:", " db   $34,$12",
-        "DEF L1234 EQU $1234"}},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3    ; entry", "Header:", " db   $34,$12"}},
       {"a name at the third byte",
        {{0x0152, "Header"}},
        {"     0150 C3 34 12"},
-       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3,$34", "Header:", " db   $12",
-        "DEF L1234 EQU $1234"}},
+       {"SECTION \"code_0150\", ROM0[$0150]", " db   $C3,$34", "Header:", " db   $12"}},
       {"two names inside one instruction, and one where it starts",
        {{0x0150, "Start"}, {0x0151, "One"}, {0x0152, "Two"}},
        {"     0150 21 34 12"},
@@ -380,7 +475,7 @@ TEST(ModernSource, SplitsLinesAtNames) {
        {{0x0150, "Start"}, {0x0153, "Start.inner"}},
        {"     0150 00", "     0151 C3 00 C0", "     0154 18 FD"},
        {"SECTION \"code_0150\", ROM0[$0150]", "Start:", " nop", " db   $C3,$00",
-        "Start.inner:", " db   $C0", " jr   Start.inner", "DEF LC000 EQU $C000"}},
+        ".inner:", " db   $C0", " jr   .inner"}},
       {"in code listed in RAM, inside its LOAD block",
        {{0xFF81, "hDmaStart"}},
        {"     FF80 3E C0"},

@@ -66,11 +66,12 @@ TEST(RamSections, DeclareEachNameInTheSectionOfItsBankSizedToTheNext) {
                         " ds   $00",
                         "wFirst:",
                         " ds   $01",
-                        "wFirst.local:",
+                        ".local:",
                         " ds   $0FFC",
                         "wLast:",
                         " ds   $01",
-                        // Bank 0 of $D000-$DFFF ("rgblink -w") is read as bank 1.
+                        // Bank 0 of $D000-$DFFF is read as bank 1 where a bank past 1
+                        // is named too: the program has WRAMX banks.
                         "SECTION \"wramx_D000_1\", WRAMX[$D000], BANK[1]",
                         "wOne:",
                         " ds   $0800",
@@ -88,13 +89,42 @@ TEST(RamSections, DeclareEachNameInTheSectionOfItsBankSizedToTheNext) {
                     }));
 }
 
+// A program linked with "rgblink -w" or "-d" names $D000-$DFFF at bank 0: there WRAM0
+// spans it, and so do its sections (bank 1's names with them: "-w" has no WRAMX), which
+// the source's first line says.
+TEST(RamSections, DeclareWram0AtD000WhereTheFileNamesItAtBankZero) {
+  const Lines source = convert({"     0150 FA 00 D0"},
+                               "00:C000 wCount\n00:D000 wHigh\n01:D800 wOne\n00:FF80 hVar\n");
+  EXPECT_EQ(source, (Lines{
+                        "; Link with rgblink -w (or -d): WRAM0 spans $C000-$DFFF, as the "
+                        "symbol file names it",
+                        "SECTION \"code_0150\", ROM0[$0150]",
+                        " ld   a,[wHigh]",
+                        "SECTION \"wram0_C000\", WRAM0[$C000]",
+                        "wCount:",
+                        " ds   $1000",
+                        "SECTION \"wram0_D000\", WRAM0[$D000]",
+                        "wHigh:",
+                        " ds   $0800",
+                        "wOne:",
+                        " ds   $0800",
+                        "SECTION \"hram_FF80\", HRAM[$FF80]",
+                        "hVar:",
+                        " ds   $7F",
+                    }));
+  // Without a name at $D000-$DFFF of bank 0, nothing changes, and nothing is said.
+  const Lines banked = convert({"     0150 FA 00 D0"}, "01:D000 wHigh\n");
+  EXPECT_EQ(banked.front(), "SECTION \"code_0150\", ROM0[$0150]");
+  EXPECT_EQ(banked[2], "SECTION \"wramx_D000_1\", WRAMX[$D000], BANK[1]");
+}
+
 TEST(RamSections, PutTheNameThatOperandsUseFirstAtItsAddress) {
   // A name without a dot takes an address from a dotted one: memory operands use it.
   const Lines source =
       convert({"     0150 FA 00 C0"}, "00:C000 wTable.start\n00:C000 wTable\n00:C001 wEnd\n");
   EXPECT_EQ(source, (Lines{"SECTION \"code_0150\", ROM0[$0150]", " ld   a,[wTable]",
                            "SECTION \"wram0_C000\", WRAM0[$C000]", "wTable:", " ds   $00",
-                           "wTable.start:", " ds   $01", "wEnd:", " ds   $0FFF"}));
+                           ".start:", " ds   $01", "wEnd:", " ds   $0FFF"}));
 }
 
 // rgblink refuses a RAM section that overlaps the RAM range of a LOAD block: the sections

@@ -219,20 +219,10 @@ TEST(ListingFile, AGrowingRoomIsNotHeldTwice) {
   GTEST_SKIP() << "AddressSanitizer's realloc always copies";
 #endif
   const testing::TempFolder folder;
-  const std::string line = testing::listing_line("0153", "AF", "xor", "a") + "\r\n";
-  std::string block;
-  while (block.size() < (std::size_t{1} << 20)) block += line;
   constexpr std::size_t kBlocks = 160;  // past the first room of 64 MB, grown twice
   const std::string name = folder.file("large.lst");
-  {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    for (std::size_t i = 0; i < kBlocks; ++i) {
-      ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
-    }
-    ASSERT_EQ(std::fclose(file), 0);
-  }
-  const auto size = static_cast<long>(kBlocks * block.size());
+  const auto size = static_cast<long>(testing::write_large_listing(name, kBlocks));
+  ASSERT_NE(size, 0);
 
   int report[2];
   ASSERT_EQ(::pipe(report), 0);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -21,6 +22,12 @@ int signal_to_send = 0;
 // Makes the file, then sends the signal at once: the moment between the file's making
 // and its guard, where a handler installed late leaves the file behind.
 int openat_then_signal(int folder, const char* name, int flags, mode_t mode) {
+  // A file without a name leaves nothing whatever comes: refused, so that the named one
+  // that takes its place on other systems is made.
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   const int fd = ::openat(folder, name, flags, mode);
   ::raise(signal_to_send);
   return fd;
@@ -56,7 +63,11 @@ TEST_P(RemovedOnSignalTest, ASignalSentAsTheFileIsMadeRemovesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RemovedOnSignalTest,
                          ::testing::Values(Case{SIGTERM, true}, Case{SIGINT, true},
-                                           Case{SIGHUP, true}, Case{SIGTERM, false}),
+                                           Case{SIGHUP, true}, Case{SIGQUIT, true},
+                                           Case{SIGUSR1, true}, Case{SIGUSR2, true},
+                                           Case{SIGALRM, true}, Case{SIGPIPE, true},
+                                           Case{SIGXCPU, true}, Case{SIGXFSZ, true},
+                                           Case{SIGSEGV, true}, Case{SIGTERM, false}),
                          [](const ::testing::TestParamInfo<Case>& row) {
                            return std::string(::sigabbrev_np(row.param.signal)) +
                                   (row.param.target_exists ? "_Replacing" : "_New");

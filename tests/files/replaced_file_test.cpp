@@ -6,13 +6,18 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/io_error.h"
+#include "files/system_calls.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -83,7 +88,7 @@ TEST_F(ReplacedFileTest, TheTargetShowsNoNewByteBeforeCommitAndAllAfter) {
 }
 
 TEST_F(ReplacedFileTest, AReplacedFileKeepsItsPermissionBits) {
-  for (const mode_t mode : {0640, 0600, 0604, 0755, 0444, 02750}) {
+  for (const mode_t mode : std::initializer_list<mode_t>{0640, 0600, 0604, 0755, 02750, 04750}) {
     const std::string name = folder_.write("out.asm", kOld);
     ASSERT_EQ(::chmod(name.c_str(), mode), 0);
     EXPECT_EQ(save(name, kNew), "");
@@ -92,9 +97,21 @@ TEST_F(ReplacedFileTest, AReplacedFileKeepsItsPermissionBits) {
   }
 }
 
+// Root writes a file that its bits keep from writing, and the bits stay; any other user
+// is refused, and the file keeps its bytes.
+TEST_F(ReplacedFileTest, AReadOnlyFileIsReplacedByRootAloneAndStaysReadOnly) {
+  const std::string name = folder_.write("out.asm", kOld);
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  const bool root = ::geteuid() == 0;
+  EXPECT_EQ(save(name, kNew), root ? "" : "File access denied");
+  EXPECT_EQ(read_file(name), root ? kNew : kOld);
+  EXPECT_EQ(status_of(name).st_mode & 07777, 0444U);
+  EXPECT_EQ(folder_.contents(), (Contents{{"out.asm", root ? kNew : kOld}}));
+}
+
 TEST_F(ReplacedFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
   const std::string name = folder_.file("out.asm");
-  for (const mode_t mask : {022, 027, 077, 0}) {
+  for (const mode_t mask : std::initializer_list<mode_t>{022, 027, 077, 0}) {
     std::filesystem::remove(name);
     const mode_t previous = ::umask(mask);
     const std::string message = save(name, kNew);
@@ -195,6 +212,7 @@ TEST_F(ReplacedFileTest, PipesAndDevicesAreWrittenInPlace) {
 }
 
 TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   // As nobody, who may write the file but cannot make one that takes its place.
   struct Case {
     const char* what;
@@ -229,6 +247,130 @@ TEST_F(ReplacedFileTest, WhereNoReplacementCanBeMadeTheFileIsWrittenInPlace) {
     EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}))
         << c.what;
   }
+}
+
+// Refuses to make a file without a name, as a system without O_TMPFILE does.
+int openat_without_unnamed_files(int folder, const char* name, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::openat(folder, name, flags, mode);
+}
+
+// Where the system makes files without a name, the new file has none until commit(),
+// and nothing can outlive the program; elsewhere it is a hidden file beside the target.
+// Either way commit() puts the new bytes in place, a new file with the old one's mode,
+// and nothing else stays.
+TEST_F(ReplacedFileTest, TheNewFileHasNoNameUntilCommitWhereTheSystemAllows) {
+  for (const bool unnamed : {true, false}) {
+    const testing::TempFolder folder;
+    const std::string name = folder.write("out.asm", kOld);
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const ino_t inode = status_of(name).st_ino;
+    const SystemCalls calls = system_calls;
+    if (!unnamed) system_calls.openat = openat_without_unnamed_files;
+    {
+      ReplacedFile file(name);
+      write_all(file.fd(), kNew);
+      const Contents during = folder.contents();
+      if (unnamed) {
+        EXPECT_EQ(during, (Contents{{"out.asm", kOld}})) << "a name before commit";
+      } else {
+        ASSERT_EQ(during.size(), 2U);
+        EXPECT_TRUE(during.begin()->first.starts_with(".out.asm.talvex-")) << "no hidden file";
+      }
+      file.commit();
+    }
+    system_calls = calls;
+    EXPECT_EQ(folder.contents(), (Contents{{"out.asm", kNew}})) << unnamed;
+    EXPECT_NE(status_of(name).st_ino, inode) << unnamed << ": replaced, not written in place";
+    EXPECT_EQ(status_of(name).st_mode & 07777, 0640U) << unnamed;
+  }
+}
+
+// A file that can only be written in place (its folder takes no new file) for one whom
+// permission bits stop: the user nobody where the tests run as root, else the user
+// running them. Gives the file's name; `enter()` makes a child process that user.
+struct InPlaceOnly {
+  std::string name;
+  bool (*enter)();
+};
+
+InPlaceOnly in_place_only(const testing::TempFolder& folder) {
+  const std::string inner = folder.file("inner");
+  std::filesystem::create_directory(inner);
+  const std::string name = folder.write("inner/out.asm", kOld);
+  const bool root = ::geteuid() == 0;
+  if (root && ::chown(name.c_str(), testing::kNobody, testing::kNobody) != 0) return {};
+  if (::chmod(inner.c_str(), 0555) != 0 || ::chmod(folder.path().c_str(), 0755) != 0) return {};
+  return {name, root ? testing::become_nobody : [] { return true; }};
+}
+
+// The old bytes stay until the source is complete: nothing reaches the file before
+// commit(), neither a failed write nor a signal harms it, and --in-place refuse leaves it
+// alone with a message that says why.
+TEST_F(ReplacedFileTest, AFileWrittenInPlaceKeepsItsBytesUntilTheSourceIsComplete) {
+  const testing::TempFolder folder;
+  const InPlaceOnly target = in_place_only(folder);
+  ASSERT_FALSE(target.name.empty());
+  const ino_t inode = status_of(target.name).st_ino;
+  const std::string big(64 << 10, 'x');
+  const auto in_child = [&](const std::function<std::string()>& body) {
+    return testing::verdict_of_child(
+        [&] { return target.enter() ? body() : std::string("could not become the user"); });
+  };
+  // Written but not committed, past a file size limit, and ended by TERM.
+  EXPECT_EQ(in_child([&]() -> std::string {
+              {
+                ReplacedFile file(target.name);
+                write_all(file.fd(), kNew);
+                if (read_file(target.name) != kOld) return "new bytes before commit";
+              }
+              if (read_file(target.name) != kOld) return "changed without commit";
+              if (!testing::limit_file_size(4096)) return "no file size limit";
+              try {
+                ReplacedFile file(target.name);
+                write_all(file.fd(), big);
+                return "written past the limit";
+              } catch (const std::exception&) {
+              }
+              return "";
+            }),
+            "");
+  EXPECT_EQ(read_file(target.name), kOld);
+  EXPECT_EQ(testing::verdict_of_child([&]() -> std::string {
+              if (!target.enter()) return "could not become the user";
+              ReplacedFile file(target.name);
+              write_all(file.fd(), kNew);
+              ::raise(SIGTERM);
+              return "not ended by TERM";
+            }),
+            "the child process died of signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(read_file(target.name), kOld);
+  // Refused: the message says why.
+  EXPECT_EQ(in_child([&]() -> std::string {
+              try {
+                ReplacedFile file(target.name, PipeReader::kAwait, InPlace::kRefuse);
+                return "not refused";
+              } catch (const Error& error) {
+                const std::string expected =
+                    target.name +
+                    " is not written: its folder takes no new file, so it could only be "
+                    "written in place, where a failure midway would damage it; --in-place "
+                    "safe writes it there once the source is complete";
+                return error.what() == expected ? "" : error.what();
+              }
+            }),
+            "");
+  EXPECT_EQ(read_file(target.name), kOld);
+  // Committed: the same file, with the new bytes, larger and then smaller than the old.
+  for (const std::string& bytes : {big, kNew}) {
+    EXPECT_EQ(in_child([&] { return save(target.name, bytes); }), "");
+    EXPECT_EQ(read_file(target.name), bytes);
+  }
+  EXPECT_EQ(status_of(target.name).st_ino, inode);
+  EXPECT_EQ(folder.contents(), (Contents{{"inner", "<folder>"}, {"inner/out.asm", kNew}}));
 }
 
 // A name as long as a name part may be (255 bytes) still gets a temporary file beside it,

@@ -113,7 +113,8 @@ TEST_F(SourceFileTest, AFileThatCannotBeCreatedIsNeverSaidToBeCreated) {
         Case{folder_.file("plain-file/"), "File access denied"},
         Case{folder_.file("no-such-file/"), "File access denied"},
         Case{folder_.file(std::string(256, 'n')), "Invalid filename"},
-        Case{folder_.file("loop-a"), "I/O error 40"},
+        Case{folder_.file("loop-a"),
+             "Cannot reach " + folder_.file("loop-a") + ": its symbolic links lead round in a loop"},
         Case{folder_.file("dangling"), "Invalid filename"}}) {
     created_ = 0;
     EXPECT_EQ(save_error(c.name, kListing), c.message) << c.name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -92,13 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0x0150, "Loop"}, {0x0160, "Main"}, {0x0170, "Only.dotted"}},
                   0},
         NamesCase{"the first name of an address used, each name naming one address",
-                  "00:0150 First\n00:0150 Second\n00:0160 First\n00:0170 Second\n",
+                  "00:0150 First\n00:0150 Second\n00:0160 First\n00:0170 Second\n"
+                  "00:0150 First\n00:C000 wOne\n00:C000 wOne\n00:C001 wOne\n00:0180 wOne\n"
+                  "00:C002 First\n",
                   1,
-                  {{0x0150, "First"}, {0x0160, ""}, {0x0170, ""}},
-                  0},
+                  {{0x0150, "First"},
+                   {0x0160, ""},
+                   {0x0170, ""},
+                   {0xC000, "wOne"},
+                   {0xC001, ""},
+                   {0x0180, ""},
+                   {0xC002, ""}},
+                  5},
         NamesCase{"names RGBDS cannot take are skipped and counted",
                   "00:0150 ld\n00:0150 Start\n00:0160 1st\n00:0170 _RS\n00:0180 a.b.c\n"
-                  "00:0190 caf\xC3\xA9\n00:01A0 .local\n00:01B0 hl\n00:01B0 Good\n",
+                  "00:0190 caf\xC3\xA9\n00:01A0 @local\n00:01B0 hl\n00:01B0 Good\n",
                   1,
                   {{0x0150, "Start"},
                    {0x0160, ""},
@@ -149,6 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {{0x4000, "Flat"}, {0x0150, "Start"}},
                   0},
+        NamesCase{"the fields after the name are its metadata, ignored",
+                  "00:0150 Start ROM0 ; entry\n00:0160\tMain\tlocal\textra\n",
+                  1,
+                  {{0x0150, "Start"}, {0x0160, "Main"}},
+                  0},
+        NamesCase{"names of the boot ROM are read and name no cartridge address",
+                  "BOOT:0072 RTile\nBoOt:007a RTile.end\nboot:D000 wWorkRam\n00:0150 Start\n",
+                  1,
+                  {{0x0072, ""}, {0x007A, ""}, {0xD000, ""}, {0x0150, "Start"}},
+                  0},
+        NamesCase{"a name of the shape of the first copy's made label, for a later copy",
+                  "01:4000 L4000\n02:4000 L4000\n02:4001 L4001\n",
+                  1,
+                  {{0x4000, "L4000"}, {0x4001, ""}},
+                  2},
         NamesCase{"bytes of the name kept as they are",
                   "00:0150 Start$@#_9\n",
                   1,
@@ -215,69 +239,68 @@ std::string error_reading(const std::string& file_name) {
   return "";
 }
 
-struct MalformedCase {
+const std::string kMalformed = "Malformed symbol file";
+const std::string kNul = "NUL byte in symbol file";
+
+// A line that stops the reading: the start of the message, before the file's name.
+struct FaultCase {
   const char* what;
   std::string_view text;
+  std::string message;
   std::size_t line;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
 
-class SymbolFileMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
+class SymbolFileFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(SymbolFileMalformedTest, NamesTheFileAndTheLine) {
-  const MalformedCase& c = GetParam();
+TEST_P(SymbolFileFaultTest, NamesTheFileAndTheLine) {
+  const FaultCase& c = GetParam();
   const talvex::testing::TempFolder folder;
   const std::string name = folder.write("game.sym", c.text);
-  EXPECT_EQ(error_reading(name),
-            "Malformed symbol file " + name + ", line " + std::to_string(c.line));
+  EXPECT_EQ(error_reading(name), c.message + " " + name + ", line " + std::to_string(c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, SymbolFileMalformedTest,
-    ::testing::Values(MalformedCase{"no name", "00:0150\n", 1},
-                      MalformedCase{"no name before a comment", "00:0150 ; Start\n", 1},
-                      MalformedCase{"a constant of nine digits", "; header\n\n123456789 Big\n",
-                                    3},
-                      MalformedCase{"a constant without a name", "00:0150 Start\n0150\n", 2},
-                      MalformedCase{"a constant not hex", "0x15 Start\n", 1},
-                      MalformedCase{"lines counted across CR alone", "00:0150 Good\r\rxx\r", 3},
-                      MalformedCase{"lines counted after a byte-order mark",
-                                    "\xEF\xBB\xBF"
-                                    "00:0150 Good\nxx\n",
-                                    2},
-                      MalformedCase{"a bank too large for 32 bits", "100000000:4000 Far\n", 1},
-                      MalformedCase{"a second word", "00:0150 Start Again\n", 1},
-                      MalformedCase{"address of five digits", "00:10000 Big\n", 1},
-                      MalformedCase{"bank not hex", "0G:0150 Start\n", 1},
-                      MalformedCase{"address not hex", "00:01X0 Start\n", 1},
-                      MalformedCase{"name joined to the address", "00:0150Start\n", 1},
-                      MalformedCase{"empty bank", ":0150 Start\n", 1},
-                      MalformedCase{"blank after the colon", "00: 0150 Start\n", 1},
-                      MalformedCase{"a section header", "[labels]\n00:0150 Start\n", 1},
-                      MalformedCase{"a hex prefix", "00:$0150 Start\n", 1},
-                      MalformedCase{"after good lines", "00:0150 Good\n00-0151 Bad\n", 2},
-                      MalformedCase{"lines counted across CR LF", "00:0150 Good\r\n\r\nxx\r\n", 3},
-                      MalformedCase{"in a bank that does not apply", "05:4000 Ok\n05:40000 Bad\n",
-                                    2},
-                      MalformedCase{"binary bytes", std::string_view("\x00\x01\xFF\n", 4), 1},
-                      // A NUL ends no symbol file early, unlike a listing.
-                      MalformedCase{"a NUL after good lines",
-                                    std::string_view("00:0150 Good\n\x00"
-                                                     "00:0151 Next\n",
-                                                     27),
-                                    2}));
+    Lines, SymbolFileFaultTest,
+    ::testing::Values(
+        FaultCase{"a constant of nine digits", "; header\n\n123456789 Big\n", kMalformed, 3},
+        FaultCase{"a constant not hex", "0x15 Start\n", kMalformed, 1},
+        FaultCase{"lines counted across CR alone", "00:0150 Good\r\rx y\r", kMalformed, 3},
+        FaultCase{"lines counted after a byte-order mark",
+                  "\xEF\xBB\xBF"
+                  "00:0150 Good\nx y\n",
+                  kMalformed, 2},
+        FaultCase{"a bank too large for 32 bits", "100000000:4000 Far\n", kMalformed, 1},
+        FaultCase{"address of five digits", "00:10000 Big\n", kMalformed, 1},
+        FaultCase{"bank not hex", "0G:0150 Start\n", kMalformed, 1},
+        FaultCase{"address not hex", "00:01X0 Start\n", kMalformed, 1},
+        FaultCase{"empty bank", ":0150 Start\n", kMalformed, 1},
+        FaultCase{"blank after the colon", "00: 0150 Start\n", kMalformed, 1},
+        FaultCase{"a section header", "[labels] here\n00:0150 Start\n", kMalformed, 1},
+        FaultCase{"a hex prefix", "00:$0150 Start\n", kMalformed, 1},
+        FaultCase{"after good lines", "00:0150 Good\n00-0151 Bad\n", kMalformed, 2},
+        FaultCase{"lines counted across CR LF", "00:0150 Good\r\n\r\nx y\r\n", kMalformed, 3},
+        FaultCase{"in a bank that does not apply", "05:4000 Ok\n05:40000 Bad\n", kMalformed, 2},
+        FaultCase{"binary bytes", "\x01\xFF \x02\n", kMalformed, 1},
+        FaultCase{"a mark without its length", "00:0150 .data\n", kMalformed, 1},
+        FaultCase{"a mark's length zero", "00:0150 .text:0\n", kMalformed, 1},
+        FaultCase{"a mark's length not hex", "00:0150 .data:1G\n", kMalformed, 1},
+        FaultCase{"an option of another kind", "00:0150 .data:10:w8\n", kMalformed, 1},
+        FaultCase{"an image option unknown", "00:0150 .image:10:x8\n", kMalformed, 1},
+        FaultCase{"an image option twice", "00:0150 .image:10:w8:w10\n", kMalformed, 1},
+        FaultCase{"an empty option", "00:0150 .image:10:\n", kMalformed, 1}));
 
 TEST(SymbolFileTest, CountsLinesPastAnyReadBlock) {
   // A long comment and many lines before the fault: the line counted is the line read.
   std::string text = "; " + std::string(300000, 'x') + "\n";
   constexpr std::size_t kGoodLines = 100000;
   for (std::size_t i = 0; i < kGoodLines; ++i) text += "00:0150 Start\n";
-  text += "00:0150\n";
+  text += "00:0150 Start Again\n00:0150 .data:4:w8\n";
   const talvex::testing::TempFolder folder;
   const std::string name = folder.write("big.sym", text);
   EXPECT_EQ(error_reading(name),
-            "Malformed symbol file " + name + ", line " + std::to_string(kGoodLines + 2));
+            "Malformed symbol file " + name + ", line " + std::to_string(kGoodLines + 3));
 }
 
 TEST(SymbolFileTest, MissingFileOrFolderIsNotOpened) {
@@ -286,6 +309,91 @@ TEST(SymbolFileTest, MissingFileOrFolderIsNotOpened) {
     EXPECT_EQ(error_reading(name), "Cannot open file " + name);
   }
 }
+
+// What the user is told of lines that lose nothing but are not names: the first line of
+// each kind, and how many.
+TEST(SymbolFileTest, CountsLinesOfOneFieldAndNamesLeftOutWithTheFirstLine) {
+  const talvex::testing::TempFolder folder;
+  const std::string name =
+      folder.write("game.sym",
+                   "; header\n00:0150 Start\nroflcopter\n00:0160 ld\n00:0150\n00:0170 Start\n"
+                   "[labels]\n00:0180 Next\n");
+  const SymbolNames file = read_symbol_file(name, 1);
+  EXPECT_EQ(file.one_field_lines, 3U);
+  EXPECT_EQ(file.first_one_field_line, 3U);
+  EXPECT_EQ(file.skipped_names, 2U);
+  EXPECT_EQ(file.first_skipped_line, 4U);
+  EXPECT_EQ(file.names.name_of(0x0180), "Next");
+}
+
+// Block marks, of every bank, in the order of bank and address, whatever the file's.
+TEST(SymbolFileTest, ReadsBlockMarksIntoATableInOrder) {
+  const talvex::testing::TempFolder folder;
+  const std::string name = folder.write(
+      "game.sym",
+      "02:4000 .data:10\n00:0150 .code\n01:7FF0 .text:10 ; to the bank's end\n"
+      "00:0150 Start\n01:4000 .image:800:w80:pE4\n00:0200 .code:20\n01:5000 .image:40\n"
+      "05:C000 .data:2\n");
+  const SymbolNames file = read_symbol_file(name, 1);
+  using Row = std::tuple<BlockKind, std::uint32_t, std::uint16_t, std::uint32_t,
+                         std::optional<std::uint32_t>, std::optional<std::uint32_t>, std::size_t>;
+  std::vector<Row> rows;
+  for (const BlockMark& mark : file.marks.all()) {
+    rows.emplace_back(mark.kind, mark.bank, mark.address, mark.length, mark.width, mark.palette,
+                      mark.line);
+  }
+  const std::optional<std::uint32_t> none;
+  EXPECT_EQ(rows, (std::vector<Row>{
+                      {BlockKind::kCode, 0, 0x0150, 0, none, none, 2},
+                      {BlockKind::kCode, 0, 0x0200, 0x20, none, none, 6},
+                      {BlockKind::kImage, 1, 0x4000, 0x800, 0x80, 0xE4, 5},
+                      {BlockKind::kImage, 1, 0x5000, 0x40, none, none, 7},
+                      {BlockKind::kText, 1, 0x7FF0, 0x10, none, none, 3},
+                      {BlockKind::kData, 2, 0x4000, 0x10, none, none, 1},
+                      {BlockKind::kData, 5, 0xC000, 2, none, none, 8},
+                  }));
+  EXPECT_EQ(file.names.name_of(0x0150), "Start");
+  // Each address of a mark finds it, in its bank only; the address past it none.
+  ASSERT_NE(file.marks.covering(1, 0x47FF), nullptr);
+  EXPECT_EQ(file.marks.covering(1, 0x47FF)->line, 5U);
+  EXPECT_EQ(file.marks.covering(2, 0x47FF), nullptr);
+  EXPECT_EQ(file.marks.covering(1, 0x4800), nullptr);
+  ASSERT_NE(file.marks.covering(0, 0x0150), nullptr);
+  EXPECT_EQ(file.marks.covering(0, 0x0151), nullptr);
+  EXPECT_EQ(file.marks.covering(0, 0x021F)->line, 6U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SymbolFileFaultTest,
+    ::testing::Values(
+        // A NUL would end the file's text, and the names after it vanish.
+        FaultCase{"a NUL after good lines",
+                  std::string_view("00:0150 Good\n\x00"
+                                   "00:0151 Next\n",
+                                   27),
+                  kNul, 2},
+        FaultCase{"a NUL inside a name", std::string_view("; x\n\n00:0150 Go\x00od\n", 18), kNul,
+                  3},
+        FaultCase{"a mark of an unknown kind", "00:0150 Start\n00:0150 .tiles:10\n",
+                  "Unknown block mark (the kinds are .code, .data:LEN, .text:LEN and .image:LEN) "
+                  "in symbol file",
+                  2},
+        FaultCase{"a dotted name alone", "00:01A0 .local\n",
+                  "Unknown block mark (the kinds are .code, .data:LEN, .text:LEN and .image:LEN) "
+                  "in symbol file",
+                  1},
+        FaultCase{"a mark without a bank", "0150 .code\n",
+                  "Block mark that names no bank in symbol file", 1},
+        FaultCase{"a mark past ROM0", "00:3FF0 .data:11\n",
+                  "Block mark past the end of its bank in symbol file", 1},
+        FaultCase{"a mark past a ROMX bank", "\n03:7FFF .text:2\n",
+                  "Block mark past the end of its bank in symbol file", 2},
+        FaultCase{"marks overlapping", "01:4000 .data:10\n00:0150 Start\n01:400F .text:4\n",
+                  "Block mark overlapping the mark of line 1 in symbol file", 3},
+        FaultCase{"an entry inside marked data, given first", "00:0208 .code\n00:0200 .data:10\n",
+                  "Block mark overlapping the mark of line 1 in symbol file", 2},
+        FaultCase{"two marks at one address", "00:0200 .code\n00:0200 .code\n",
+                  "Block mark overlapping the mark of line 1 in symbol file", 2}));
 
 }  // namespace
 }  // namespace talvex

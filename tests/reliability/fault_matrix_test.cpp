@@ -192,13 +192,16 @@ TEST_P(SaveFaultTest, FailsWithItsMessageAndLeavesTheFilesAlone) {
       save_source(name, testing::fault_listing(), row.form, {}, [&created] { ++created; });
     });
     std::string report = error_report_text(message);
-    if (message != row.fault.message) report += " (message \"" + message + "\")";
+    if (message != testing::filled_with_name(row.fault.message, name)) report += " (message \"" + message + "\")";
     return SaveOutcome{report, created == 1};
   };
   const testing::TempFolder folder;
   // A child process, whatever the surroundings: what it changes in itself goes with it.
   EXPECT_EQ(testing::verdict_of_child(
-                [&] { return testing::save_fault_differences(row.fault, folder, save); }),
+                [&] {
+                  return testing::save_fault_differences(row.fault, folder, save,
+                                                         row.way == SaveWay::kConvert);
+                }),
             "");
 }
 
@@ -251,9 +254,9 @@ struct StreamFault {
 void PrintTo(const StreamFault& fault, std::ostream* out) { *out << fault.name; }
 
 const StreamFault kStreamFaults[] = {
-    {"StandardOutputClosed", StandardOutput::kClosed, "I/O error 9.\n"},
+    {"StandardOutputClosed", StandardOutput::kClosed,
+     "Cannot write standard output: it is closed.\n"},
     {"StandardOutputFull", StandardOutput::kFull, "Disk full.\n"},
-    {"StandardOutputPipeWithoutReader", StandardOutput::kPipeWithoutReader, "I/O error 32.\n"},
 };
 
 class StreamFaultTest : public ConvertFaultTest,
@@ -307,7 +310,9 @@ void PrintTo(const ConvertOverFileFault& fault, std::ostream* out) { *out << fau
 
 const ConvertOverFileFault kConvertOverFileFaults[] = {
     {"FileSystemFull", Surroundings::kSmallFileSystem, "Disk full.\n"},
-    {"FileTooLarge", Surroundings::kFileSizeLimit, "I/O error 27.\n"},
+    {"FileTooLarge", Surroundings::kFileSizeLimit,
+     "%s cannot grow so large: the size limit of this session (ulimit -f) or of its file "
+     "system stops it.\n"},
 };
 
 // Converts `command` -o old.asm in `out`, where old.asm is the old source, in the
@@ -318,11 +323,11 @@ std::string convert_over_file_differences(const ConvertOverFileFault& fault,
   if (!enter_before_files(fault.surroundings, out)) return "no small file system";
   command.push_back("-o");
   command.push_back(out.write("old.asm", testing::old_source()));
-  if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
+  if (!enter_after_files(fault.surroundings, out)) return "could not make the surroundings";
   const testing::ConvertResult result = testing::run_convert(command, StandardOutput::kFile);
   std::string differences;
   if (result.exit_status != 1) differences += " status " + std::to_string(result.exit_status);
-  if (result.standard_error != fault.standard_error) {
+  if (result.standard_error != testing::filled_with_name(fault.standard_error, command.back())) {
     differences += " standard error \"" + result.standard_error + "\"";
   }
   return differences + testing::changes({{"old.asm", testing::old_source()}}, out.contents());

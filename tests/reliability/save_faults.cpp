@@ -46,15 +46,20 @@ const SaveFault kSaveFaults[] = {
      [](const TempFolder& folder) { return folder.write("old.asm", old_source()); }, "Disk full",
      "Disk full.", true},
     {"FileTooLargeOverExistingFile", Surroundings::kFileSizeLimit,
-     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); }, "I/O error 27",
-     "I/O error 27.", true},
+     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); },
+     "%s cannot grow so large: the size limit of this session (ulimit -f) or of its file system "
+     "stops it",
+     "%s cannot grow so large: the size limit of this session (ulimit -f) or of its file system "
+     "stops it.",
+     true},
     {"Folder", Surroundings::kAsIs,
      [](const TempFolder& folder) {
        const std::string name = folder.file("1.asm");
        std::filesystem::create_directory(name);
        return name;
      },
-     "File access denied", "File access denied.", false},
+     "File access denied", "File access denied.", false,
+     "%s is a folder; name a file in it to write the source to."},
     {"IntoMissingFolder", Surroundings::kAsIs,
      [](const TempFolder& folder) { return folder.file("no-such-folder/1.asm"); },
      "Invalid filename", "Invalid filename.", false},
@@ -63,6 +68,13 @@ const SaveFault kSaveFaults[] = {
      "File access denied.", false},
     {"OverUnwritableFileInUnwritableFolder", Surroundings::kAsNobody,
      [](const TempFolder& folder) { return in_locked_folder(folder, true); }, "File access denied",
+     "File access denied.", false},
+    // A read-only file system stops root too, and says so (EROFS) as it refuses.
+    {"OverFileOnReadOnlyFileSystem", Surroundings::kReadOnlyFileSystem,
+     [](const TempFolder& folder) { return folder.write("old.asm", old_source()); },
+     "File access denied", "File access denied.", false},
+    {"NewFileOnReadOnlyFileSystem", Surroundings::kReadOnlyFileSystem,
+     [](const TempFolder& folder) { return folder.file("1.asm"); }, "File access denied",
      "File access denied.", false},
     {"OverUnwritableFileInWritableFolder", Surroundings::kAsNobody,
      [](const TempFolder& folder) {
@@ -115,37 +127,51 @@ std::string changes(const std::map<std::string, std::string>& before,
 }
 
 bool enter_before_files(Surroundings surroundings, const TempFolder& folder) {
-  return surroundings != Surroundings::kSmallFileSystem ||
+  return (surroundings != Surroundings::kSmallFileSystem &&
+          surroundings != Surroundings::kReadOnlyFileSystem) ||
          mount_small_file_system(folder.path().string(), kSmallFileSystem);
 }
 
-bool enter_after_files(Surroundings surroundings) {
+bool enter_after_files(Surroundings surroundings, const TempFolder& folder) {
   switch (surroundings) {
     case Surroundings::kAsNobody:
       return become_nobody();
     case Surroundings::kFileSizeLimit:
       return limit_file_size(kFileSizeLimit);
+    case Surroundings::kReadOnlyFileSystem:
+      return make_read_only(folder.path().string());
     default:
       return true;
   }
 }
 
 bool possible(Surroundings surroundings) {
-  return surroundings != Surroundings::kSmallFileSystem || small_file_systems_available();
+  return (surroundings != Surroundings::kSmallFileSystem &&
+          surroundings != Surroundings::kReadOnlyFileSystem) ||
+         small_file_systems_available();
+}
+
+std::string filled_with_name(std::string text, const std::string& name) {
+  if (const std::size_t mark = text.find("%s"); mark != std::string::npos) {
+    text.replace(mark, 2, name);
+  }
+  return text;
 }
 
 std::string save_fault_differences(const SaveFault& fault, const TempFolder& folder,
-                                   const std::function<SaveOutcome(const std::string&)>& save) {
+                                   const std::function<SaveOutcome(const std::string&)>& save,
+                                   bool by_convert) {
   if (!enter_before_files(fault.surroundings, folder)) return "no small file system";
   const std::string name = fault.prepare(folder);
   const std::map<std::string, std::string> files_before = folder.contents();
   const std::filesystem::file_type type_before = std::filesystem::symlink_status(name).type();
-  if (!enter_after_files(fault.surroundings)) return "could not make the surroundings";
+  if (!enter_after_files(fault.surroundings, folder)) return "could not make the surroundings";
 
   const SaveOutcome outcome = save(name);
 
   std::string differences;
-  if (outcome.report != fault.report) differences += " report \"" + outcome.report + "\";";
+  const char* report = by_convert && fault.convert_report ? fault.convert_report : fault.report;
+  if (outcome.report != filled_with_name(report, name)) differences += " report \"" + outcome.report + "\";";
   if (outcome.said_created && *outcome.said_created != fault.end_marker_added) {
     differences += " said created: " + std::to_string(*outcome.said_created) + ";";
   }

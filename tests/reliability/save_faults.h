@@ -16,9 +16,10 @@ namespace talvex::testing {
 // What a Save runs as or on, besides the files its fault makes.
 enum class Surroundings {
   kAsIs,
-  kAsNobody,         // whom permission bits stop
-  kFileSizeLimit,    // no file may grow past kFileSizeLimit: writes fail midway
-  kSmallFileSystem,  // the folder is a file system of kSmallFileSystem bytes
+  kAsNobody,            // whom permission bits stop
+  kFileSizeLimit,       // no file may grow past kFileSizeLimit: writes fail midway
+  kSmallFileSystem,     // the folder is a file system of kSmallFileSystem bytes
+  kReadOnlyFileSystem,  // the same, read-only once the fault's files are made
 };
 
 inline constexpr std::size_t kFileSizeLimit = 64 << 10;
@@ -39,11 +40,17 @@ struct SaveFault {
   Surroundings surroundings;
   // Makes the condition in `folder` and gives the file name the user picked.
   std::string (*prepare)(const TempFolder& folder);
+  // The message and its report; %s stands for the file's name.
   const char* message;
   const char* report;
   // Creating fails before the window's end marker goes in; writing fails after it.
   bool end_marker_added;
+  // talvex-convert's report, where it says more than the Save's.
+  const char* convert_report = nullptr;
 };
+
+// `text` with `name` in place of its %s.
+std::string filled_with_name(std::string text, const std::string& name);
 
 void PrintTo(const SaveFault& fault, std::ostream* out);
 
@@ -57,7 +64,7 @@ std::string changes(const std::map<std::string, std::string>& before,
 // file system must be there before them, a user or a limit must come after. False when
 // it cannot be done.
 bool enter_before_files(Surroundings surroundings, const TempFolder& folder);
-bool enter_after_files(Surroundings surroundings);
+bool enter_after_files(Surroundings surroundings, const TempFolder& folder);
 
 // Whether the surroundings can be made on this machine.
 bool possible(Surroundings surroundings);
@@ -74,6 +81,7 @@ struct SaveOutcome {
 // whether the file was said to be created, and every file in `folder`, which keeps its
 // bytes while no other appears. To be run in a child process.
 std::string save_fault_differences(const SaveFault& fault, const TempFolder& folder,
-                                   const std::function<SaveOutcome(const std::string&)>& save);
+                                   const std::function<SaveOutcome(const std::string&)>& save,
+                                   bool by_convert = false);
 
 }  // namespace talvex::testing

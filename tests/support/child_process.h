@@ -37,6 +37,11 @@ bool raise_signal_past_file_size(std::size_t bytes, int signal);
 // this process and those it starts. False where mounting is not allowed.
 bool mount_small_file_system(const std::string& folder, std::size_t bytes);
 
+// For a child process: makes the file system that mount_small_file_system() mounted on
+// `folder` read-only, so that even root can change nothing in it (EROFS). False when that
+// fails.
+bool make_read_only(const std::string& folder);
+
 // Whether mount_small_file_system() works here: it needs root and mount namespaces.
 bool small_file_systems_available();
 

@@ -91,6 +91,10 @@ bool mount_small_file_system(const std::string& folder, std::size_t bytes) {
                  ("size=" + std::to_string(bytes)).c_str()) == 0;
 }
 
+bool make_read_only(const std::string& folder) {
+  return ::mount("talvex-test", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 bool small_file_systems_available() {
   const TempFolder folder;
   return verdict_of_child([&] {

@@ -116,7 +116,7 @@ struct Instruction {
   std::size_t length = 0;  // 0: no instruction has this opcode
   std::string mnemonic;
   std::vector<std::string> operands;
-  enum class Named { kNone, kBranch, kMemory } named = Named::kNone;
+  enum class Named { kNone, kBranch, kMemory, kImmediate, kRestart } named = Named::kNone;
   std::size_t named_operand = 0;
   unsigned address = 0;
 };
@@ -124,6 +124,13 @@ struct Instruction {
 // The instruction that `bytes` begin with, at `at`, read by the opcode's fields
 // x (bits 7-6), y (5-3), z (2-0), p (5-4) and q (3). Operand bytes that the line lacks
 // read as 0: the caller compares the length with the line's byte count.
+// The operands of ALU operation `y` (add adc sub sbc and xor or cp) with `source`: "a"
+// first for add, adc and sbc as gbz80(7) writes them, implicit for the others.
+std::vector<std::string> with_accumulator(unsigned y, const std::string& source) {
+  if (y == 0 || y == 1 || y == 3) return {"a", source};
+  return {source};
+}
+
 Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
   const std::vector<std::string> r = {"b", "c", "d", "e", "h", "l", "[hl]", "a"};
   const std::vector<std::string> rp = {"bc", "de", "hl", "sp"};
@@ -163,6 +170,11 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
     in.named_operand = operand;
     in.address = address;
   };
+  const auto named = [&in](Instruction::Named kind, std::size_t operand, unsigned address) {
+    in.named = kind;
+    in.named_operand = operand;
+    in.address = address;
+  };
   const unsigned jr_target = at + 2 + static_cast<unsigned>(e8);
 
   if (x == 0) {
@@ -173,7 +185,10 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
       if (y == 3) set(2, "jr", {""}), branch(jr_target);
       if (y >= 4) set(2, "jr", {cc[y - 4], ""}), branch(jr_target);
     }
-    if (z == 1) q == 0 ? set(3, "ld", {rp[p], n16}) : set(1, "add", {"hl", rp[p]});
+    if (z == 1) {
+      q == 0 ? (set(3, "ld", {rp[p], n16}), named(Instruction::Named::kImmediate, 1, a16))
+             : set(1, "add", {"hl", rp[p]});
+    }
     if (z == 2) {
       const std::vector<std::string> pointer = {"[bc]", "[de]", "[hli]", "[hld]"};
       q == 0 ? set(1, "ld", {pointer[p], "a"}) : set(1, "ld", {"a", pointer[p]});
@@ -185,7 +200,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
     if (z == 7) set(1, misc[y]);
   }
   if (x == 1) (y == 6 && z == 6) ? set(1, "halt") : set(1, "ld", {r[y], r[z]});
-  if (x == 2) set(1, alu[y], {"a", r[z]});
+  if (x == 2) set(1, alu[y], with_accumulator(y, r[z]));
   if (x == 3) {
     if (z == 0) {
       if (y < 4) set(1, "ret", {cc[y]});
@@ -225,8 +240,8 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
       if (q == 0) set(1, "push", {rp2[p]});
       if (q == 1 && p == 0) set(3, "call", {""}), branch(a16);
     }
-    if (z == 6) set(2, alu[y], {"a", n8});
-    if (z == 7) set(1, "rst", {hex(y * 8, 2, "$")});
+    if (z == 6) set(2, alu[y], with_accumulator(y, n8));
+    if (z == 7) set(1, "rst", {hex(y * 8, 2, "$")}), named(Instruction::Named::kRestart, 0, y * 8);
   }
   return in;
 }
@@ -335,6 +350,15 @@ class ModernForm {
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
     }
     if (in_load) out.push_back("ENDL");
+    // WRAM0 declared at $D000-$DFFF links with "rgblink -w", which the first line says.
+    const std::vector<RamVariable> variables = ram_variables();
+    if (std::any_of(variables.begin(), variables.end(), [this](const RamVariable& variable) {
+          return spans_wramx_ && region_of(variable.address) == Region::kWramx;
+        })) {
+      out.insert(out.begin(),
+                 "; Link with rgblink -w (or -d): WRAM0 spans $C000-$DFFF, as the symbol file "
+                 "names it");
+    }
     write_ram_sections(out);
     write_definitions(out);
     return out;
@@ -397,14 +421,27 @@ class ModernForm {
   }
 
   // The label lines of `address`: every name that it has, or the label made for it.
+  // A label line without a dot becomes the scope of the local labels after it.
   void write_labels(unsigned address, unsigned copy, std::vector<std::string>& out) const {
     const std::string used = label(address, copy);
     if (used != name_of(address, copy)) {
       out.push_back(used + ":");
+      scope_ = used;
       return;
     }
     const auto found = names_.find(copy << 16 | address);
-    for (const std::string& name : found->second) out.push_back(name + ":");
+    for (const std::string& name : found->second) {
+      out.push_back(scoped(name) + ":");
+      if (name.find('.') == std::string::npos) scope_ = name;
+    }
+  }
+
+  // `name` as the source writes it: ".local" for "Parent.local" where Parent is the
+  // label in scope (the assembler reads ".local" so), whole anywhere else.
+  std::string scoped(const std::string& name) const {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || scope_.empty() || name.substr(0, dot) != scope_) return name;
+    return name.substr(dot);
   }
 
   // A line split at its region's end is written as bytes, and branches nowhere.
@@ -492,6 +529,8 @@ class ModernForm {
 
   // Writes the lines that open the run's section; gives whether a LOAD block is open.
   bool open_section(const Run& run, std::vector<std::string>& out) const {
+    // A section (and a LOAD block) starts with no label in scope.
+    scope_.clear();
     const std::string address = hex(run.start, 4);
     const std::string copy =
         run.copy == 0 ? std::string() : std::string("_").append(std::to_string(run.copy));
@@ -527,18 +566,40 @@ class ModernForm {
       }
     }
     for (const auto& [place, name] : offered) {
-      if (has_made_shape(name) && name != hex(place & 0xFFFF, 4, "L")) continue;
+      // Of a made label's shape: only copy 0's own made label.
+      if (has_made_shape(name) && (name != hex(place & 0xFFFF, 4, "L") || place >> 16 != 0)) {
+        continue;
+      }
       if (!taken.insert(name).second) continue;
       // Every name in RAM is declared, with its bank, if the region has it, else its first.
       const unsigned address = place & 0xFFFF;
       if (declares_ram() && is_ram(address)) {
         const RegionRange& range = range_of(address);
         const unsigned bank = naming_.ram_banks.at(name);
+        const bool wramx = range.region == Region::kWramx;
         ram_names_.push_back(
-            {address, bank >= range.first_bank && bank <= range.last_bank ? bank : range.first_bank,
+            {address,
+             (bank >= range.first_bank && bank <= range.last_bank) || (wramx && bank == 0)
+                 ? bank
+                 : range.first_bank,
              name});
       }
       names_[place].push_back(name);
+    }
+    // Names of $D000-$DFFF at bank 0 and none past bank 1: WRAM0 spans WRAMX, as
+    // "rgblink -w" links it, and they are all of bank 0; otherwise bank 0 is WRAMX's 1.
+    bool bank_0 = false;
+    bool past_1 = false;
+    for (const RamName& ram : ram_names_) {
+      if (region_of(ram.address) != Region::kWramx) continue;
+      bank_0 = bank_0 || ram.bank == 0;
+      past_1 = past_1 || ram.bank > 1;
+    }
+    spans_wramx_ = bank_0 && !past_1;
+    for (RamName& ram : ram_names_) {
+      if (region_of(ram.address) == Region::kWramx && ram.bank <= 1) {
+        ram.bank = spans_wramx_ ? 0 : 1;
+      }
     }
   }
 
@@ -562,11 +623,19 @@ class ModernForm {
     return declares_ram() && is_ram(address) && !covered_by_copy_zero(address);
   }
 
-  // The declared names, by region, bank and address, each address's names in the order
-  // chosen, the one memory operands use first; each followed by "ds" up to the next
-  // named address or the end of its section: the region's end or where code of copy 0
-  // starts.
-  void write_ram_sections(std::vector<std::string>& out) const {
+  // A declared address of RAM: its names in the order chosen, the one memory operands
+  // use first, and its bytes up to the next named address or the end of its section:
+  // the region's end or where code of copy 0 starts.
+  struct RamVariable {
+    std::string section;  // the line that opens a section before it, or ""
+    unsigned address;
+    unsigned size;
+    std::vector<std::string> names;
+  };
+
+  // The declared names, by region, bank and address.
+  std::vector<RamVariable> ram_variables() const {
+    std::vector<RamVariable> variables;
     std::map<std::pair<unsigned, unsigned>, std::map<unsigned, std::vector<std::string>>> groups;
     for (const RamName& ram : ram_names_) {
       if (declared(ram.address)) {
@@ -575,29 +644,44 @@ class ModernForm {
     }
     for (auto& [key, by_address] : groups) {
       const RegionRange& range = range_of(key.first);
-      const bool banked = range.last_bank != range.first_bank;
+      const bool wram0 = range.region == Region::kWramx && key.second == 0;
+      const bool banked = range.last_bank != range.first_bank && !wram0;
+      const std::string type = wram0 ? "WRAM0" : range.name;
       unsigned section_end = 0;
       for (auto at = by_address.begin(); at != by_address.end(); ++at) {
         const unsigned address = at->first;
+        RamVariable variable{"", address, 0, at->second};
         if (address >= section_end) {
           section_end = address + 1;
           while (section_end <= range.last && !covered_by_copy_zero(section_end)) ++section_end;
           const std::string bank = std::to_string(key.second);
-          out.push_back("SECTION \"" + lower(range.name) + "_" + hex(address, 4) +
-                        (banked ? "_" + bank : "") + "\", " + range.name + "[$" + hex(address, 4) +
-                        "]" + (banked ? ", BANK[" + bank + "]" : ""));
+          variable.section = "SECTION \"" + lower(type) + "_" + hex(address, 4) +
+                             (banked ? "_" + bank : "") + "\", " + type + "[$" +
+                             hex(address, 4) + "]" + (banked ? ", BANK[" + bank + "]" : "");
         }
         const auto next = std::next(at);
-        const unsigned end =
-            next != by_address.end() ? std::min(next->first, section_end) : section_end;
-        std::vector<std::string> names = at->second;
+        variable.size =
+            (next != by_address.end() ? std::min(next->first, section_end) : section_end) - address;
+        std::vector<std::string>& names = variable.names;
         const auto used = std::find(names.begin(), names.end(), name_of(address));
         if (used != names.end()) std::rotate(names.begin(), used, used + 1);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-          const unsigned size = i + 1 == names.size() ? end - address : 0;
-          out.push_back(names[i] + ":");
-          out.push_back(" ds   " + hex(size, size < 0x100 ? 2 : 4, "$"));
-        }
+        variables.push_back(std::move(variable));
+      }
+    }
+    return variables;
+  }
+
+  void write_ram_sections(std::vector<std::string>& out) const {
+    for (const RamVariable& variable : ram_variables()) {
+      if (!variable.section.empty()) {
+        out.push_back(variable.section);
+        scope_.clear();
+      }
+      for (std::size_t i = 0; i < variable.names.size(); ++i) {
+        const unsigned size = i + 1 == variable.names.size() ? variable.size : 0;
+        out.push_back(scoped(variable.names[i]) + ":");
+        if (variable.names[i].find('.') == std::string::npos) scope_ = variable.names[i];
+        out.push_back(" ds   " + hex(size, size < 0x100 ? 2 : 4, "$"));
       }
     }
   }
@@ -671,18 +755,55 @@ class ModernForm {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
-      // A name is used; so is a made label of a copy past the first.
-      if (label(in.address, chosen) == name_of(in.address, chosen) || chosen != 0) {
-        used_.insert(chosen << 16 | in.address);
-      }
+      // The label named is used, a name or a made one.
+      used_.insert(chosen << 16 | in.address);
     }
     if (in.named == Instruction::Named::kMemory) {
-      const std::string name = name_of(in.address);
-      const bool by_name = !name.empty() && label(in.address, 0) == name;
-      in.operands[in.named_operand] = "[" + (by_name ? name : hex(in.address, 4, "$")) + "]";
-      if (by_name) used_.insert(in.address);
+      const std::string name = operand_name(in.address, 0);
+      in.operands[in.named_operand] =
+          "[" + (name.empty() ? hex(in.address, 4, "$") : scoped(name)) + "]";
+    }
+    if (in.named == Instruction::Named::kImmediate) {
+      // ROMX is named from the line's own bank alone: its copy, where it has a line there
+      // or is the first; from anywhere else the bank is unknown.
+      const unsigned copy = runs_[line.run].copy;
+      const bool banked = in.address >= 0x4000 && in.address < 0x8000 && naming_.bank != 0;
+      const bool own = region_of(line.address) == Region::kRomx &&
+                       (copy == 0 || has_label_place(in.address, copy));
+      const std::string name = !banked || own ? operand_name(in.address, banked ? copy : 0) : "";
+      if (!name.empty()) in.operands[in.named_operand] = name;
+    }
+    if (in.named == Instruction::Named::kRestart) {
+      const std::string name = operand_name(in.address, 0);
+      if (!name.empty()) in.operands[in.named_operand] = name;
+    }
+    if (in.named != Instruction::Named::kNone && in.named != Instruction::Named::kMemory) {
+      in.operands[in.named_operand] = scoped(in.operands[in.named_operand]);
     }
     return written(in.mnemonic, in.operands);
+  }
+
+  // An operand's name at `address` of `copy`, noted as used: the address's label where
+  // that is its name, else the name of the declared variable that holds it and the
+  // offset; "" for none.
+  std::string operand_name(unsigned address, unsigned copy) const {
+    const std::string name = name_of(address, copy);
+    if (!name.empty() && label(address, copy) == name) {
+      used_.insert(copy << 16 | address);
+      return name;
+    }
+    unsigned best = 0x10000;
+    for (const RamVariable& variable : ram_variables()) {
+      if (variable.names.front() != name_of(variable.address)) continue;
+      if (address >= variable.address && address < variable.address + variable.size &&
+          (best == 0x10000 || variable.address > best)) {
+        best = variable.address;
+      }
+    }
+    if (best == 0x10000) return "";
+    const unsigned offset = address - best;
+    used_.insert(best);
+    return name_of(best) + "+" + hex(offset, offset < 0x100 ? 2 : 4, "$");
   }
 
   static std::string comment_of(const Line& line) {
@@ -697,9 +818,7 @@ class ModernForm {
   // branch names it), a name where an operand names it.
   bool needs_definition(unsigned address, unsigned copy) const {
     const std::string name = name_of(address, copy);
-    if (name.empty() || label(address, copy) != name) {
-      return copy == 0 ? targets_.contains(address) : used_.contains(copy << 16 | address);
-    }
+    if (name.empty() || label(address, copy) != name) return used_.contains(copy << 16 | address);
     // A declared name is defined by its RAM section.
     return used_.contains(copy << 16 | address) && !declared(address);
   }
@@ -746,6 +865,8 @@ class ModernForm {
     std::string name;
   };
   std::vector<RamName> ram_names_;  // the names declared in RAM, in the order chosen
+  bool spans_wramx_ = false;  // WRAM0 reaches to $DFFF: no WRAMX
+  mutable std::string scope_;  // the last label line without a dot of the section
   std::vector<Line> lines_;
   std::vector<Run> runs_;
   std::string floating_rom_ = "ROM0";

@@ -162,4 +162,17 @@ std::size_t source_line_count(std::string_view bytes) {
   return count;
 }
 
+std::size_t write_large_listing(const std::string& file_name, std::size_t megabytes) {
+  const std::string line = listing_line("0153", "AF", "xor", "a") + "\r\n";
+  std::string block;
+  while (block.size() < (std::size_t{1} << 20)) block += line;
+  std::FILE* file = std::fopen(file_name.c_str(), "wb");
+  if (file == nullptr) return 0;
+  bool written = true;
+  for (std::size_t i = 0; written && i < megabytes; ++i) {
+    written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  }
+  return std::fclose(file) == 0 && written ? megabytes * block.size() : 0;
+}
+
 }  // namespace talvex::testing

@@ -37,4 +37,9 @@ std::size_t source_line_count(std::string_view bytes);
 // text that matches no byte.
 std::string random_byte_listing(std::uint32_t seed, std::size_t lines);
 
+// Writes the file `file_name` of `megabytes` blocks of a little over 1 MiB, each of one
+// listing line repeated: a listing larger than a reader's first room. Gives its size, 0
+// when it cannot be written.
+std::size_t write_large_listing(const std::string& file_name, std::size_t megabytes);
+
 }  // namespace talvex::testing

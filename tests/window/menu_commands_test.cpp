@@ -38,7 +38,7 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
   EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
 
-  dialogs_.symbol_answers.emplace_back(SymbolsAnswer{write_file("bad.sym", "nonsense\n")});
+  dialogs_.symbol_answers.emplace_back(SymbolsAnswer{write_file("bad.sym", "non sense\n")});
   form_.Symbols1->trigger();
   ASSERT_EQ(dialogs_.errors.size(), 1U);
   EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");
@@ -197,20 +197,36 @@ TEST_F(MenuCommandsTest, AFailedOrCancelledCommandKeepsTheSelectionInBothLists) 
          form_.Symbols1->trigger();
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    pick(*form_.ListBox1, 150);
-    pick(*form_.ListBox2, 120);
-    const int top1 = form_.ListBox1->verticalScrollBar()->value();
-    const int top2 = form_.ListBox2->verticalScrollBar()->value();
-    ASSERT_GT(top1, 0);
+  // The first and the last row too, where an index one off would show. -1 is the last.
+  struct Rows {
+    const char* name;
+    int listing;
+    int output;
+  };
+  const auto row_of = [](const LineListView& list, int row) {
+    return row >= 0 ? row : list.model()->rowCount() - 1;
+  };
+  for (const Rows& rows : {Rows{"first rows", 0, 0}, Rows{"middle rows", 150, 120},
+                           Rows{"last rows", -1, -1}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + rows.name);
+      // Afresh, without the end marker of an earlier Save, which a cancelled Open drops.
+      open(name);
+      const int row1 = row_of(*form_.ListBox1, rows.listing);
+      const int row2 = row_of(*form_.ListBox2, rows.output);
+      pick(*form_.ListBox1, row1);
+      pick(*form_.ListBox2, row2);
+      const int top1 = form_.ListBox1->verticalScrollBar()->value();
+      const int top2 = form_.ListBox2->verticalScrollBar()->value();
+      ASSERT_EQ(top1 > 0, row1 > 0);
 
-    c.command();
+      c.command();
 
-    EXPECT_EQ(picked(*form_.ListBox1), (std::pair{150, 150}));
-    EXPECT_EQ(picked(*form_.ListBox2), (std::pair{120, 120}));
-    EXPECT_EQ(form_.ListBox1->verticalScrollBar()->value(), top1);
-    EXPECT_EQ(form_.ListBox2->verticalScrollBar()->value(), top2);
+      EXPECT_EQ(picked(*form_.ListBox1), (std::pair{row1, row1}));
+      EXPECT_EQ(picked(*form_.ListBox2), (std::pair{row2, row2}));
+      EXPECT_EQ(form_.ListBox1->verticalScrollBar()->value(), top1);
+      EXPECT_EQ(form_.ListBox2->verticalScrollBar()->value(), top2);
+    }
   }
   // A run of rows picked with Shift stays picked whole.
   pick(*form_.ListBox2, 120);

@@ -27,7 +27,7 @@ extern const Lines kModernOutput;
 inline constexpr std::string_view kSourceFile =
     " jp   L0153\r\nL0153:\r\n xor  a\r\n jr   nz,L0153\r\n call L4000\r\n reti\r\n";
 inline constexpr std::string_view kModernSourceFile =
-    "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a,a\r\n"
+    "SECTION \"code_0150\", ROM0[$0150]\r\n jp   L0153\r\nL0153:\r\n xor  a\r\n"
     " jr   nz,L0153\r\n call L4000\r\n reti\r\nDEF L4000 EQU $4000\r\n";
 }  // namespace example
 

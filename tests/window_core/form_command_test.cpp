@@ -1,6 +1,7 @@
 // File, Form: the form the output list shows and Save writes, row for row.
 
 #include "core_fixture.h"
+#include "errors/error_report.h"
 #include "errors/messages.h"
 #include "window_core/form_choice.h"
 
@@ -62,31 +63,49 @@ TEST_F(FormCommandTest, TheModernRowsFollowTheListingAndTheSymbolFile) {
   EXPECT_TRUE(front_end_.errors.empty());
 }
 
-// The warnings that the command line writes come in one box after Open and Save in the
-// modern form, with the same texts; the classic form, which uses neither, has none.
-TEST_F(FormCommandTest, WarningsAreShownAfterOpenAndSaveInTheModernForm) {
+// The warnings that the command line writes for the same conversion come in one box
+// after Open and after Save, with the same texts, in its order: the symbol file's (in the
+// modern form, the one that reads it), then the conversion's.
+TEST_F(FormCommandTest, WarningsAreShownAfterOpenAndSaveAsTheCommandLineWritesThem) {
   const std::string listing = write_file("off.lst",
                                          "     0150 00           nop\r\n\t0151 00           nop\r\n"
                                          "     0152 C3 50 01     jp   0150\r\n");
   const std::string symbols = write_file("names.sym", "00:0150 Start\n00:0152 1st\n");
-  const std::string both = left_out_names_message(1) + "\n\n" + off_column_lines_message(1, 2);
-
-  open(listing);
-  save(file("classic.asm"), kAsmFiles);
-  EXPECT_TRUE(front_end_.warnings.empty());
-
-  core_.choose_form(1);
+  const std::string classic =
+      error_report_text(diagnostic_text(DiagnosticId::kOffColumnRead, {"1", "2"}, 1));
+  const std::string modern =
+      error_report_text(diagnostic_text(DiagnosticId::kLeftOutNames, {"1", "2"}, 1)) + "\n\n" +
+      error_report_text(diagnostic_text(DiagnosticId::kOffColumnLines, {"1", "2"}, 1));
   front_end_.symbol_answers.emplace_back(SymbolsAnswer{symbols, "1", true});
   core_.choose_symbols();
   ASSERT_TRUE(front_end_.errors.empty());
-  open(listing);
-  save(file("modern.asm"), kAllFiles);
 
-  ASSERT_EQ(front_end_.warnings.size(), 2U);
-  for (const ScriptedFrontEnd::ErrorReport& warning : front_end_.warnings) {
-    EXPECT_EQ(warning.caption, kErrorCaption);
-    EXPECT_EQ(warning.text, both);
+  struct Case {
+    std::size_t choice;
+    std::size_t type;
+    const std::string& text;
+  };
+  for (const Case& c : {Case{0, kAsmFiles, classic}, Case{1, kModernAsmFiles, modern}}) {
+    SCOPED_TRACE(kFormChoices[c.choice].caption);
+    core_.choose_form(c.choice);
+    front_end_.warnings.clear();
+    open(listing);
+    save(file("saved.asm"), c.type);
+
+    ASSERT_TRUE(front_end_.errors.empty());
+    ASSERT_EQ(front_end_.warnings.size(), 2U);
+    for (const ScriptedFrontEnd::ErrorReport& warning : front_end_.warnings) {
+      EXPECT_EQ(warning.caption, kErrorCaption);
+      EXPECT_EQ(warning.text, c.text);
+    }
   }
+  // A listing in its columns has none, nor has a symbol file whose names all apply.
+  front_end_.symbol_answers.emplace_back(SymbolsAnswer{write_file("good.sym", "00:0150 Start\n")});
+  core_.choose_symbols();
+  front_end_.warnings.clear();
+  open(write_file("example.lst", example::kListing));
+  save(file("saved.asm"), kModernAsmFiles);
+  EXPECT_TRUE(front_end_.warnings.empty());
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(OpenCommandTest, TheOutputListShowsWhatSaveWrites) {
   std::string branches;
   for (int i = 0; i < kBranchLines; ++i) {
     char target[5];
-    std::snprintf(target, sizeof target, "%04X", 0x0150U + 3U * ((i * 37U + 11U) % 520U));
+    std::snprintf(target, sizeof target, "%04X", 0x0150U + 3U * ((static_cast<unsigned>(i) * 37U + 11U) % 520U));
     branches +=
         (i % 4 == 0 ? listing_line(0x0150 + 3 * i, "AF", "xor  a")
                     : listing_line(0x0150 + 3 * i, "C3 00 00", "jp   " + std::string(target))) +

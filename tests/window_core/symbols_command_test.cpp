@@ -1,6 +1,8 @@
 // File, Symbols…: the symbol file whose names the modern Save uses, or none.
 
 #include "core_fixture.h"
+#include "errors/error_report.h"
+#include "errors/messages.h"
 
 namespace talvex::testing {
 namespace {
@@ -56,7 +58,7 @@ TEST_F(SymbolsCommandTest, AMalformedOrMissingFileOrACancelChangesNothing) {
     std::optional<SymbolsAnswer> answer;
     std::string error;  // empty: none
   };
-  const std::string malformed = write_file("bad.sym", "00:0150 Start\n00:0150\n");
+  const std::string malformed = write_file("bad.sym", "00:0150 Start\n00-0150 Next\n");
   const Case cases[] = {
       {"malformed", SymbolsAnswer{malformed}, "Malformed symbol file " + malformed + ", line 2."},
       {"missing", SymbolsAnswer{file("missing.sym")},
@@ -122,7 +124,8 @@ TEST_F(SymbolsCommandTest, TheBankChosenPlacesAndNamesTheCodeAt4000) {
     front_end_.symbol_answers.emplace_back(SymbolsAnswer{"", bad, false});
     core_.choose_symbols();
     ASSERT_EQ(front_end_.errors.size(), 1U);
-    EXPECT_EQ(front_end_.errors[0].text, bad_bank_message(bad) + ".");
+    EXPECT_EQ(front_end_.errors[0].text,
+              error_report_text(diagnostic_text(DiagnosticId::kNotARomBank, {bad})));
     EXPECT_EQ(core_.bank_text(), "5,2");
     EXPECT_EQ(core_.symbol_file_name(), symbols);
   }

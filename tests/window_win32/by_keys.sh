@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # talvex.exe under Wine on a virtual X display, driven by keys as a person would: File,
 # Open of the sample, File, Save (its bytes compared with the golden source), an Open
-# of a missing file (its error box closed with Return), File, Exit; then a listing of
+# of a missing file (its error box closed with Return), a Save in the modern form and one
+# after it that chooses no type, File, Exit; then a listing of
 # 1,000,000 lines named on the command line, saved and compared with talvex-convert.exe's
 # source of it.
 #   by_keys.sh TALVEX_EXE TALVEX_CONVERT_EXE EXAMPLES_DIR WINE WINEPREFIX WORK_DIR
@@ -116,6 +117,18 @@ echo "Open of a missing file: the error box \"talvex\" shown and closed"
 file_item "$form" 1
 type_name "$(window_named 'Save As')" "$(windows_name again.asm)"
 same_file_soon again.asm "$examples/sample.asm"
+
+# The modern form chosen in Save (its type, two below the first), then a Save that
+# chooses no type: the dialog offers the type last chosen.
+file_item "$form" 1
+save_dialog=$(window_named 'Save As')
+keys "$save_dialog" alt+t Down Down alt+n
+type_name "$save_dialog" "$(windows_name modern.asm)"
+same_file_soon modern.asm "$examples/sample.rgbds.asm"
+file_item "$form" 1
+type_name "$(window_named 'Save As')" "$(windows_name modern-again.asm)"
+same_file_soon modern-again.asm "$examples/sample.rgbds.asm"
+echo "Save offers the file type last chosen: the second save is modern too"
 
 # Symbols…: its own dialog, titled so, closed with Esc.
 file_item "$form" 2

@@ -228,11 +228,10 @@ class LockedFile {
 
 // Each error case of a file a user can pick on Windows: the box, with the text and the
 // caption of every error report, and both lists, their rows and the selection, as the
-// failed command found them. A target file keeps its bytes.
+// failed command found them, the first and the last row selected too. A target file
+// keeps its bytes.
 TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
   open_sample();
-  window.listing_control().select_row(3);
-  window.output_control().select_row(5);
   const std::vector<std::string> listing = shown_rows(window.listing_control());
   const std::vector<std::string> output = shown_rows(window.output_control());
 
@@ -270,21 +269,32 @@ TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
        "Invalid filename: " + missing_folder + " (the folder " + folder.file("no such folder") +
            " does not exist)"},
   };
-  for (const Case& c : cases) {
-    dialogs.errors.clear();
-    if (c.save) {
-      save(c.file_name);
-    } else {
-      open(c.file_name);
+  const int last_listing_row = static_cast<int>(window.listing_control().row_count()) - 1;
+  const int last_output_row = static_cast<int>(window.output_control().row_count()) - 1;
+  ASSERT_GT(last_output_row, 5);
+  for (const auto& [listing_row, output_row] :
+       {std::pair{0, 0}, std::pair{3, 5}, std::pair{last_listing_row, last_output_row}}) {
+    window.listing_control().select_row(listing_row);
+    window.output_control().select_row(output_row);
+    ASSERT_EQ(window.listing_control().selected_row(), listing_row);
+    ASSERT_EQ(window.output_control().selected_row(), output_row);
+    for (const Case& c : cases) {
+      SCOPED_TRACE("rows " + std::to_string(listing_row) + " and " + std::to_string(output_row));
+      dialogs.errors.clear();
+      if (c.save) {
+        save(c.file_name);
+      } else {
+        open(c.file_name);
+      }
+      // The caption is the program's file name without ".exe", its first letter as it is.
+      ASSERT_EQ(dialogs.errors.size(), 1u) << c.what;
+      EXPECT_EQ(dialogs.errors[0].caption, "talvex") << c.what;
+      EXPECT_EQ(dialogs.errors[0].text, c.text) << c.what;
+      EXPECT_EQ(shown_rows(window.listing_control()), listing) << c.what;
+      EXPECT_EQ(shown_rows(window.output_control()), output) << c.what;
+      EXPECT_EQ(window.listing_control().selected_row(), listing_row) << c.what;
+      EXPECT_EQ(window.output_control().selected_row(), output_row) << c.what;
     }
-    // The caption is the program's file name without ".exe", its first letter as it is.
-    ASSERT_EQ(dialogs.errors.size(), 1u) << c.what;
-    EXPECT_EQ(dialogs.errors[0].caption, "talvex") << c.what;
-    EXPECT_EQ(dialogs.errors[0].text, c.text) << c.what;
-    EXPECT_EQ(shown_rows(window.listing_control()), listing) << c.what;
-    EXPECT_EQ(shown_rows(window.output_control()), output) << c.what;
-    EXPECT_EQ(window.listing_control().selected_row(), 3) << c.what;
-    EXPECT_EQ(window.output_control().selected_row(), 5) << c.what;
   }
   EXPECT_EQ(dialogs.shown_while_busy, 0);
   EXPECT_EQ(read_file(read_only), "old bytes");

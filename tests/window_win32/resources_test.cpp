@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,50 @@ class ProgramResources : public ::testing::Test {
   HMODULE module_;
 };
 
-TEST_F(ProgramResources, HasAnIcon) {
+// Drawn at each size the system asks for, not scaled down from 48 pixels (a muddy title
+// bar).
+TEST_F(ProgramResources, HasAnIconOf16To256Pixels) {
   ASSERT_NE(module_, nullptr);
-  EXPECT_FALSE(resource(RT_GROUP_ICON, 1).empty());
+  const std::string_view group = resource(RT_GROUP_ICON, 1);
+  // The group's header (3 words), then 14 bytes for each image: its width first, 0 for 256.
+  ASSERT_GE(group.size(), 6U);
+  const auto count = static_cast<std::size_t>(static_cast<unsigned char>(group[4]));
+  ASSERT_GE(group.size(), 6 + 14 * count);
+  std::set<int> widths;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int width = static_cast<unsigned char>(group[6 + 14 * i]);
+    widths.insert(width == 0 ? 256 : width);
+  }
+  EXPECT_EQ(widths, (std::set<int>{16, 32, 48, 256}));
+}
+
+// The calls of Windows 10 version 1607 are looked up as it runs: imported, they would
+// keep it from starting on any Windows before.
+TEST_F(ProgramResources, ImportsNoCallOfWindows10) {
+  const HMODULE image = ::LoadLibraryExW(std::filesystem::path(TALVEX_EXE).wstring().c_str(),
+                                         nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(image, nullptr);
+  const auto* base = reinterpret_cast<const unsigned char*>(image);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  std::set<std::string> names;
+  for (const auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       dll->Name != 0; ++dll) {
+    for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+             base + (dll->OriginalFirstThunk != 0 ? dll->OriginalFirstThunk : dll->FirstThunk));
+         thunk->u1.AddressOfData != 0; ++thunk) {
+      if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) continue;
+      names.insert(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+    }
+  }
+  ::FreeLibrary(image);
+  EXPECT_TRUE(names.contains("CreateWindowExW")) << "the imports were not read";
+  for (const char* call : {"GetDpiForWindow", "SystemParametersInfoForDpi",
+                           "AdjustWindowRectExForDpi", "GetDpiForSystem"}) {
+    EXPECT_FALSE(names.contains(call)) << call;
+  }
 }
 
 TEST_F(ProgramResources, ManifestAsksForCommonControls6AndPerMonitorScaling) {

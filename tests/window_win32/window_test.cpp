@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -156,22 +154,30 @@ TEST_F(Win32WindowTest, LabelsStandOverTheirListsAndShowTheirWholeCaption) {
   }
 }
 
-TEST_F(Win32WindowTest, ListsAreOwnerDataListViewsWithRunsSelectableAndAFixedPitchFont) {
+TEST_F(Win32WindowTest, ListsAreLineListControlsWithAFixedPitchFont) {
   for (HWND list : {window.listing_control().handle(), window.output_control().handle()}) {
     wchar_t class_name[64]{};
     ::GetClassNameW(list, class_name, 64);
-    EXPECT_STREQ(class_name, WC_LISTVIEWW);
+    EXPECT_STREQ(class_name, LineListControl::kClassName);
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(list, GWL_STYLE));
-    EXPECT_NE(style & LVS_OWNERDATA, 0u);
-    // Shift selects a run of lines, which Ctrl+C copies.
-    EXPECT_EQ(style & LVS_SINGLESEL, 0u);
-    EXPECT_EQ(ListView_GetItemCount(list), 0) << "empty until a command";
+    EXPECT_NE(style & WS_TABSTOP, 0u);
+    EXPECT_NE(style & WS_VSCROLL, 0u);
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)), sizeof font,
                  &font);
     EXPECT_EQ(font.lfPitchAndFamily & 3, FIXED_PITCH);
     EXPECT_EQ(font.lfHeight, -scaled(12, window.dpi()));
   }
+  EXPECT_EQ(window.listing_control().row_count(), 0u) << "empty until a command";
+  EXPECT_EQ(window.output_control().row_count(), 0u);
+}
+
+TEST_F(Win32WindowTest, TheSourceListHasTheFocusOnceTheWindowIsShown) {
+  ::ShowWindow(window.handle(), SW_SHOWNORMAL);
+  ::SetForegroundWindow(window.handle());
+  MSG message{};
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  EXPECT_EQ(::GetFocus(), window.listing_control().handle());
 }
 
 TEST(ListFont, ConsolasWhereInstalledElseCourierNew) {

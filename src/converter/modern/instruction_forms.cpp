@@ -9,6 +9,7 @@ using O = OperandBytes;
 constexpr std::uint8_t length_of(OperandBytes operand) noexcept {
   switch (operand) {
     case O::kNone:
+    case O::kRestart:
       return 1;
     case O::kWord:
     case O::kTarget:
@@ -72,6 +73,9 @@ struct Joined {
 constexpr std::array<std::string_view, 8> kRegisters = {"b", "c", "d", "e", "h", "l", "[hl]", "a"};
 constexpr std::array<std::string_view, 8> kArithmetic = {"add", "adc", "sub", "sbc",
                                                          "and", "xor", "or",  "cp"};
+// The accumulator written before the second operand: gbz80(7) writes it for add, adc and
+// sbc; sub, and, xor, or and cp leave it implicit, as maintained projects write them.
+constexpr std::array<std::string_view, 8> kAccumulator = {"a,", "a,", "", "a,", "", "", "", ""};
 constexpr std::array<std::string_view, 8> kRotations = {"rlc", "rrc", "rl",   "rr",
                                                         "sla", "sra", "swap", "srl"};
 constexpr std::array<std::string_view, 8> kRestarts = {"$00", "$08", "$10", "$18",
@@ -126,10 +130,11 @@ constexpr std::array<InstructionForm, 256> kForms = [] {
     t[0x06 + 8 * r] = form("ld", Joined(kRegisters[r], ",#").view(), O::kByte);
     for (std::size_t s = 0; s < 8; ++s) {
       t[0x40 + 8 * r + s] = form("ld", Joined(kRegisters[r], ",", kRegisters[s]).view());
-      t[0x80 + 8 * r + s] = form(kArithmetic[r], Joined("a,", kRegisters[s]).view());
+      t[0x80 + 8 * r + s] = form(kArithmetic[r], Joined(kAccumulator[r], kRegisters[s]).view());
     }
-    t[0xC6 + 8 * r] = form(kArithmetic[r], "a,#", O::kByte);
-    t[0xC7 + 8 * r] = form("rst", kRestarts[r]);
+    t[0xC6 + 8 * r] = form(kArithmetic[r], Joined(kAccumulator[r], "#").view(), O::kByte);
+    // The vector's number follows the operand's place: written where it has no name.
+    t[0xC7 + 8 * r] = form("rst", Joined("#", kRestarts[r]).view(), O::kRestart);
   }
   t[0x76] = form("halt");
   constexpr std::array<std::string_view, 4> kConditions = {"nz", "z", "nc", "c"};

@@ -11,7 +11,7 @@ namespace talvex {
 enum class OperandBytes : std::uint8_t {
   kNone,         // no operand bytes
   kByte,         // n8: "$0F"
-  kWord,         // n16: "$C000"
+  kWord,         // n16: the name of the address, or "$C000"
   kRelative,     // jr: the label of line address + 2 + the signed byte
   kTarget,       // jp, call: the label of the 16-bit operand
   kMemory,       // [a16]: the name of the address, or "$C000"
@@ -21,6 +21,7 @@ enum class OperandBytes : std::uint8_t {
   kStopByte,     // stop: nothing for 00, " $05" for any other second byte
   kPrefix,       // CB: the second byte picks the instruction
   kMissing,      // an opcode the processor lacks
+  kRestart,      // rst: the name of the vector, or "$38" (the text after the operand)
 };
 
 // Where a relative jump at `address` lands: the address after its two bytes, moved by

@@ -24,15 +24,16 @@ inline char* write_made_label(char* at, std::uint16_t address, unsigned copy) no
   return at;
 }
 
-// Whether a name given to `address` has the shape of a made label ("L", four upper-case
-// hex digits, then nothing or "_" and decimal digits) without being the made label of
-// copy 0 of `address` itself: the source could then define it twice, once for each.
-[[nodiscard]] constexpr bool is_made_label_of_another(std::string_view name,
-                                                      std::uint16_t address) noexcept {
+// Whether a name given to copy `copy` of `address` has the shape of a made label ("L",
+// four upper-case hex digits, then nothing or "_" and decimal digits) without being the
+// made label of copy 0 of `address` itself: the source could then define it twice, once
+// for each ("L4000" for the second copy of $4000 is the first copy's made label).
+[[nodiscard]] constexpr bool is_made_label_of_another(std::string_view name, std::uint16_t address,
+                                                      unsigned copy = 0) noexcept {
   if (name.size() < 5 || name[0] != 'L') return false;
   const int shown = upper_hex_address(name.data() + 1);
   if (shown < 0) return false;
-  if (name.size() == 5) return shown != address;
+  if (name.size() == 5) return shown != address || copy != 0;
   if (name.size() == 6 || name[5] != '_') return false;
   for (const char c : name.substr(6)) {
     if (c < '0' || c > '9') return false;

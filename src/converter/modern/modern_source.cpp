@@ -1,6 +1,7 @@
 #include "converter/modern/modern_source.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "converter/text/byte_lanes.h"
@@ -8,6 +9,8 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -43,11 +46,12 @@ struct AlikeOperand {
 constexpr AlikeOperand alike_operand(OperandBytes kind) noexcept {
   switch (kind) {
     case OperandBytes::kNone:
+    case OperandBytes::kRestart:
       return {true, '$', 0, 0};
     case OperandBytes::kByte:
       return {true, '$', 3, 1};
     case OperandBytes::kWord:
-      return {true, '$', 5, 0};
+      return {true, '$', 5, 0, true};
     case OperandBytes::kRelative:
       return {true, 'L', 5, 2, true};
     case OperandBytes::kTarget:
@@ -100,24 +104,6 @@ struct Comment {
   return {text.front() == ';' ? "    " : "    ; ", text};
 }
 
-// Whether a line that is no instruction line in the listing's columns looks like one
-// shifted off them: after blanks or tabs, an address of four hex digits, blanks or tabs,
-// and a byte of two, then a blank, a tab or the end.
-bool looks_listed(std::string_view line) noexcept {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t at = 0;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (line.size() < at + 4 || !is_hex_number(line.substr(at, 4))) return false;
-  at += 4;
-  const std::size_t address_end = at;
-  while (at < line.size() && blank(line[at])) ++at;
-  if (at == address_end || line.size() < at + 2 || !is_hex_number(line.substr(at, 2))) {
-    return false;
-  }
-  at += 2;
-  return at == line.size() || blank(line[at]);
-}
-
 // The suffix of a copy's names: nothing for the first, "_k" for the k-th after it.
 void append_copy(std::string& out, unsigned copy) {
   if (copy == 0) return;
@@ -127,7 +113,22 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts) : facts_(facts) {}
+ModernSource::ModernSource(const AddressFacts& facts)
+    : facts_(facts), extents_(facts), runs_(facts.runs()) {
+  offset_name_.reserve(kOffsetNameRoom);
+}
+
+unsigned ModernSource::next_run_copy(std::uint16_t start) {
+  const std::optional<unsigned> copy = runs_.next(start);
+  if (!copy) throw Error(std::string(kListingChangedMessage));
+  return *copy;
+}
+
+void ModernSource::check_all_met() const {
+  if (lines_seen_ != facts_.lines() || !runs_.at_end()) {
+    throw Error(std::string(kListingChangedMessage));
+  }
+}
 
 void ModernSource::convert(std::string_view listing_line) {
   converted_.before.clear();
@@ -136,9 +137,6 @@ void ModernSource::convert(std::string_view listing_line) {
   converted_.comment = {};
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
-    if (looks_listed(listing_line)) {
-      if (off_column_lines_++ == 0) first_off_column_line_ = lines_seen_;
-    }
     const std::string_view text = without_trailing_blanks(listing_line);
     converted_.instruction = text.empty() ? std::string_view{} : std::string_view("; ");
     converted_.comment = text;
@@ -146,7 +144,7 @@ void ModernSource::convert(std::string_view listing_line) {
   }
   if (!run_end_.continued_by(listed.address)) {
     run_end_.start(listed.address);
-    open_run(listed.address, facts_.run_copy(run_++), converted_.before);
+    open_run(listed.address, next_run_copy(listed.address), converted_.before);
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
@@ -174,15 +172,17 @@ void ModernSource::add_label_lines(std::uint16_t address, unsigned copy, Lines& 
     label.assign(facts_.label(address, copy, room));
     label += ':';
     lines.add(label);
+    scope_ = {};
     return;
   }
   // Every name of the address stands there, one label line each, in the symbol file's
   // order, so that "rgblink -n" gives them all back (test ModernSource.SplitsLinesAtNames).
   for (const std::string& name : names) {
     std::string& label = lines.next_room();
-    label.assign(name);
+    label.assign(in_scope(name));
     label += ':';
     lines.add(label);
+    if (name.find('.') == std::string::npos) scope_ = name;
   }
 }
 
@@ -200,7 +200,7 @@ void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
     const auto address = static_cast<std::uint16_t>(listed.address + from);
     if (from != 0 && from == head) {
       run_end_.start(address);
-      open_run(address, facts_.run_copy(run_++), converted_.after);
+      open_run(address, next_run_copy(address), converted_.after);
     }
     if (from != 0 && labelled(from)) add_label_lines(address, copy_, converted_.after);
     std::uint32_t to = from + 1;
@@ -217,6 +217,8 @@ void ModernSource::write_split(const ListedBytes& listed, std::uint8_t head) {
 
 void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) {
   if (in_load_) lines.add("ENDL");
+  // A section (and a LOAD block) starts with no label in scope.
+  scope_ = {};
   region_ = region_of(address);
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
@@ -295,22 +297,56 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   const unsigned target_copy = facts_.branch_copy(target, copy);
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
-    if (target_copy != 0) note_own_made_label(target, target_copy);
+    if (target_copy != 0) {
+      note_own_made_label(target, target_copy);
+    } else {
+      used_.mark(target, 0);
+    }
     return write_made_label(at, target, target_copy);
   }
   used_.mark(target, target_copy);
   return at;
 }
 
+std::string_view ModernSource::named_operand(std::uint16_t address, unsigned copy) noexcept {
+  std::string_view name = facts_.given_label(address, copy);
+  if (!name.empty()) {
+    used_.mark(address, copy);
+    return name;
+  }
+  // Inside a declared variable: its name and the offset ("wTable+$01").
+  const std::optional<std::uint16_t> variable = extents_.variable_at(address);
+  if (!variable) return {};
+  name = facts_.given_memory_name(*variable);
+  // Made in the room kept for it, never grown here: a longer name leaves the number.
+  if (name.size() + 6 > offset_name_.capacity()) return {};
+  used_.mark(*variable, 0);
+  const unsigned offset = address - *variable;
+  offset_name_.assign(name);
+  offset_name_ += "+$";
+  append_hex(offset_name_, offset, offset < 0x100 ? 2 : 4);
+  return offset_name_;
+}
+
 [[gnu::always_inline]] inline char* ModernSource::write_memory(
     char* at, std::uint16_t address, std::string_view& name) noexcept {
-  name = facts_.given_memory_name(address);
-  if (!name.empty()) {
-    used_.mark(address, 0);
-    return at;
-  }
+  name = named_operand(address, 0);
+  if (!name.empty()) return at;
   *at++ = '$';
   return write_hex(at, address, 4);
+}
+
+char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy,
+                                    std::string_view& name) noexcept {
+  // A ROMX address is named from the instruction's own bank only: from the instruction's
+  // copy in ROMX, where that copy has a line there or is the first; from elsewhere the
+  // bank is unknown, and the number stays.
+  const bool banked = region_of(value) == Region::kRomx && !facts_.banks().without_banks();
+  const bool own_bank = region_ == Region::kRomx && (copy == 0 || facts_.has_line(value, copy));
+  name = !banked || own_bank ? named_operand(value, banked ? copy : 0) : std::string_view{};
+  if (!name.empty()) return at;
+  *at++ = '$';
+  return write_hex(at, value, 4);
 }
 
 // Inline: the lines of the usual kind take it too.
@@ -356,6 +392,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       const bool own_copy =
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
       if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
+      // Copy 0's label, where the branch names it, needs its DEF line where no line has it.
+      used_.mark_first_if(static_cast<std::uint16_t>(value), branch & (!own_copy | (copy == 0)));
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }
@@ -370,8 +408,12 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       at = write_byte(at, byte);
       break;
     case OperandBytes::kWord:
-      *at++ = '$';
-      at = write_byte(write_byte(at, word >> 8), word);
+      at = write_immediate(at, static_cast<std::uint16_t>(word), copy, name);
+      break;
+    case OperandBytes::kRestart:
+      // Where the vector has a name, it stands for the number after the operand.
+      name = named_operand(listed.byte(0) & 0x38U, 0);
+      if (!name.empty()) return {at, in_scope(name), {kNothingAfter.data(), 0}};
       break;
     case OperandBytes::kRelative:
       at = write_branch_label(at, relative_target(listed.address, listed.byte(1)), copy, name);
@@ -403,7 +445,16 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       }
       break;
   }
-  return {at, name, form->after()};
+  return {at, in_scope(name), form->after()};
+}
+
+std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
+  // A name of a local label is written ".local" where its parent is the label in scope.
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || scope_.empty() || name.substr(0, dot) != scope_) {
+    return name;
+  }
+  return name.substr(dot);
 }
 
 // Inline: write_usual_line's placed lines, nearly all of a listing's.
@@ -423,10 +474,16 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
       const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
       if (labels.empty()) {
         at = write_made_label(at, listed.address, copy_);
+        scope_ = {};
       } else {
-        if (labels.size() > 1 || labels.front().size() > kLongestUsualName) return nullptr;
+        // A local name (written as in its scope, or not) is left to the general path.
+        if (labels.size() > 1 || labels.front().size() > kLongestUsualName ||
+            labels.front().find('.') != std::string::npos) {
+          return nullptr;
+        }
         copy_short(at, labels.front());
         at += labels.front().size();
+        scope_ = labels.front();
       }
       std::memcpy(at, ":\r\n", 3);
       at += 3;

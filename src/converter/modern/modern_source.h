@@ -51,13 +51,6 @@ class ModernSource {
   // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
 
-  // The lines kept as comments that look like listed instructions off their columns, and
-  // the number of the first (counted from 1 among the lines written).
-  [[nodiscard]] std::size_t off_column_lines() const noexcept { return off_column_lines_; }
-  [[nodiscard]] std::size_t first_off_column_line() const noexcept {
-    return first_off_column_line_;
-  }
-
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
   // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
   // none.
@@ -115,6 +108,11 @@ class ModernSource {
   template <class Out>
   [[gnu::noinline]] void write_other(std::string_view listing_line, Out& out);
   void convert(std::string_view listing_line);
+  // The copy of the next run, which starts at `start`, as the first pass found it.
+  // Throws where the first pass found no such run: the listing changed between the passes.
+  unsigned next_run_copy(std::uint16_t start);
+  // Throws where the first pass took lines or runs that this one did not meet.
+  void check_all_met() const;
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
   void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
@@ -134,6 +132,16 @@ class ModernSource {
   char* write_branch_label(char* at, std::uint16_t target, unsigned copy,
                            std::string_view& name) noexcept;
   char* write_memory(char* at, std::uint16_t address, std::string_view& name) noexcept;
+  // The same for a 16-bit immediate of a line of copy `copy` ("ld hl,n16").
+  char* write_immediate(char* at, std::uint16_t value, unsigned copy,
+                        std::string_view& name) noexcept;
+  // What an operand at copy `copy` of `address` is written as, marked used: its label,
+  // where it is a name; the name of the declared variable that holds it and the offset;
+  // or empty, for a number.
+  std::string_view named_operand(std::uint16_t address, unsigned copy) noexcept;
+  // `name` as written where scope_ is the label in scope: ".local" for "Parent.local"
+  // under Parent, else whole.
+  [[nodiscard]] std::string_view in_scope(std::string_view name) const noexcept;
   // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
   // where the copy's line there is bytes, a DEF line defines it.
   void note_own_made_label(std::uint16_t target, unsigned copy);
@@ -142,12 +150,19 @@ class ModernSource {
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
   const AddressFacts& facts_;
+  RamExtents extents_;
+  // A name and offset written last ("wTable+$01"), in room made once.
+  static constexpr std::size_t kOffsetNameRoom = 256;
+  std::string offset_name_;
+  // The label that the assembler takes a local label (".local") to be of: the last label
+  // line without a dot of the section; empty where it is made from its address or none
+  // stands (a section starts with none).
+  std::string_view scope_;
   std::size_t lines_seen_ = 0;
-  std::size_t off_column_lines_ = 0;
-  std::size_t first_off_column_line_ = 0;
-  // The run being written: where its lines so far end, its index and copy.
+  // The run being written: where its lines so far end, and its copy; the runs of the
+  // first pass, read in turn.
   RunEnd run_end_;
-  std::size_t run_ = 0;
+  RunList::Reader runs_;
   unsigned copy_ = 0;
   Region region_ = Region::kNone;
   bool placed_ = false;
@@ -196,6 +211,7 @@ void ModernSource::write_other(std::string_view listing_line, Out& out) {
 
 template <class Out>
 void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_elsewhere) {
+  check_all_met();
   if (in_load_) out.write_line("ENDL");
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);

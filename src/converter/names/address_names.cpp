@@ -12,12 +12,12 @@ bool has_dot(std::string_view name) noexcept { return name.find('.') != std::str
 
 }  // namespace
 
-bool AddressNames::may_name(std::uint16_t address, std::string_view name) noexcept {
-  return !is_made_label_of_another(name, address);
+bool AddressNames::may_name(std::uint16_t address, std::string_view name, unsigned copy) noexcept {
+  return !is_made_label_of_another(name, address, copy);
 }
 
 bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned copy) {
-  if (!may_name(address, name)) return false;
+  if (!may_name(address, name, copy)) return false;
   const std::uint64_t at = key(address, copy);
   std::string text(name);
   if (taken_.contains(text)) {

@@ -27,10 +27,12 @@ class AddressNames {
   // `address` is now called `name`.
   bool add(std::uint16_t address, std::string_view name, unsigned copy = 0);
 
-  // Whether `name` may name `address` at all: not when it has the shape of a label made
-  // from an address ("L0150", "L4000_1") without being the one made for copy 0 of
-  // `address`, as the source would define it twice. Such a name is left out, not an error.
-  [[nodiscard]] static bool may_name(std::uint16_t address, std::string_view name) noexcept;
+  // Whether `name` may name copy `copy` of `address` at all: not when it has the shape of
+  // a label made from an address ("L0150", "L4000_1") without being the one made for
+  // copy 0 of `address`, as the source would define it twice ("L4000" naming the second
+  // copy of $4000 too). Such a name is left out, not an error.
+  [[nodiscard]] static bool may_name(std::uint16_t address, std::string_view name,
+                                     unsigned copy = 0) noexcept;
 
   // The name used for copy `copy` of `address`, or empty when it has none.
   [[nodiscard]] std::string_view name_of(std::uint16_t address, unsigned copy = 0) const noexcept;

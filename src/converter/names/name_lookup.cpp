@@ -1,5 +1,9 @@
 #include "converter/names/name_lookup.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
+
 #include "converter/names/hardware_registers.h"
 
 namespace talvex {
@@ -12,6 +16,13 @@ NameLookup::NameLookup(const AddressNames* file_names, HardwareNames hardware) {
   // The file's names are offered first, so that each keeps its address and its name.
   combined_.emplace(file_names != nullptr ? *file_names : AddressNames{});
   for (const HardwareRegister& hardware_register : kHardwareRegisters) {
+    const std::string name(hardware_register.name);
+    if (hardware == HardwareNames::kInclude && file_names != nullptr && file_names->holds(name)) {
+      const std::span<const std::string> own = file_names->names_of(hardware_register.address);
+      if (std::find(own.begin(), own.end(), name) == own.end()) {
+        purged_.push_back(hardware_register);
+      }
+    }
     // A register keeps the file's name for its address, unless that has a dot (a dotted
     // name cannot be defined alone) or is the register's own.
     const std::string_view given = combined_->name_of(hardware_register.address);

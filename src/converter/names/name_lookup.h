@@ -6,6 +6,7 @@
 
 #include "converter/names/address_names.h"
 #include "converter/names/hardware_names.h"
+#include "converter/names/hardware_registers.h"
 
 namespace talvex {
 
@@ -27,12 +28,17 @@ class NameLookup {
   // The addresses whose names the hardware include defines (with
   // HardwareNames::kInclude): they get no DEF line.
   [[nodiscard]] const std::vector<std::uint16_t>& included() const noexcept { return included_; }
+  // The registers whose names the hardware include defines but the file gives to another
+  // address (with HardwareNames::kInclude): the file's name stays there and the register
+  // is a number, so the source purges the include's definition.
+  [[nodiscard]] const std::vector<HardwareRegister>& purged() const noexcept { return purged_; }
 
  private:
   // The file's names with the registers' added; empty when the file's alone are used.
   std::optional<AddressNames> combined_;
   const AddressNames* names_ = nullptr;
   std::vector<std::uint16_t> included_;
+  std::vector<HardwareRegister> purged_;
 };
 
 }  // namespace talvex

@@ -1,6 +1,7 @@
 #include "converter/names/symbol_line.h"
 
 #include <charconv>
+#include <utility>
 
 #include "converter/text/hex_digits.h"
 
@@ -30,21 +31,34 @@ std::optional<std::uint32_t> hex_field(std::string_view text, std::size_t most,
   return value;
 }
 
+// The first field of `text` (no blank before it), and what follows it.
+std::pair<std::string_view, std::string_view> first_field(std::string_view text) noexcept {
+  std::size_t end = 0;
+  while (end < text.size() && !is_blank(text[end])) ++end;
+  return {text.substr(0, end), trimmed(text.substr(end))};
+}
+
+bool is_boot(std::string_view bank) noexcept {
+  constexpr std::string_view kBoot = "boot";
+  if (bank.size() != kBoot.size()) return false;
+  for (std::size_t i = 0; i < bank.size(); ++i) {
+    if ((bank[i] | 0x20) != kBoot[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<SymbolLine> read_symbol_line(std::string_view text) noexcept {
   text = trimmed(text.substr(0, text.find(';')));
   if (text.empty()) return SymbolLine{};
-  std::size_t number_end = 0;
-  while (number_end < text.size() && !is_blank(text[number_end])) ++number_end;
-  const std::string_view number = text.substr(0, number_end);
-  const std::string_view name = trimmed(text.substr(number_end));
-  if (name.empty()) return std::nullopt;
-  for (const char c : name) {
-    if (is_blank(c)) return std::nullopt;
-  }
+  const auto [number, rest] = first_field(text);
   SymbolLine line;
-  line.name = name;
+  if (rest.empty()) {
+    line.kind = SymbolLine::Kind::kOneField;
+    return line;
+  }
+  line.name = first_field(rest).first;
   const std::size_t colon = number.find(':');
   if (colon == std::string_view::npos) {
     const auto value = hex_field(number, 8, false);
@@ -53,10 +67,12 @@ std::optional<SymbolLine> read_symbol_line(std::string_view text) noexcept {
     line.value = *value;
     return line;
   }
-  const auto bank = hex_field(number.substr(0, colon), 8, true);
+  const std::string_view bank_field = number.substr(0, colon);
+  const bool boot = is_boot(bank_field);
+  const auto bank = boot ? std::optional<std::uint32_t>{0} : hex_field(bank_field, 8, true);
   const auto address = hex_field(number.substr(colon + 1), 4, false);
   if (!bank || !address) return std::nullopt;
-  line.kind = SymbolLine::Kind::kLabel;
+  line.kind = boot ? SymbolLine::Kind::kBoot : SymbolLine::Kind::kLabel;
   line.bank = *bank;
   line.value = *address;
   return line;

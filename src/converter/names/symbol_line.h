@@ -10,14 +10,20 @@ namespace talvex {
 
 // One line of a symbol file, as rgblink and Game Boy debuggers write them, once its
 // line end is gone:
-//   "BB:AAAA Name"  a label: bank (any number of hex digits) and address (one to four);
-//   "VALUE Name"    an exported numeric constant (one to eight hex digits, no bank);
-// blanks and tabs around the fields, a ";" comment at the end, or nothing at all.
+//   "BB:AAAA Name"    a label: bank (any number of hex digits) and address (one to four);
+//   "BOOT:AAAA Name"  a name of the boot ROM ("boot" in any case), never a cartridge's;
+//   "VALUE Name"      an exported numeric constant (one to eight hex digits, no bank);
+//   "BB:AAAA .kind"   a block mark (a second field that starts with "."; BlockMarks);
+//   one field alone   kept for extensions of the format: ignored;
+// blanks and tabs between and around the fields, a ";" comment at the end, or nothing at
+// all. Fields after the second are the name's metadata, ignored.
 struct SymbolLine {
-  enum class Kind : std::uint8_t { kNothing, kLabel, kConstant };
+  enum class Kind : std::uint8_t { kNothing, kOneField, kLabel, kBoot, kConstant };
   Kind kind = Kind::kNothing;
   std::uint32_t bank = 0;   // of a label
   std::uint32_t value = 0;  // a label's address or a constant's value
+  // Whether the second field is a block mark ("." first) rather than a name.
+  [[nodiscard]] bool is_mark() const noexcept { return name.starts_with('.'); }
   // Any run of bytes without a blank: whether RGBDS can take it is asked later, since a
   // name it cannot take (one that rgblink wrote with "\u" escapes, say) is left out, not
   // an error.

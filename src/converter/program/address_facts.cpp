@@ -8,6 +8,9 @@
 #include "converter/text/hex_digits.h"
 #include "converter/modern/instruction_forms.h"
 #include "converter/modern/made_label.h"
+#include "converter/program/floating_placement.h"
+#include "errors/error.h"
+#include "errors/messages.h"
 
 namespace talvex {
 
@@ -78,7 +81,7 @@ void AddressFacts::close_run() {
       }
       starts[address & 0xFF] |= bit;
     }
-  } else {
+  } else if (copy - kWordCopies < later_starts_.size()) {
     PagedAddressBits& starts = later_starts_[copy - kWordCopies];
     for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
   }
@@ -87,9 +90,14 @@ void AddressFacts::close_run() {
   if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
       (region != Region::kRom0 && region != Region::kRomx)) {
     floating_bytes_ += end - run_start_;
+    // Where they must all go into bank 0: sizes beyond all of it could never be placed,
+    // and are not kept.
+    if (banks_.without_banks() && floating_bytes_ <= memory_region(Region::kRomx).end) {
+      floating_sizes_.push_back(static_cast<std::uint16_t>(end - run_start_));
+    }
   }
   run_lines_ = 0;
-  run_copies_.push_back(copy);
+  runs_.add(static_cast<std::uint16_t>(run_start_), copy);
   run_end_.clear();
 }
 
@@ -121,7 +129,7 @@ bool AddressFacts::names_inside(const ListedBytes& listed, unsigned copy) const 
 void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
   if (copy < kWordCopies) {
     starts_.made_page(address >> 8)[address & 0xFF] |= 1U << copy;
-  } else {
+  } else if (copy - kWordCopies < later_starts_.size()) {
     later_starts_[copy - kWordCopies].set(address);
   }
 }
@@ -129,15 +137,30 @@ void AddressFacts::mark_line(std::uint16_t address, unsigned copy) {
 void AddressFacts::finish() {
   close_run();
   // rgblink places a floating section in one free stretch: all of them fit in bank 0
-  // when its longest stretch not listed holds them all (a program without banks has
-  // no ROMX to go to).
-  std::size_t longest = 0;
-  std::size_t stretch = 0;
-  for (std::size_t a = 0; a < memory_region(Region::kRom0).end; ++a) {
-    stretch = (covers_.get(static_cast<std::uint16_t>(a)) & 1U) != 0 ? 0 : stretch + 1;
-    longest = std::max(longest, stretch);
+  // when its longest stretch not listed holds them all. A program without banks has all
+  // of $0000-$7FFF as its bank 0, and no ROMX to go to.
+  const bool without_banks = banks_.without_banks();
+  const std::uint32_t bank_0_end =
+      memory_region(without_banks ? Region::kRomx : Region::kRom0).end;
+  std::vector<std::uint32_t> free;
+  std::uint32_t stretch = 0;
+  for (std::uint32_t a = 0; a <= bank_0_end; ++a) {
+    if (a < bank_0_end && (covers_.get(static_cast<std::uint16_t>(a)) & 1U) == 0) {
+      ++stretch;
+    } else if (stretch != 0) {
+      free.push_back(stretch);
+      stretch = 0;
+    }
   }
-  floating_in_rom0_ = floating_bytes_ <= longest || banks_.without_banks();
+  const std::uint32_t longest = free.empty() ? 0 : *std::max_element(free.begin(), free.end());
+  floating_in_rom0_ = floating_bytes_ <= longest || without_banks;
+  // Where they must go into bank 0 and do not all fit in one stretch, rgblink may still
+  // place them, largest first, across the stretches; where it cannot, no source that
+  // links can be written.
+  if (without_banks && floating_bytes_ > longest &&
+      (floating_bytes_ > bank_0_end || !can_place_floating(floating_sizes_, free))) {
+    throw Error(no_room_in_rom_message(floating_bytes_, longest));
+  }
 }
 
 unsigned AddressFacts::later_copy(std::uint32_t end) {
@@ -156,7 +179,10 @@ unsigned AddressFacts::later_copy(std::uint32_t end) {
     std::fill(values + a, values + page_end, copy);
     a = page_end;
   }
-  if (later_starts_.size() <= copy - kWordCopies) later_starts_.resize(copy - kWordCopies + 1);
+  // The copies with a bank are the first ones, up to the last bank.
+  if (later_starts_.size() <= copy - kWordCopies && banks_.bank_of_copy(copy).has_value()) {
+    later_starts_.resize(copy - kWordCopies + 1);
+  }
   return copy;
 }
 

@@ -18,6 +18,7 @@
 #include "converter/program/paged_address_bits.h"
 #include "converter/names/ram_names.h"
 #include "converter/program/rom_banks.h"
+#include "converter/program/run_list.h"
 #include "converter/names/used_names.h"
 
 namespace talvex {
@@ -57,11 +58,13 @@ struct RunEnd {
 // dumped twice; the copy of a run is the first whose earlier runs cover none of its
 // bytes), which copies' lines start at each address, whether a branch reaches it, and,
 // from the names given, what each copy of it is called. Tables of the addresses that the
-// listing touches (AddressPages), one bit an address for targets and names, and a number
-// a run. Copies are not limited: the first 32 are bits of a word an address; a run that
-// every one of those covers somewhere takes the copy after the highest of the later ones
-// that covers any of its bytes, and each such copy keeps a bit an address for its line
-// starts.
+// listing touches (AddressPages), one bit an address for targets and names, and the
+// runs (RunList). Copies are not limited: the first 32 are bits of a word an address; a
+// run that every one of those covers somewhere takes the copy after the highest of the
+// later ones that covers any of its bytes, and each such copy that has a bank keeps a
+// bit an address for its line starts. A copy without a bank has no section at an
+// address, so no branch or name of it is written and its line starts are never asked:
+// a trace that lists one address a million times keeps nothing a copy.
 class AddressFacts {
  public:
   // `names` may be null (no names given); it must outlive this object. `banks` are the
@@ -70,10 +73,11 @@ class AddressFacts {
   // declared in RAM sections (ram_section_lines); it must outlive this object.
   AddressFacts(const AddressNames* names, RomBanks banks, const RamNames* ram_names = nullptr);
 
-  // Takes the next listing line of the first pass. Inline: every line of a listing
-  // passes through here.
-  void take(std::string_view listing_line);
-  // Ends the first pass.
+  // Takes the next listing line of the first pass; gives whether it is an instruction
+  // line. Inline: every line of a listing passes through here.
+  bool take(std::string_view listing_line);
+  // Ends the first pass. Throws Error where a program without banks has no room in ROM
+  // for the sections without an address, so that no source that links can be written.
   void finish();
 
   // The section type of the sections without an address: the ROM that holds the bytes of
@@ -83,8 +87,10 @@ class AddressFacts {
     return floating_in_rom0_ ? "ROM0" : "ROMX";
   }
 
-  // The copy of the run with index `run`, counted from 0 in the listing's order.
-  [[nodiscard]] unsigned run_copy(std::size_t run) const noexcept { return run_copies_[run]; }
+  // Every run, where it starts and its copy, in the listing's order.
+  [[nodiscard]] const RunList& runs() const noexcept { return runs_; }
+  // How many lines the first pass took.
+  [[nodiscard]] std::size_t lines() const noexcept { return lines_; }
 
   // Whether a line of copy `copy` starts at `address`, or a label line stands there inside
   // a line of a placed run (a name inside a listed instruction, mark_names_inside).
@@ -220,13 +226,12 @@ class AddressFacts {
   // and no RAM section declares it.
   [[nodiscard]] bool needs_definition(std::uint16_t address, unsigned copy,
                                       const UsedNames& used) const noexcept {
-    // Copy 0's made label is what a branch of any copy names where its own copy has no
-    // line; a later copy's, only where a branch of that copy named it: a full dump's
-    // copies past the last bank are bytes and name nothing, and their labels would be a
-    // DEF line each. A name declared in a RAM section is defined there.
-    if (given_label(address, copy).empty()) {
-      return copy == 0 ? is_target(address) : used.contains(address, copy);
-    }
+    // A made label, only where a branch written as an instruction named it: a target
+    // reached only by bytes written as "db", or by later copies' branches that name
+    // their own copy's label, would be a DEF line that nothing uses (a full dump's copies
+    // past the last bank are bytes and name nothing). A name declared in a RAM section is
+    // defined there.
+    if (given_label(address, copy).empty()) return used.contains(address, copy);
     return used.contains(address, copy) && !is_declared(address);
   }
   // The DEF line of copy `copy` of `address`.
@@ -245,11 +250,14 @@ class AddressFacts {
   const AddressNames* names_;
   RomBanks banks_;
   const RamNames* ram_names_;
-  // The bytes of the sections without an address, and where they go.
+  // The bytes of the sections without an address, the size of each where they must all
+  // go into bank 0 (while they could fit there; a section is at most a region), and
+  // where they go.
   std::size_t floating_bytes_ = 0;
+  std::vector<std::uint16_t> floating_sizes_;
   bool floating_in_rom0_ = true;
   // For copies past the first kWordCopies: the highest that covers each address (0 for
-  // none), and each one's line starts.
+  // none), and the line starts of each one that has a bank.
   AddressPages<std::uint32_t> highest_later_;
   std::vector<PagedAddressBits> later_starts_;
   // The first kWordCopies copies that have a section at an address in ROMX: a bit each.
@@ -263,7 +271,8 @@ class AddressFacts {
   RunEnd run_end_;
   std::vector<std::uint16_t> run_starts_;
   std::size_t run_lines_ = 0;
-  std::vector<std::uint32_t> run_copies_;
+  RunList runs_;
+  std::size_t lines_ = 0;
   // One bit an address (8 KB each): whether a branch reaches it; whether any copy of it
   // has a name. The DEF lines are found from them a word of 64 addresses at a time.
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
@@ -275,9 +284,10 @@ class AddressFacts {
   std::uint32_t first_named_ = 0x10000;
 };
 
-inline void AddressFacts::take(std::string_view listing_line) {
+inline bool AddressFacts::take(std::string_view listing_line) {
+  ++lines_;
   ListedBytes listed;
-  if (!read_listed_bytes(listing_line, listed)) return;
+  if (!read_listed_bytes(listing_line, listed)) return false;
   if (!run_end_.continued_by(listed.address)) start_run(listed.address);
   // A line past the run's last address would wrap; its start is no new address.
   if (run_lines_ < run_starts_.size() || more_run_starts()) {
@@ -286,7 +296,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) {
     split_run(end);
-    return;
+    return true;
   }
   run_end_.lines_end = end;
   // About one line in six branches, unpredictably: the target's bit is or-ed in on every
@@ -299,6 +309,7 @@ inline void AddressFacts::take(std::string_view listing_line) {
   const auto target = relative ? relative_target(listed.address, listed.byte(1))
                                : static_cast<std::uint16_t>(listed.bytes >> 8);
   targets_[target >> 6] |= std::uint64_t{branches} << (target & 63);
+  return true;
 }
 
 template <class Visit>

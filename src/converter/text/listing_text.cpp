@@ -37,7 +37,8 @@ ListingText::ListingText(ByteBuffer&& bytes, TargetCollection* targets) : bytes_
 }
 
 std::size_t ListingText::start_of(std::size_t index) const noexcept {
-  std::size_t at = strided_starts_[index / kStride];
+  // An offset into bytes_, which are in memory: it fits a size_t.
+  auto at = static_cast<std::size_t>(strided_starts_[index / kStride]);
   for (std::size_t skip = index % kStride; skip != 0; --skip) {
     at += cut_line(text().substr(at), false).consumed;
   }

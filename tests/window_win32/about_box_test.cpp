@@ -1,0 +1,41 @@
+// The About box of the Win32 window as Windows shows it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "system_dialogs.h"
+
+namespace talvex {
+namespace {
+
+// The text of the message box captioned `caption` once it is up (its static text has the
+// id 0xFFFF), and the box closed by OK; empty if none comes within a minute.
+std::wstring read_and_close_box(const wchar_t* caption) {
+  for (int i = 0; i < 600; ++i) {
+    if (HWND box = ::FindWindowW(L"#32770", caption); box != nullptr) {
+      wchar_t text[256]{};
+      ::GetDlgItemTextW(box, 0xFFFF, text, 256);
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return text;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+TEST(AboutBox, ShowsTheProgramAndItsVersion) {
+  std::wstring text;
+  std::thread reader([&text] { text = read_and_close_box(L"Information"); });
+  SystemDialogs dialogs;
+  dialogs.show_about();
+  reader.join();
+  const std::string version = TALVEX_VERSION;
+  EXPECT_EQ(text, L"Talvex " + std::wstring(version.begin(), version.end()));
+}
+
+}  // namespace
+}  // namespace talvex
