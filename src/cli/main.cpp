@@ -22,6 +22,7 @@
 #include "files/source_writer.h"
 #include "files/symbol_file.h"
 #include "files/system_file.h"
+#include "project/project_writer.h"
 
 namespace {
 
@@ -180,6 +181,35 @@ void add_choice_option(CLI::App& app, const std::string& name, std::string& valu
       ->option_text(text);
 }
 
+// Warns of what the symbol file `name` held that the names leave out.
+void warn_of_symbol_file(const talvex::SymbolFileCounts& counts, const std::string& name) {
+  for (const std::string& warning : talvex::symbol_file_warnings(counts, name)) warn(warning);
+}
+
+// Writes the project of --project and reports it; gives the exit status.
+int run_project(talvex::ProjectOptions options) {
+  try {
+    const talvex::ProjectReport report = talvex::write_project(options);
+    warn_of_symbol_file(report.symbol_counts, options.symbol_file);
+    for (const std::string& warning : talvex::report_warnings(report.conversion)) warn(warning);
+    if (!report.found_banks.empty()) {
+      std::string found;
+      for (const unsigned bank : report.found_banks) {
+        found += (found.empty() ? "" : ", ") + std::to_string(bank);
+      }
+      warn(talvex::banks_found_message(found, report.found_banks.size()));
+    }
+  } catch (const talvex::Error& error) {
+    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
+    return kFailed;
+  } catch (const std::bad_alloc&) {
+    talvex::write_text(talvex::standard_error(),
+                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
+    return kFailed;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,7 +236,7 @@ int main(int argc, char** argv) {
                  "ROM bank (0 to 511) of the listing's code at $4000-$7FFF, for its names and "
                  "sections; 0 for a program without banks (rgblink -t). A list B0,B1,... gives "
                  "the banks of the copies of $4000-$7FFF listed one after another; copies past "
-                 "it continue after the highest. 1 when not given")
+                 "it continue after the highest. 1 when not given (with --rom, found in the ROM)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             return talvex::RomBanks::from_text(text)
@@ -225,6 +255,22 @@ int main(int argc, char** argv) {
                     "(its folder takes no new file, or a new one could not keep its owner and "
                     "group), whose old bytes must then make room for the source in place:",
                     talvex::kInPlaceChoices);
+  std::string project_folder;
+  std::string rom_file;
+  bool rom_in_place = false;
+  app.add_option("--project", project_folder,
+                 "Folder to write the modern form into as a project: a source file per ROM "
+                 "bank (bank_000.asm, ...), ram.asm, a Makefile (make; make compare) and "
+                 "README.md; a folder of files that talvex-convert did not write is refused")
+      ->option_text("DIR");
+  app.add_option("--rom", rom_file,
+                 "The program's ROM, with --project: every listed byte is checked against it, "
+                 "the banks of $4000-$7FFF are found in it unless --bank is given, and what "
+                 "the listing lacks is included from it (copied into the project as "
+                 "baserom.gb)")
+      ->option_text("FILE");
+  app.add_flag("--rom-in-place", rom_in_place,
+               "With --rom: the sources include the ROM where it lies instead of a copy");
   app.set_version_flag("--version", std::string(TALVEX_VERSION));
   // "/" starts a path, never an option, on Windows as elsewhere.
   app.allow_windows_style_options(false);
@@ -255,9 +301,34 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  const bool project = !project_folder.empty();
+  for (const auto& [wrong, message] :
+       {std::pair{!project && (!rom_file.empty() || rom_in_place), talvex::kRomWithoutProjectMessage},
+        std::pair{project && !output_file.empty(), talvex::kProjectWithOutputMessage},
+        std::pair{project && app.count("--dialect") != 0 &&
+                      dialect == talvex::source_form_name(talvex::SourceForm::kClassic).id,
+                  talvex::kProjectClassicMessage}}) {
+    if (wrong) {
+      talvex::write_text(talvex::standard_error(), std::string(message) + '\n');
+      return kUsageError;
+    }
+  }
+
   talvex::prepare_standard_streams();
   bool to_standard_output = false;
   talvex::end_on_interrupt_as_the_system_does();
+  if (project) {
+    talvex::ProjectOptions options;
+    options.listing = listing;
+    options.folder = project_folder;
+    options.symbol_file = symbol_file;
+    if (app.count("--bank") != 0) options.banks = talvex::RomBanks::from_text(bank_text);
+    options.hardware =
+        talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
+    options.rom = rom_file;
+    options.rom_in_place = rom_in_place;
+    return run_project(std::move(options));
+  }
   try {
     // --dialect, --in-place and --hardware-names take only their choices' ids.
     Request request{listing, output_file,
@@ -295,11 +366,7 @@ int main(int argc, char** argv) {
         throw error.named(from_input ? std::string(talvex::kStandardInputName) : symbol_name);
       }
     }
-    if (symbols) {
-      for (const std::string& warning : talvex::symbol_file_warnings(*symbols, symbol_name)) {
-        warn(warning);
-      }
-    }
+    if (symbols) warn_of_symbol_file(talvex::counts_of(*symbols), symbol_name);
     const talvex::ConversionReport report =
         convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),
                 to_standard_output);

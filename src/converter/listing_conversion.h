@@ -52,17 +52,6 @@ inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
   return naming;
 }
 
-// The conversion of a whole listing, in two passes over its lines: the first collects
-// every branch target, so that the second knows them all, whether a branch stands
-// before or after the address it reaches, and writes each line's label line, if any,
-// and its converted line. Both passes stop at the first line that is the end marker;
-// the lines after it are never read.
-//
-// `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
-// the first, until `visit` returns false; it is called twice. `out` takes each line of
-// the source with `write_line(text)` or `write_line(first, second, third)`; an output
-// that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
-// nearly all of them.
 // What a conversion tells besides its source, for warnings: the lines that look like
 // listed instructions off their columns (a tab for blanks, a column more or less), which
 // the modern form keeps as comments and the classic form reads by its columns; those of
@@ -103,9 +92,23 @@ struct ConversionReport {
   return warnings;
 }
 
-// The warnings of reading the symbol file `file_name` into `symbols`, in the same shape:
-// its lines of one field, and the names left out.
-[[nodiscard]] inline std::vector<std::string> symbol_file_warnings(const SymbolNames& symbols,
+// What a symbol file held that its names leave out: names RGBDS cannot take, lines of
+// one field; each with the line of the first.
+struct SymbolFileCounts {
+  std::size_t skipped_names = 0;
+  std::size_t first_skipped_line = 0;
+  std::size_t one_field_lines = 0;
+  std::size_t first_one_field_line = 0;
+};
+
+[[nodiscard]] inline SymbolFileCounts counts_of(const SymbolNames& symbols) {
+  return {symbols.skipped_names, symbols.first_skipped_line, symbols.one_field_lines,
+          symbols.first_one_field_line};
+}
+
+// The warnings of reading the symbol file `file_name`, whose counts are `symbols`, in the
+// same shape: its lines of one field, and the names left out.
+[[nodiscard]] inline std::vector<std::string> symbol_file_warnings(const SymbolFileCounts& symbols,
                                                                    std::string_view file_name) {
   std::vector<std::string> warnings;
   if (symbols.one_field_lines != 0) {
@@ -124,6 +127,19 @@ struct ConversionReport {
   return warnings;
 }
 
+// The conversion of a whole listing, in two passes over its lines: the first collects
+// every branch target, so that the second knows them all, whether a branch stands
+// before or after the address it reaches, and writes each line's label line, if any,
+// and its converted line. Both passes stop at the first line that is the end marker;
+// the lines after it are never read.
+//
+// `read_lines(visit)` calls `visit(line)` for every line of the listing in order, from
+// the first, until `visit` returns false; it is called twice. `out` takes each line of
+// the source with `write_line(text)` or `write_line(first, second, third)`; an output
+// that has `write_in_place` (WritesInPlace) takes lines written straight into it instead,
+// nearly all of them. The modern form throws Error where its second pass meets other
+// lines than its first (a listing that changed between them), and where a program
+// without banks has no room in ROM for its sections without an address.
 template <class ReadLines, class Out>
 ConversionReport convert_listing(ReadLines&& read_lines, SourceForm form, Out& out,
                                  const NamingOptions& naming = {});
@@ -253,6 +269,8 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   ColumnCheck columns;
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
+  // An output that follows the listing's runs (a project's) learns them here.
+  if constexpr (requires { out.facts_known(facts); }) out.facts_known(facts);
   ModernSource source(facts);
   if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());

@@ -49,6 +49,20 @@ enum class DiagnosticId : std::size_t {
   kOneFieldLines,
   kNoRoomInRom,
   kRegisterNameKept,
+  kProjectFolderIsFile,
+  kForeignProjectFolder,
+  kProjectFolderNotWritable,
+  kProjectIncomplete,
+  kNotARom,
+  kBankPastRom,
+  kListedByteDiffers,
+  kCopyInNoBank,
+  kCopyInSeveralBanks,
+  kUnplacedCodeNotInRom,
+  kRomWithoutProject,
+  kProjectWithOutput,
+  kProjectClassic,
+  kBanksFound,
   kNotARomBank,
 };
 
@@ -189,6 +203,48 @@ inline constexpr std::array kDiagnostics{
                "The symbol file gives %s to another address, where it stays: the register at "
                "%s is written as a number, and the source purges hardware.inc's %s after "
                "including it"},
+    // The project folder (--project) and the ROM read beside the listing (--rom).
+    Diagnostic{DiagnosticId::kProjectFolderIsFile, Severity::kError,
+               "Cannot write the project into %s: it is a file, not a folder"},
+    // Nothing of the user's is overwritten.
+    Diagnostic{DiagnosticId::kForeignProjectFolder, Severity::kError,
+               "Cannot write the project into %s: it holds %s, which Talvex did not write; "
+               "name an empty folder or one that Talvex wrote"},
+    Diagnostic{DiagnosticId::kProjectFolderNotWritable, Severity::kError,
+               "Cannot write the project into %s: %s"},
+    // A file could not be put in place once others were.
+    Diagnostic{DiagnosticId::kProjectIncomplete, Severity::kError,
+               "The project in %s is incomplete: some of its files are new, some old (%s); "
+               "write it again"},
+    Diagnostic{DiagnosticId::kNotARom, Severity::kError,
+               "The ROM %s is no Game Boy program: it holds %s bytes, not a multiple of 16384 "
+               "from 32768 on"},
+    Diagnostic{DiagnosticId::kBankPastRom, Severity::kError,
+               "The ROM %s holds %s banks; line %s of the listing is in bank %s"},
+    // A listing of another version of the program.
+    Diagnostic{DiagnosticId::kListedByteDiffers, Severity::kError,
+               "Line %s of the listing shows %s at %s (bank %s), where the ROM holds %s: the "
+               "listing is of another version of the program"},
+    Diagnostic{DiagnosticId::kCopyInNoBank, Severity::kError,
+               "The code listed at $4000-$7FFF from line %s is in no bank of the ROM; give its "
+               "bank with --bank"},
+    Diagnostic{DiagnosticId::kCopyInSeveralBanks, Severity::kError,
+               "The code listed at $4000-$7FFF from line %s is in banks %s of the ROM alike; "
+               "give its bank with --bank"},
+    // Code listed in RAM, or a copy without a bank.
+    Diagnostic{DiagnosticId::kUnplacedCodeNotInRom, Severity::kError,
+               "The code listed from line %s has no place of its own, and the ROM holds its "
+               "bytes nowhere: the listing is of another version of the program"},
+    Diagnostic{DiagnosticId::kRomWithoutProject, Severity::kError,
+               "--rom and --rom-in-place go with --project: the ROM's bytes fill the "
+               "project's banks"},
+    Diagnostic{DiagnosticId::kProjectWithOutput, Severity::kError,
+               "--project writes a folder; it takes no --output"},
+    Diagnostic{DiagnosticId::kProjectClassic, Severity::kError,
+               "--project writes the modern form; it takes no --dialect classic"},
+    Diagnostic{DiagnosticId::kBanksFound, Severity::kWarning,
+               "Found the code listed at $4000-$7FFF in the ROM's bank %s",
+               "Found the code listed at $4000-$7FFF in the ROM's banks %s"},
     // The window's field for the ROM bank, which takes what --bank takes.
     Diagnostic{DiagnosticId::kNotARomBank, Severity::kError,
                "Not a ROM bank: \"%s\"; give a bank from 0 to 511 or a list of different banks "
@@ -280,5 +336,70 @@ inline constexpr std::string_view kWriteRefusedCause = "the system refused to wr
   if (!cause.empty()) text += " (" + std::string(cause) + ")";
   return text;
 }
+
+}  // namespace talvex
+
+namespace talvex {
+
+// The project folder (talvex-convert --project) and the ROM read beside the listing.
+[[nodiscard]] inline std::string project_folder_is_file_message(std::string_view folder) {
+  return diagnostic_text(DiagnosticId::kProjectFolderIsFile, {shown_file_name(folder)});
+}
+[[nodiscard]] inline std::string foreign_project_folder_message(std::string_view folder,
+                                                                std::string_view file) {
+  return diagnostic_text(DiagnosticId::kForeignProjectFolder,
+                         {shown_file_name(folder), shown_file_name(file)});
+}
+[[nodiscard]] inline std::string project_folder_not_writable_message(std::string_view folder,
+                                                                     std::string_view why) {
+  return diagnostic_text(DiagnosticId::kProjectFolderNotWritable, {shown_file_name(folder), why});
+}
+[[nodiscard]] inline std::string project_incomplete_message(std::string_view folder,
+                                                            std::string_view why) {
+  return diagnostic_text(DiagnosticId::kProjectIncomplete, {shown_file_name(folder), why});
+}
+[[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::size_t size) {
+  return diagnostic_text(DiagnosticId::kNotARom, {shown_file_name(rom), std::to_string(size)});
+}
+[[nodiscard]] inline std::string bank_past_rom_message(std::string_view rom, std::size_t banks,
+                                                       unsigned bank, std::size_t line) {
+  return diagnostic_text(DiagnosticId::kBankPastRom,
+                         {shown_file_name(rom), std::to_string(banks), std::to_string(line),
+                          std::to_string(bank)});
+}
+[[nodiscard]] inline std::string listed_byte_differs_message(std::size_t line, unsigned bank,
+                                                             unsigned address, unsigned listed,
+                                                             unsigned in_rom) {
+  const auto hex = [](unsigned value, int digits) {
+    std::string text = "$";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+      text += "0123456789ABCDEF"[value >> shift & 15];
+    }
+    return text;
+  };
+  return diagnostic_text(DiagnosticId::kListedByteDiffers,
+                         {std::to_string(line), hex(listed, 2), hex(address, 4),
+                          std::to_string(bank), hex(in_rom, 2)});
+}
+[[nodiscard]] inline std::string copy_in_no_bank_message(std::size_t first_line) {
+  return diagnostic_text(DiagnosticId::kCopyInNoBank, {std::to_string(first_line)});
+}
+[[nodiscard]] inline std::string copy_in_several_banks_message(std::size_t first_line,
+                                                               std::string_view banks) {
+  return diagnostic_text(DiagnosticId::kCopyInSeveralBanks, {std::to_string(first_line), banks});
+}
+[[nodiscard]] inline std::string unplaced_code_not_in_rom_message(std::size_t line) {
+  return diagnostic_text(DiagnosticId::kUnplacedCodeNotInRom, {std::to_string(line)});
+}
+// `banks`: the banks found, copy by copy, joined by ", "; `count` of them.
+[[nodiscard]] inline std::string banks_found_message(std::string_view banks, std::size_t count) {
+  return diagnostic_text(DiagnosticId::kBanksFound, {banks}, count);
+}
+inline constexpr std::string_view kRomWithoutProjectMessage =
+    diagnostic(DiagnosticId::kRomWithoutProject).text;
+inline constexpr std::string_view kProjectWithOutputMessage =
+    diagnostic(DiagnosticId::kProjectWithOutput).text;
+inline constexpr std::string_view kProjectClassicMessage =
+    diagnostic(DiagnosticId::kProjectClassic).text;
 
 }  // namespace talvex

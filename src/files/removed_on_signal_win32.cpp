@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/ending_events_win32.h"
 #include "files/removed_on_signal.h"
 
 namespace talvex {
@@ -16,16 +17,7 @@ bool taken = false;
 bool installed = false;
 
 BOOL WINAPI remove_and_end(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      break;
-    default:
-      return FALSE;
-  }
+  if (!is_ending_event(event)) return FALSE;
   ::AcquireSRWLockExclusive(&lock);
   if (!removed_name.empty()) ::DeleteFileW(removed_name.c_str());
   // The lock stays taken: the program is ending, and no other file may be registered

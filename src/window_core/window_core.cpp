@@ -264,7 +264,7 @@ void WindowCore::show_warnings() {
   // Those that talvex-convert writes for the same conversion, each as it writes it.
   std::vector<std::string> warnings;
   const bool modern = kFormChoices[form_choice_].form == SourceForm::kModern;
-  if (modern && symbols_) warnings = symbol_file_warnings(*symbols_, symbol_name_);
+  if (modern && symbols_) warnings = symbol_file_warnings(counts_of(*symbols_), symbol_name_);
   const ConversionReport& report =
       modern && loaded_->held ? loaded_->held->report() : loaded_->classic_report;
   for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);

@@ -106,8 +106,8 @@ TEST_F(HardwareNamesAssemblyTest, IncludeLeavesARegistersNameGivenElsewhereToThe
   }
   const std::string symbols = folder_.write("game.sym", "00:C000 rLY\n00:0153 rNR10\n");
   assembler_options_ = {"-I", hardware_inc.parent_path().string() + "/"};
-  const ModernAssembly assembly = assemble_modern(
-      register_listing(), {"--hardware-names", "include", "--symbols", symbols});
+  const ModernAssembly assembly =
+      assemble_modern(register_listing(), {"--hardware-names", "include", "--symbols", symbols});
   const std::string& source = assembly.conversion.source;
   EXPECT_TRUE(source.starts_with("INCLUDE \"hardware.inc\"\r\nPURGE rNR10, rLY\r\n")) << source;
   for (const std::string line : {" ldh  a,[$FF44]", "rNR10:", "rLY:", " ldh  [rLCDC],a"}) {

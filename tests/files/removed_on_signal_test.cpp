@@ -33,6 +33,20 @@ int openat_then_signal(int folder, const char* name, int flags, mode_t mode) {
   return fd;
 }
 
+// AddressSanitizer handles SEGV itself: after the file is removed, the action from
+// before, its own, reports the fault and exits.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHandlesSegv = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerHandlesSegv = true;
+#else
+constexpr bool kSanitizerHandlesSegv = false;
+#endif
+#else
+constexpr bool kSanitizerHandlesSegv = false;
+#endif
+
 struct Case {
   int signal;
   bool target_exists;  // replaced, or made new
@@ -56,8 +70,12 @@ TEST_P(RemovedOnSignalTest, ASignalSentAsTheFileIsMadeRemovesIt) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  if (GetParam().signal == SIGSEGV && kSanitizerHandlesSegv) {
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program went on";
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  }
   EXPECT_EQ(folder.contents(), before) << "the file made is removed, the target kept as it was";
 }
 

@@ -299,6 +299,19 @@ TEST_F(ConvertFaultTest, AFileThatCannotBeWrittenIsAccessDeniedAndKept) {
   expect_files({"1.asm"});
 }
 
+TEST_F(ConvertFaultTest, AProjectFolderThatCannotBeWrittenIsRefusedAndKept) {
+  const std::filesystem::path project = folder_.path() / "project";
+  std::filesystem::create_directory(project);
+  ASSERT_EQ(::chmod(project.c_str(), 0555), 0);
+  const testing::ConvertResult result = testing::run_convert(
+      {convert_, listing_, "--project", project.string()}, StandardOutput::kFile, true);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            "Cannot write the project into " + project.string() + ": File access denied.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(project));
+  expect_files({"project"});
+}
+
 // The case the issue measured: -o over an existing file on a disk that fills up midway.
 struct ConvertOverFileFault {
   const char* name;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "project/listed_places.h"
+
+namespace talvex {
+
+// The size of a ROM bank.
+inline constexpr std::size_t kRomBankSize = 0x4000;
+
+// What a listing holds of the ROM, bank by bank: the bytes of every placed part and
+// which addresses it covers; where the program's ROM is given, each byte checked
+// against it.
+class ListedRom {
+ public:
+  // `rom` (empty: none given) must outlive this; `rom_name` names it in messages.
+  ListedRom(std::span<const std::uint8_t> rom, std::string rom_name);
+
+  // Takes the part of listing line `line` (counted from 1). Throws Error where a byte
+  // differs from the ROM's, or lies past its end.
+  void take(const ListedPart& part, std::size_t line);
+
+  // Marks the ROM's `bytes` at `offset` listed: a section holds them.
+  void mark(std::size_t offset, std::span<const std::uint8_t> bytes);
+
+  // The banks from 0 up to the highest that holds a listed byte.
+  [[nodiscard]] std::size_t banks() const noexcept { return image_.size() / kRomBankSize; }
+  [[nodiscard]] bool is_listed(std::size_t offset) const noexcept {
+    return offset < listed_.size() && listed_[offset] != 0;
+  }
+  // The listed bytes, as the ROM holds them where listed.
+  [[nodiscard]] const std::vector<std::uint8_t>& image() const noexcept { return image_; }
+  // Whether the listing holds every byte of a program of its banks: bank 0 to the
+  // highest, every byte, and a number of banks that a ROM can have (a power of two).
+  [[nodiscard]] bool holds_whole_program() const noexcept;
+
+ private:
+  std::span<const std::uint8_t> rom_;
+  std::string rom_name_;
+  std::vector<std::uint8_t> image_;
+  std::vector<std::uint8_t> listed_;  // 1 where a listed byte is
+};
+
+}  // namespace talvex

@@ -1,0 +1,127 @@
+#include "project/project_build.h"
+
+#include <cstdio>
+
+namespace talvex {
+
+namespace {
+
+// Header bytes that rgbfix's flags set.
+constexpr std::size_t kHeaderEnd = 0x150;
+constexpr std::size_t kColourFlag = 0x143;
+constexpr std::size_t kSgbFlag = 0x146;
+constexpr std::size_t kCartridgeType = 0x147;
+constexpr std::size_t kRamSize = 0x149;
+constexpr std::size_t kRegion = 0x14A;
+constexpr std::size_t kOldLicensee = 0x14B;
+constexpr std::size_t kVersion = 0x14C;
+
+std::string hex_byte(std::uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// The object of a source file: its name ending .o instead of .asm.
+std::string object_of(const std::string& source) {
+  return source.substr(0, source.rfind('.')) + ".o";
+}
+
+}  // namespace
+
+std::string fix_flags_of(std::span<const std::uint8_t> header) {
+  std::string flags = "-v -p 0xFF";
+  if (header.size() < kHeaderEnd) return flags;
+  flags += " -m " + hex_byte(header[kCartridgeType]) + " -r " + hex_byte(header[kRamSize]);
+  if (header[kColourFlag] == 0xC0) flags += " -C";
+  if (header[kColourFlag] == 0x80) flags += " -c";
+  if (header[kSgbFlag] == 0x03) flags += " -s";
+  if (header[kRegion] == 0x01) flags += " -j";
+  if (header[kOldLicensee] != 0) flags += " -l " + hex_byte(header[kOldLicensee]);
+  if (header[kVersion] != 0) flags += " -n " + hex_byte(header[kVersion]);
+  return flags;
+}
+
+std::string makefile_text(const ProjectBuild& build) {
+  const std::string& name = build.name;
+  std::string objects;
+  for (const std::string& source : build.sources) objects.append(" ").append(object_of(source));
+  std::string text =
+      "# Builds " + name + ".gb from the sources that Talvex wrote from " + build.listing +
+      ": \"make\" (\"make -j\" assembles the banks at once), then \"make compare\".\n"
+      "RGBASM ?= rgbasm\n"
+      "RGBLINK ?= rgblink\n"
+      "RGBFIX ?= rgbfix\n"
+      "ASFLAGS ?=\n"
+      "OBJECTS :=" + objects + "\n"
+      "\n"
+      ".PHONY: all compare clean\n"
+      "all: " + name + ".gb\n"
+      "\n"
+      "%.o: %.asm names.inc" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) + "\n"
+      "\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"
+      "\n" +
+      name + ".gb: $(OBJECTS)\n"
+      "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") + " -n " + name + ".sym -m " + name +
+      ".map -o $@ $(OBJECTS)\n"
+      "\t$(RGBFIX) " + build.fix_flags + " $@\n"
+      "\n"
+      "compare: " + name + ".gb\n";
+  if (build.has_sha1) {
+    text += "\tsha1sum -c " + name + ".sha1\n";
+  } else {
+    text += "\t@echo \"No " + name +
+            ".sha1: the listing does not hold the whole program (give the ROM with --rom).\"; "
+            "exit 1\n";
+  }
+  text += "\n"
+          "clean:\n"
+          "\trm -f $(OBJECTS) " + name + ".gb " + name + ".sym " + name + ".map\n";
+  return text;
+}
+
+std::string readme_text(const ProjectBuild& build) {
+  const std::string& name = build.name;
+  std::string text = "# " + name + "\n\nThe source of " + name +
+                     ".gb for RGBDS 1.0 and later, written by Talvex from " + build.listing +
+                     ".\n\n| File | What it holds |\n|---|---|\n";
+  for (const std::string& source : build.sources) {
+    if (source == "ram.asm") {
+      text += "| `ram.asm` | The RAM's variables, declared by their names |\n";
+    } else if (source.starts_with("bank_")) {
+      const unsigned bank = static_cast<unsigned>(std::stoul(source.substr(5)));
+      text += "| `" + source + "` | ROM bank " + std::to_string(bank) +
+              (bank == 0 ? " ($0000-$3FFF" + std::string(build.without_banks ? "-$7FFF" : "") + ")"
+                         : " ($4000-$7FFF)") +
+              " |\n";
+    } else {
+      text += "| `" + source + "` | Bytes that the linker places in any bank with room |\n";
+    }
+  }
+  text += "| `names.inc` | The addresses that the sources name and no line defines; every "
+          "source includes it |\n";
+  if (build.hardware_include) {
+    text += "| `hardware.inc` | Not written: the hardware registers' names, which every source "
+            "includes; put it here |\n";
+  }
+  if (build.rom_copied) {
+    text += "| `" + std::string(kBaseRom) +
+            "` | The original ROM, whose bytes that the listing lacks the sources include |\n";
+  } else if (!build.rom.empty()) {
+    text += "| (" + build.rom + ") | The original ROM, whose bytes that the listing lacks the "
+            "sources include from where it lies |\n";
+  }
+  text += "| `Makefile` | The build: rgbasm for each source, rgblink, rgbfix |\n";
+  if (build.has_sha1) {
+    text += "| `" + name + ".sha1` | The SHA-1 of the original program |\n";
+  }
+  text += "\nBuild it with RGBDS on the PATH:\n\n```sh\nmake -j\nmake compare\n```\n\n"
+          "`make` builds `" + name + ".gb`; `make compare` checks that it is the original, "
+          "byte for byte" +
+          std::string(build.has_sha1 ? "" : " (here it cannot: the whole program is not known)") +
+          ".\nTalvex writes this folder again whole from the listing; keep your changes "
+          "elsewhere, or stop converting once you edit the sources.\n";
+  return text;
+}
+
+}  // namespace talvex

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace talvex {
+
+// What the build of a project needs to know, and the texts of its Makefile and README.
+struct ProjectBuild {
+  std::string name;                  // of the program: NAME.gb, NAME.sha1
+  std::string listing;               // the listing's file name, for the README
+  std::vector<std::string> sources;  // the source files (.asm), each an object of its own
+  bool without_banks = false;        // a program of 32 KB without banks: rgblink -t
+  std::string fix_flags;             // rgbfix's, from the program's header
+  bool has_sha1 = false;             // NAME.sha1 written: the whole program is known
+  std::string rom;                   // the ROM that INCBIN reads, or empty for none
+  bool rom_copied = false;           // the ROM is baserom.gb, in the project
+  bool hardware_include = false;     // the sources include hardware.inc
+};
+
+// The name of the ROM copied into a project.
+inline constexpr std::string_view kBaseRom = "baserom.gb";
+
+// rgbfix's flags for a program whose first 0x150 bytes are `header` (none known when
+// it is shorter): -v and the padding always, the cartridge's type, RAM, colour and
+// Super Game Boy flags, region, licensee and version as the header gives them.
+[[nodiscard]] std::string fix_flags_of(std::span<const std::uint8_t> header);
+
+// The GNU Makefile: "make" builds NAME.gb, "make compare" checks it against NAME.sha1.
+[[nodiscard]] std::string makefile_text(const ProjectBuild& build);
+
+// The project's README.md: what each file holds, and the two commands.
+[[nodiscard]] std::string readme_text(const ProjectBuild& build);
+
+}  // namespace talvex

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "converter/program/address_facts.h"
+#include "files/project_folder.h"
+#include "project/name_scanner.h"
+
+namespace talvex {
+
+// The output that the modern writer writes a project through: its lines go to the
+// project's source files by the section that each line stands in, one file per ROM bank
+// (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm), and the DEF
+// lines to an include file that every source file includes (names.inc). Each source
+// file is assembled to an object of its own, so the labels that one file defines and
+// another uses are noted as the lines pass, and exported (EXPORT lines that end the
+// file that defines them). The lines before the first section are kept for the file of
+// that section; INCLUDE lines among them start every file.
+class ProjectOutput {
+ public:
+  // The include file of the DEF lines.
+  static constexpr std::string_view kNamesInclude = "names.inc";
+
+  explicit ProjectOutput(ProjectFolder& folder);
+
+  void write_line(std::string_view line) { write_line(line, {}, {}); }
+  void write_line(std::string_view first, std::string_view second, std::string_view third);
+
+  // Lets `write(at)` write whole lines, each with its CR LF, at `at` (as the writer's
+  // usual lines come, never a section's first): up to `room` bytes, of which it gives
+  // how many belong to its lines. Gives the same.
+  template <class Write>
+  std::size_t write_in_place(std::size_t room, Write&& write) {
+    if (room > in_place_.size()) in_place_.resize(room);
+    const std::size_t written = write(in_place_.data());
+    if (written != 0) take_usual_lines({in_place_.data(), written});
+    return written;
+  }
+
+  // Told by the conversion once it knows the listing's runs, before its second pass.
+  void facts_known(const AddressFacts& facts) {
+    if (on_facts_) on_facts_(facts);
+  }
+  void on_facts(std::function<void(const AddressFacts&)> call) { on_facts_ = std::move(call); }
+
+  // Told each line that opens a section without an address (the linker places it where
+  // it finds room), to give the line that opens it in its stead.
+  void on_floating_section(std::function<std::string(std::string_view)> call) {
+    on_floating_ = std::move(call);
+  }
+
+  // The source file of ROM bank `bank`, made when the listing held none of it. Lines
+  // written to it with add_lines stand after the listing's.
+  void add_lines(unsigned bank, std::string_view lines);
+
+  // Ends every source file with its EXPORT lines, and writes names.inc.
+  void finish();
+
+  // The source files written (those ending .asm), in the order of their names.
+  [[nodiscard]] std::vector<std::string> source_files() const;
+
+ private:
+  // Takes lines, each ending in CR LF, for the current file.
+  void take_lines(std::string_view lines);
+  // Takes lines that continue a section, each ending in CR LF.
+  void take_usual_lines(std::string_view lines);
+  // Gives the lines of the current file to the scanner of names, in blocks.
+  void scan(std::string_view lines);
+  void hand_over();
+  // Takes one line without its CR LF.
+  void take(std::string_view line);
+  void open_section(std::string_view line);
+  int file_index(const std::string& name);
+
+  ProjectFolder& folder_;
+  std::vector<ProjectFile*> files_;
+  std::unordered_map<std::string, int> file_indexes_;
+  int current_ = -1;
+  // The lines before the first section: INCLUDE lines start every file; the others
+  // go to the first.
+  std::string head_;
+  std::string before_first_;
+  ProjectFile* definitions_ = nullptr;
+  // The names are read on a thread of their own, beside the writing.
+  static constexpr std::size_t kScanBlock = std::size_t{64} << 10;
+  NameScanner scanner_;
+  std::string scanned_;
+  int scanned_file_ = -1;
+  std::vector<char> in_place_;
+  std::string line_;
+  std::string placed_;
+  std::function<void(const AddressFacts&)> on_facts_;
+  std::function<std::string(std::string_view)> on_floating_;
+};
+
+}  // namespace talvex

@@ -1,0 +1,276 @@
+// The modern form written as a project (--project) and built with the project's own
+// Makefile by GNU make and RGBDS 1.0: whole programs listed bank by bank give the same
+// ROM ("make compare"); a listing of one routine, with the program's ROM beside it
+// (--rom), gives the whole ROM back, and an edit of the routine changes only its bytes
+// and the header's checksum.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "debugger_listing.h"
+#include "generated_program.h"
+#include "rgbds.h"
+#include "rom_listing.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace talvex::testing {
+namespace {
+
+// The header's global checksum, which rgbfix writes anew for any change of the ROM.
+const std::set<std::size_t> kGlobalChecksum = {0x14E, 0x14F};
+
+// A program's ROM as a maintained project builds it: linked, then fixed by rgbfix.
+struct BuiltRom {
+  std::vector<std::uint8_t> rom;
+  std::string file;
+  std::string symbol_file;
+};
+
+class ProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TALVEX_NEED_RGBDS(rgbds_, "1.0"); }
+
+  BuiltRom build_original(const std::string& source) {
+    const std::filesystem::path folder = folder_.path() / "original";
+    std::filesystem::create_directory(folder);
+    const LinkedRom linked = assemble_and_link(rgbds_, folder, source);
+    EXPECT_TRUE(linked.ok) << linked.messages;
+    const std::string file = (folder / "g.gb").string();
+    const ProgramResult fixed =
+        run_program({(rgbds_.folder / "rgbfix").string(), "-v", "-p", "0xFF", file});
+    EXPECT_EQ(fixed.exit_status, 0) << fixed.standard_error;
+    const std::string rom = read_file(file);
+    return {{rom.begin(), rom.end()}, file, linked.symbol_file};
+  }
+
+  // Runs talvex-convert on `listing` with --project into the folder "project".
+  ProgramResult write_project(const std::string& listing, const std::vector<std::string>& options) {
+    const std::string listing_file = folder_.write("game.lst", listing);
+    std::vector<std::string> arguments = {TALVEX_CONVERT, listing_file, "--project", project()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return run_program(arguments);
+  }
+
+  // GNU make in the project, with RGBDS 1.0 first on the PATH.
+  ProgramResult make(const std::vector<std::string>& targets = {}) {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> arguments = {"/usr/bin/env",
+                                          "PATH=" + rgbds_.folder.string() + ":" + (path ? path : ""),
+                                          "make", "-C", project()};
+    arguments.insert(arguments.end(), targets.begin(), targets.end());
+    return run_program(arguments);
+  }
+
+  [[nodiscard]] std::string project() const { return folder_.file("project"); }
+  [[nodiscard]] std::vector<std::uint8_t> built_rom() const {
+    const std::string rom = read_file(folder_.file("project/game.gb"));
+    return {rom.begin(), rom.end()};
+  }
+
+  TempFolder folder_;
+  Rgbds rgbds_;
+};
+
+// The offsets where two ROMs of one size differ.
+std::set<std::size_t> differences(const std::vector<std::uint8_t>& a,
+                                  const std::vector<std::uint8_t>& b) {
+  std::set<std::size_t> found;
+  for (std::size_t at = 0; at < std::min(a.size(), b.size()); ++at) {
+    if (a[at] != b[at]) found.insert(at);
+  }
+  return found;
+}
+
+TEST_F(ProjectTest, AWholeProgramOf64BanksBuildsInParallelAndComparesEqual) {
+  const BuiltRom original = build_original(GeneratedProgram(0x7A1E).source());
+  ASSERT_EQ(original.rom.size(), GeneratedProgram::kRomSize);
+  std::string listing;
+  for (unsigned bank = 0; bank < GeneratedProgram::kRomBanks; ++bank) {
+    listing += listed_rom_bank(original.rom, bank);
+  }
+  const ProgramResult written = write_project(listing, {"--symbols", original.symbol_file});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  for (const char* file : {"bank_000.asm", "bank_001.asm", "bank_063.asm", "ram.asm", "names.inc",
+                           "Makefile", "README.md", "game.sha1"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project" / file)) << file;
+  }
+  // Names that one bank defines and another uses are exported; the banks' sources are
+  // assembled apart, so the link would fail without them.
+  EXPECT_NE(read_file(folder_.file("project/bank_000.asm")).find("\r\nEXPORT "), std::string::npos);
+  const ProgramResult made = make({"-j8"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_TRUE(built_rom() == original.rom);
+  const ProgramResult compared = make({"compare"});
+  EXPECT_EQ(compared.exit_status, 0) << compared.standard_output << compared.standard_error;
+  EXPECT_NE(compared.standard_output.find("game.gb: OK"), std::string::npos);
+}
+
+TEST_F(ProjectTest, AWholeProgramWithItsRomAndNoBankFindsEveryBank) {
+  const BuiltRom original = build_original(GeneratedProgram(0x51DE).source());
+  std::string listing;
+  for (unsigned bank = 0; bank < GeneratedProgram::kRomBanks; ++bank) {
+    listing += listed_rom_bank(original.rom, bank);
+  }
+  const ProgramResult written = write_project(listing, {"--rom", original.file});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  std::string banks;
+  for (unsigned bank = 1; bank < GeneratedProgram::kRomBanks; ++bank) {
+    banks += (bank == 1 ? "" : ", ") + std::to_string(bank);
+  }
+  EXPECT_NE(written.standard_error.find("in the ROM's banks " + banks + "."), std::string::npos)
+      << written.standard_error;
+  const ProgramResult made = make({"-j8", "all", "compare"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_TRUE(built_rom() == original.rom);
+}
+
+TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
+  const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
+  if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
+  const std::string rom = read_file((game / "GalacticArmada.gb").string());
+  const std::vector<std::uint8_t> bytes(rom.begin(), rom.end());
+  const ProgramResult written =
+      write_project(listed_rom_bank(bytes, 0) + listed_rom_bank(bytes, 1),
+                    {"--symbols", (game / "GalacticArmada.sym").string()});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  const ProgramResult made = make({"-j8", "all", "compare"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_TRUE(built_rom() == bytes);
+}
+
+// A program of four banks with a routine in bank 0, one in bank 2 and one that it runs
+// in HRAM, each bank's bytes its own, so that the routine's bank is found by its bytes.
+const char* const kFourBanks = R"(SECTION "entry", ROM0[$0100]
+ nop
+ jp $0200
+ ds $4C, 0
+SECTION "routine", ROM0[$0200]
+ ld a,$10
+ ld [$C000],a
+ call $4100
+ jr @-2
+SECTION "ramcode", ROM0[$0300]
+LOAD "hram", HRAM[$FF80]
+ ld a,$30
+ ldh [$FF46],a
+ ret
+ENDL
+SECTION "data0", ROM0[$1000]
+ ds $100, $A0
+SECTION "bank1", ROMX[$4000], BANK[1]
+ ds $200, $B1
+SECTION "bank2", ROMX[$4000], BANK[2]
+ ds $100, $B2
+ ld a,$21
+ inc a
+ ld [$C001],a
+ ret
+SECTION "bank3", ROMX[$4000], BANK[3]
+ ds $200, $B3
+)";
+
+// One routine of the program and where it is.
+struct Routine {
+  const char* name;
+  unsigned bank;
+  std::uint16_t address;
+  std::vector<std::vector<std::uint8_t>> instructions;
+  std::string edited;       // one of its instructions as the source writes it
+  std::string edit;         // what the test makes of it
+  std::size_t edited_byte;  // the ROM offset of the byte that the edit changes
+  bool rom_in_place;        // the sources include the ROM where it lies, not a copy
+  bool listed_in_ram;       // the code is listed where it runs, not where the ROM holds it
+};
+
+const Routine kRoutines[] = {
+    {"in ROM0", 0, 0x0200, {{0x3E, 0x10}, {0xEA, 0x00, 0xC0}, {0xCD, 0x00, 0x41}, {0x18, 0xFC}},
+     " ld   a,$10", " ld   a,$11", 0x0201, false, false},
+    {"in a ROMX bank", 2, 0x4100, {{0x3E, 0x21}, {0x3C}, {0xEA, 0x01, 0xC0}, {0xC9}},
+     " ld   a,$21", " ld   a,$22", 2 * 0x4000 + 0x101, true, false},
+    {"listed in RAM", 0, 0xFF80, {{0x3E, 0x30}, {0xE0, 0x46}, {0xC9}}, " ld   a,$30", " ld   a,$31",
+     0x0301, false, true},
+};
+
+std::string routine_listing(const Routine& routine, std::size_t changed_line = 0) {
+  DebuggerListing listing;
+  listing.add_text("; a routine of the program");
+  std::uint16_t address = routine.address;
+  for (std::size_t line = 0; line < routine.instructions.size(); ++line) {
+    std::vector<std::uint8_t> bytes = routine.instructions[line];
+    if (line + 2 == changed_line) bytes.back() ^= 1;
+    listing.add_instruction(address, bytes);
+    address = static_cast<std::uint16_t>(address + bytes.size());
+  }
+  return listing.text();
+}
+
+TEST_F(ProjectTest, OneRoutineWithTheRomRebuildsTheWholeRomAndAnEditChangesOnlyItsBytes) {
+  const BuiltRom original = build_original(kFourBanks);
+  for (const Routine& routine : kRoutines) {
+    SCOPED_TRACE(routine.name);
+    std::vector<std::string> options = {"--rom", original.file};
+    if (routine.rom_in_place) options.emplace_back("--rom-in-place");
+    const ProgramResult written = write_project(routine_listing(routine), options);
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    EXPECT_EQ(std::filesystem::exists(folder_.path() / "project/baserom.gb"), !routine.rom_in_place);
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    ASSERT_TRUE(built_rom() == original.rom);
+
+    char bank_file[24];
+    std::snprintf(bank_file, sizeof bank_file, "project/bank_%03u.asm", routine.bank);
+    std::string source = read_file(folder_.file(bank_file));
+    const std::size_t at = source.find("\r\n" + routine.edited + "\r\n");
+    ASSERT_NE(at, std::string::npos) << source;
+    source.replace(at + 2, routine.edited.size(), routine.edit);
+    folder_.write(bank_file, source);
+    const ProgramResult remade = make();
+    ASSERT_EQ(remade.exit_status, 0) << remade.standard_output << remade.standard_error;
+    std::set<std::size_t> changed = differences(built_rom(), original.rom);
+    EXPECT_EQ(changed.erase(routine.edited_byte), 1U);
+    EXPECT_TRUE(std::includes(kGlobalChecksum.begin(), kGlobalChecksum.end(), changed.begin(),
+                              changed.end()))
+        << "a byte changed past the edited one and the checksum: " << *changed.rbegin();
+    EXPECT_EQ(built_rom().size(), original.rom.size());
+    EXPECT_NE(make({"compare"}).exit_status, 0);
+  }
+}
+
+TEST_F(ProjectTest, ARoutineOfAnotherBuildIsRefusedByItsLineAndNothingIsWritten) {
+  const BuiltRom original = build_original(kFourBanks);
+  for (const Routine& routine : kRoutines) {
+    SCOPED_TRACE(routine.name);
+    // Line 1 is the comment; the second instruction is line 3.
+    const ProgramResult written =
+        write_project(routine_listing(routine, 3), {"--rom", original.file});
+    EXPECT_EQ(written.exit_status, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "project"));
+    const auto address = static_cast<unsigned>(routine.address + routine.instructions[0].size() +
+                                               routine.instructions[1].size() - 1U);
+    if (routine.listed_in_ram) {
+      // The ROM holds the bytes that the program copies nowhere.
+      EXPECT_TRUE(message_of(written).starts_with("The code listed from line 2 has no place"))
+          << message_of(written);
+      continue;
+    }
+    EXPECT_NE(message_of(written).find("Line 3 of the listing shows $" +
+                                       hex2(routine.instructions[1].back() ^ 1U) + " at $" +
+                                       hex4(address) + " (bank " + std::to_string(routine.bank) +
+                                       "), where the ROM holds $" +
+                                       hex2(routine.instructions[1].back())),
+              std::string::npos)
+        << message_of(written);
+  }
+}
+
+}  // namespace
+}  // namespace talvex::testing

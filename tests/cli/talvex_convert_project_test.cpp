@@ -1,0 +1,145 @@
+// talvex-convert --project: the folder it refuses (a file, one of the user's files), the
+// ROMs it refuses (no Game Boy program, too small, unreadable), each with nothing
+// written; and a folder that it wrote before, written again whole.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "errors/messages.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace talvex {
+namespace {
+
+using testing::build_file;
+using testing::message_of;
+using testing::ProgramResult;
+using testing::read_file;
+using testing::run_program;
+using testing::TempFolder;
+using Contents = std::map<std::string, std::string>;
+
+const std::string kConvert = build_file(TALVEX_CONVERT);
+
+// A routine at $0150 and one in ROMX.
+const std::string kTwoBanks =
+    "     0150 3E 10        ld   a,10\r\n"
+    "     0152 C9           ret\r\n"
+    "     4000 AF           xor  a\r\n"
+    "     4001 C9           ret\r\n";
+const std::string kBankZero = "     0150 3E 10        ld   a,10\r\n";
+
+ProgramResult convert(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {kConvert};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return run_program(command);
+}
+
+// A ROM of `size` bytes, zeros but for the routine at $0150.
+std::string rom_of(std::size_t size) {
+  std::string rom(size, '\0');
+  if (size > 0x152) rom.replace(0x150, 3, "\x3E\x10\xC9");
+  return rom;
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string listing;
+  std::vector<std::string> options;  // beside the listing and --project project
+  std::string rom;                   // written as game.gb when not empty
+  std::string message;               // the start of the message
+};
+
+TEST(TalvexConvertProject, BadInputIsRefusedWithItsMessageAndNothingIsWritten) {
+  const std::vector<RefusedCase> cases = {
+      {"a ROM of no Game Boy program's size", kBankZero, {"--rom", "game.gb"}, rom_of(20000),
+       "The ROM "},
+      {"a ROM smaller than the listing's banks", kTwoBanks, {"--rom", "game.gb", "--bank", "5"},
+       rom_of(0x8000), "The ROM "},
+      {"a ROM that is not there", kBankZero, {"--rom", "missing.gb"}, "", "Cannot open file "},
+      {"a ROM of another build", kBankZero, {"--rom", "game.gb"}, std::string(0x8000, '\0'),
+       "Line 1 of the listing shows $3E at $0150 (bank 0), where the ROM holds $00"},
+  };
+  for (const RefusedCase& refused : cases) {
+    SCOPED_TRACE(refused.what);
+    const TempFolder folder;
+    const std::string listing = folder.write("game.lst", refused.listing);
+    if (!refused.rom.empty()) folder.write("game.gb", refused.rom);
+    std::vector<std::string> arguments = {listing, "--project", folder.file("project")};
+    for (const std::string& option : refused.options) {
+      arguments.push_back(option.ends_with(".gb") ? folder.file(option) : option);
+    }
+    const Contents before = folder.contents();
+    const ProgramResult result = convert(arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(message_of(result).starts_with(refused.message)) << message_of(result);
+    EXPECT_EQ(folder.contents(), before);
+  }
+}
+
+TEST(TalvexConvertProject, AFolderThatIsAFileOrHoldsTheUsersFilesIsRefused) {
+  const TempFolder folder;
+  const std::string listing = folder.write("game.lst", kTwoBanks);
+  folder.write("file", "the user's");
+  std::filesystem::create_directory(folder.path() / "mine");
+  folder.write("mine/notes.txt", "the user's notes");
+  const Contents before = folder.contents();
+  const ProgramResult file = convert({listing, "--project", folder.file("file")});
+  EXPECT_EQ(file.exit_status, 1);
+  EXPECT_EQ(message_of(file),
+            project_folder_is_file_message(folder.file("file")) + ".");
+  const ProgramResult mine = convert({listing, "--project", folder.file("mine")});
+  EXPECT_EQ(mine.exit_status, 1);
+  EXPECT_EQ(message_of(mine),
+            foreign_project_folder_message(folder.file("mine"), "notes.txt") + ".");
+  EXPECT_EQ(folder.contents(), before);
+}
+
+TEST(TalvexConvertProject, AFolderWrittenBeforeIsWrittenAgainWholeAndKeepsWhatTheBuildMade) {
+  const TempFolder folder;
+  const std::string project = folder.file("project");
+  ASSERT_EQ(convert({folder.write("game.lst", kTwoBanks), "--project", project}).exit_status, 0);
+  EXPECT_NE(read_file(folder.file("project/bank_001.asm")), "");
+  folder.write("project/game.gb", "built");
+  folder.write("project/bank_000.o", "built");
+  const ProgramResult again = convert({folder.write("game.lst", kBankZero), "--project", project});
+  ASSERT_EQ(again.exit_status, 0) << again.standard_error;
+  // The bank that the listing no longer holds is gone; what make made stays; nothing
+  // of the writing is left.
+  const std::filesystem::path written = folder.path() / "project";
+  EXPECT_FALSE(std::filesystem::exists(written / "bank_001.asm"));
+  EXPECT_TRUE(std::filesystem::exists(written / "bank_000.asm"));
+  EXPECT_EQ(read_file(folder.file("project/game.gb")), "built");
+  EXPECT_EQ(read_file(folder.file("project/bank_000.o")), "built");
+  for (const auto& [name, bytes] : folder.contents()) {
+    EXPECT_EQ(name.find(".talvex-staging"), std::string::npos) << name;
+  }
+  const std::string manifest = read_file(folder.file("project/.talvex-project"));
+  EXPECT_NE(manifest.find("bank_000.asm\n"), std::string::npos);
+  EXPECT_EQ(manifest.find("bank_001.asm\n"), std::string::npos);
+}
+
+TEST(TalvexConvertProject, OptionsThatGoOnlyWithAProjectAreUsageErrors) {
+  const TempFolder folder;
+  const std::string listing = folder.write("game.lst", kBankZero);
+  for (const auto& [arguments, message] :
+       {std::pair{std::vector<std::string>{listing, "--rom", listing}, kRomWithoutProjectMessage},
+        std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "-o", "x"},
+                  kProjectWithOutputMessage},
+        std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "--dialect",
+                                           "classic"},
+                  kProjectClassicMessage}}) {
+    const ProgramResult result = convert(arguments);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(message_of(result), message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "p"));
+}
+
+}  // namespace
+}  // namespace talvex
