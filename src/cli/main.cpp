@@ -183,19 +183,7 @@ void add_choice_option(CLI::App& app, const std::string& name, std::string& valu
 
 // Warns of what the symbol file `name` held that the names leave out.
 void warn_of_symbol_file(const talvex::SymbolFileCounts& counts, const std::string& name) {
-  if (counts.one_field_lines != 0) {
-    warn(talvex::diagnostic_text(talvex::DiagnosticId::kOneFieldLines,
-                                 {std::to_string(counts.one_field_lines),
-                                  talvex::shown_file_name(name),
-                                  std::to_string(counts.first_one_field_line)},
-                                 counts.one_field_lines));
-  }
-  if (counts.skipped_names != 0) {
-    warn(talvex::diagnostic_text(
-        talvex::DiagnosticId::kLeftOutNames,
-        {std::to_string(counts.skipped_names), std::to_string(counts.first_skipped_line)},
-        counts.skipped_names));
-  }
+  for (const std::string& warning : talvex::symbol_file_warnings(counts, name)) warn(warning);
 }
 
 // Writes the project of --project and reports it; gives the exit status.

@@ -108,6 +108,41 @@ struct ConversionReport {
   return warnings;
 }
 
+// What a symbol file held that its names leave out: names RGBDS cannot take, lines of
+// one field; each with the line of the first.
+struct SymbolFileCounts {
+  std::size_t skipped_names = 0;
+  std::size_t first_skipped_line = 0;
+  std::size_t one_field_lines = 0;
+  std::size_t first_one_field_line = 0;
+};
+
+[[nodiscard]] inline SymbolFileCounts counts_of(const SymbolNames& symbols) {
+  return {symbols.skipped_names, symbols.first_skipped_line, symbols.one_field_lines,
+          symbols.first_one_field_line};
+}
+
+// The warnings of reading the symbol file `file_name`, whose counts are `symbols`, in the
+// same shape: its lines of one field, and the names left out.
+[[nodiscard]] inline std::vector<std::string> symbol_file_warnings(const SymbolFileCounts& symbols,
+                                                                   std::string_view file_name) {
+  std::vector<std::string> warnings;
+  if (symbols.one_field_lines != 0) {
+    warnings.push_back(diagnostic_text(DiagnosticId::kOneFieldLines,
+                                       {std::to_string(symbols.one_field_lines),
+                                        shown_file_name(file_name),
+                                        std::to_string(symbols.first_one_field_line)},
+                                       symbols.one_field_lines));
+  }
+  if (symbols.skipped_names != 0) {
+    warnings.push_back(diagnostic_text(
+        DiagnosticId::kLeftOutNames,
+        {std::to_string(symbols.skipped_names), std::to_string(symbols.first_skipped_line)},
+        symbols.skipped_names));
+  }
+  return warnings;
+}
+
 // The conversion of a whole listing, in two passes over its lines: the first collects
 // every branch target, so that the second knows them all, whether a branch stands
 // before or after the address it reaches, and writes each line's label line, if any,
@@ -145,6 +180,13 @@ inline void refuse_wide_text(std::string_view start) {
   refuse_utf16(start);
 }
 
+// The report of a conversion whose first pass `columns` saw (the window's classic rows, made
+// as they are drawn, have no other).
+inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
+  return {form, columns.off_column_lines(), columns.first_off_column_line(),
+          columns.shifted_lines(), columns.first_shifted_line(), {}};
+}
+
 namespace listing_conversion_detail {
 
 // Gives `out` the lines of `written`, each of which ends in CR LF.
@@ -172,12 +214,6 @@ auto without_byte_order_mark(ReadLines& read_lines) {
       return visit(line);
     });
   };
-}
-
-// The report of a conversion whose first pass `columns` saw.
-inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
-  return {form, columns.off_column_lines(), columns.first_off_column_line(),
-          columns.shifted_lines(), columns.first_shifted_line(), {}};
 }
 
 template <class ReadLines, class Out>

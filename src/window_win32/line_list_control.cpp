@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "clipboard_text.h"
+#include "window_core/copied_lines.h"
 #include "window_core/windows_1251.h"
 
 namespace talvex {
@@ -55,16 +57,24 @@ void LineListControl::lines_changed(LinesChange change) {
   } else if (selected_ >= rows_) {
     selected_ = -1;
   }
+  if (selected_ < 0 || anchor_ >= rows_) anchor_ = selected_;
   top_ = std::min(top_, last_top());
   update_scroll_bar();
   ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
-void LineListControl::select_row(int row) {
+void LineListControl::select_row(int row, bool extend) {
   if (row < -1 || row >= rows_) return;
+  const bool was_run = anchor_ != selected_;
   const int old = std::exchange(selected_, row);
-  redraw_row(old);
-  redraw_row(row);
+  if (!extend || anchor_ < 0 || row < 0) anchor_ = row;
+  if (was_run || anchor_ != selected_) {
+    // A run drawn or undrawn: the rows in view, never more.
+    ::InvalidateRect(handle_, nullptr, FALSE);
+  } else {
+    redraw_row(old);
+    redraw_row(row);
+  }
   if (row < 0) return;
   if (row < top_) {
     scroll_to(row);
@@ -140,7 +150,8 @@ void LineListControl::paint() {
   for (int place = first; place <= last; ++place) {
     const RECT row_rect{0, place * row_height_, client.right, (place + 1) * row_height_};
     const long long row = static_cast<long long>(top_) + place;
-    const bool selected = row == selected_;
+    const bool selected =
+        selected_ >= 0 && row >= std::min(anchor_, selected_) && row <= std::max(anchor_, selected_);
     // The selection shown also while the list has not the focus, greyed then.
     const int background = !selected ? COLOR_WINDOW : focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
     const int foreground = !selected ? COLOR_WINDOWTEXT : focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
@@ -150,14 +161,25 @@ void LineListControl::paint() {
         row < rows_ ? drawn_text(static_cast<std::size_t>(row)) : std::wstring();
     ::ExtTextOutW(dc, 2, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
-    if (selected && focused) ::DrawFocusRect(dc, &row_rect);
+    if (row == selected_ && focused) ::DrawFocusRect(dc, &row_rect);
   }
   if (old_font != nullptr) ::SelectObject(dc, old_font);
   ::EndPaint(handle_, &paint);
 }
 
+void LineListControl::copy_selected_rows() const {
+  if (changing_ || lines_ == nullptr || selected_ < 0) return;
+  const auto first = static_cast<std::size_t>(std::min(anchor_, selected_));
+  const auto last = static_cast<std::size_t>(std::max(anchor_, selected_));
+  put_on_clipboard(handle_, copied_lines(*lines_, first, last, "\r\n"));
+}
+
 void LineListControl::key_down(WPARAM key) {
   if (rows_ == 0) return;
+  if (key == 'C' && ::GetKeyState(VK_CONTROL) < 0) {
+    copy_selected_rows();
+    return;
+  }
   const long long page = std::max(1, rows_in_view() - 1);
   const long long at = selected_;
   long long row = at;
@@ -170,7 +192,8 @@ void LineListControl::key_down(WPARAM key) {
     case VK_END: row = rows_ - 1; break;
     default: return;
   }
-  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)));
+  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)),
+             ::GetKeyState(VK_SHIFT) < 0);
 }
 
 void LineListControl::scroll(WPARAM request) {
@@ -262,7 +285,9 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SetFocus(handle_);
       const int y = static_cast<short>(HIWORD(lparam));
       const long long row = static_cast<long long>(top_) + std::max(0, y) / row_height_;
-      if (row < rows_ && row < top_ + rows_in_view()) select_row(static_cast<int>(row));
+      if (row < rows_ && row < top_ + rows_in_view()) {
+        select_row(static_cast<int>(row), (wparam & MK_SHIFT) != 0);
+      }
       return 0;
     }
     case WM_SETFOCUS:

@@ -10,7 +10,8 @@
 namespace talvex {
 
 // A shown line list: a control of its own that draws the rows in view and nothing
-// else, with single selection, like a list box. It holds no lines and keeps nothing per
+// else, like a list box: a click or a key selects a row, Shift with it a run of rows
+// from the row selected before, and Ctrl+C copies the rows selected, whole. It holds no lines and keeps nothing per
 // row: a row is asked of the list only when it is drawn, and choosing another row
 // redraws the two rows concerned, so a listing of ten million lines costs no more to
 // show, or to move about in, than the rows on screen. (The system's list view visits
@@ -36,10 +37,13 @@ class LineListControl : public LineListDisplay {
   void lines_changed(LinesChange change) override;
 
   [[nodiscard]] std::size_t row_count() const noexcept { return rows_; }
-  // The selected row, or -1.
+  // The selected row (the end of a run that moves), or -1.
   [[nodiscard]] int selected_row() const noexcept { return selected_; }
-  // Selects `row` (-1: none) and scrolls it into view.
-  void select_row(int row);
+  // The other end of the run selected: the selected row unless Shift made a run.
+  [[nodiscard]] int anchor_row() const noexcept { return anchor_; }
+  // Selects `row` (-1: none) and scrolls it into view; with `extend`, the run from the
+  // anchor to it.
+  void select_row(int row, bool extend = false);
   // The first row in view.
   [[nodiscard]] int top_row() const noexcept { return top_; }
 
@@ -58,6 +62,8 @@ class LineListControl : public LineListDisplay {
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void paint();
   void key_down(WPARAM key);
+  // Puts the rows selected on the clipboard, one a line.
+  void copy_selected_rows() const;
   void scroll(WPARAM request);
   // Makes `row` the first in view, held to the rows there are.
   void scroll_to(long long row);
@@ -74,6 +80,7 @@ class LineListControl : public LineListDisplay {
   int rows_ = 0;  // counted in an int, as a scroll bar counts
   int top_ = 0;
   int selected_ = -1;
+  int anchor_ = -1;
   HFONT font_ = nullptr;
   int row_height_ = 16;
   int wheel_rest_ = 0;  // wheel turns short of a row
