@@ -41,6 +41,11 @@ TEST_F(FormCommandTest, TheOutputListShowsTheRowsSaveWritesInEachForm) {
     EXPECT_EQ(shown, source_lines(read_file(file("saved.asm"))));
     if (c.expected_file != nullptr) {
       EXPECT_EQ(read_file(file("saved.asm")), read_file(example_file(c.expected_file)));
+    } else {
+      // Traced: the sample holds no entry point, so its bytes are data, not the listed
+      // instructions.
+      EXPECT_NE(shown, source_lines(read_file(example_file("sample.named.rgbds.asm"))));
+      EXPECT_NE(read_file(file("saved.asm")).find(" db   $"), std::string::npos);
     }
     EXPECT_EQ(output_lines(), with_end_markers(shown, 1));
   }
