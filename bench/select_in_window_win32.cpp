@@ -1,7 +1,7 @@
 // talvex-bench-select-win32: the Win32 window's Open of a listing and its selection
 // changes there, timed to the painted lists, as the user meets them: Open, then in the
-// source list Down, PageDown, Ctrl+End and a click on a row, then the Open of a second
-// listing after the first. Prints one line per step, "STEP SECONDS", and the peak
+// source list Down (twice: the first selects the first row), PageDown, Ctrl+End, Up and
+// a click on a row, then the Open of a second listing after the first. Prints one line per step, "STEP SECONDS", and the peak
 // memory of the process ("peak-private-mb", "peak-working-set-mb").
 //   talvex-bench-select-win32 LISTING SECOND_LISTING
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ::SetFocus(list);
-  timed(window, "down", [&] { press(list, VK_DOWN); });
+  timed(window, "first-down", [&] { press(list, VK_DOWN); });  // nothing selected before
   timed(window, "down", [&] { press(list, VK_DOWN); });
   timed(window, "page-down", [&] { press(list, VK_NEXT); });
   timed(window, "control-end", [&] { press(list, VK_END, true); });

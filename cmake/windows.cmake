@@ -20,14 +20,19 @@ if(CMAKE_CROSSCOMPILING AND TALVEX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       /usr/bin/env WINEPREFIX=${TALVEX_WINEPREFIX} WINEDEBUG=-all
       WINEDLLOVERRIDES=winemenubuilder.exe=d ${TALVEX_WINE})
+  # A prefix made before Wine's 32-bit part was installed runs no 32-bit program ("could
+  # not load kernel32.dll"): this one, and the window tests' (wine-window), made again.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    foreach(prefix ${TALVEX_WINEPREFIX} ${CMAKE_BINARY_DIR}/wine-window)
+      if(EXISTS ${prefix}/system.reg AND
+         NOT EXISTS ${prefix}/drive_c/windows/syswow64/kernel32.dll)
+        message(STATUS "Removing ${prefix}, made before Wine could run 32-bit programs")
+        file(REMOVE_RECURSE ${prefix})
+      endif()
+    endforeach()
+  endif()
   # The first start of a prefix takes long and must not race between tests: it is made
   # here, once.
-  # A prefix made before Wine's 32-bit part was installed runs no 32-bit program: made
-  # again.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND EXISTS ${TALVEX_WINEPREFIX}/system.reg AND
-     NOT EXISTS ${TALVEX_WINEPREFIX}/drive_c/windows/syswow64/kernel32.dll)
-    file(REMOVE_RECURSE ${TALVEX_WINEPREFIX})
-  endif()
   if(NOT EXISTS ${TALVEX_WINEPREFIX}/system.reg)
     message(STATUS "Making the Wine prefix ${TALVEX_WINEPREFIX}")
     execute_process(

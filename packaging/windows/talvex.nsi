@@ -1,9 +1,21 @@
-; The installer of Talvex for 64-bit Windows, made by tools/package-windows with NSIS:
-;   makensis -DVERSION=1.0.0 -DSTAGE=folder -DOUTFILE=talvex-1.0.0-setup.exe [-DWINDOW] talvex.nsi
-; STAGE holds what the zip holds; WINDOW says that talvex.exe is among it, and gets the
-; Start menu entry. /S installs and uninstalls without a question.
+; The installer of Talvex for 64-bit or 32-bit Windows, made by tools/package-windows with NSIS:
+;   makensis -DVERSION=1.0.0 -DBITS=64 -DSTAGE=folder -DOUTFILE=talvex-1.0.0-win64-setup.exe
+;            -DICON=talvex.ico [-DWINDOW] talvex.nsi
+; BITS is 64 or 32, the Windows the programs of STAGE are for; STAGE holds what the zip
+; holds; ICON is the programs' icon, which the installer and the uninstaller carry;
+; WINDOW says that talvex.exe is among them, and gets the Start menu entry. /S installs
+; and uninstalls without a question.
 Unicode true
-Target amd64-unicode
+!if ${BITS} == 64
+  Target amd64-unicode
+  !define PROGRAM_FILES "$PROGRAMFILES64"
+  !define REGISTRY_VIEW 64
+!else
+  ; A 32-bit program on 64-bit Windows goes to Program Files (x86), with its registry.
+  Target x86-unicode
+  !define PROGRAM_FILES "$PROGRAMFILES"
+  !define REGISTRY_VIEW 32
+!endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -11,7 +23,9 @@ RequestExecutionLevel admin
 
 Name "Talvex ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\Talvex"
+InstallDir "${PROGRAM_FILES}\Talvex"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "Talvex"
@@ -28,11 +42,11 @@ UninstPage instfiles
 LicenseData "${STAGE}\LICENSE.txt"
 
 Function .onInit
-  SetRegView 64
+  SetRegView ${REGISTRY_VIEW}
 FunctionEnd
 
 Function un.onInit
-  SetRegView 64
+  SetRegView ${REGISTRY_VIEW}
 FunctionEnd
 
 Section "Talvex"

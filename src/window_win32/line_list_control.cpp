@@ -7,10 +7,15 @@
 #include "clipboard_text.h"
 #include "window_core/copied_lines.h"
 #include "window_core/windows_1251.h"
+#include "window_scale.h"
 
 namespace talvex {
 
 namespace {
+
+// The margin left of a row's text at the design resolution, as the system's list view
+// leaves it.
+constexpr int kTextLeft = 6;
 
 void register_class(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW window_class{};
@@ -53,9 +58,9 @@ void LineListControl::lines_changed(LinesChange change) {
   rows_ = lines_ == nullptr ? 0 : static_cast<int>(std::min<std::size_t>(lines_->count(), INT_MAX));
   if (change == LinesChange::kReplaced) {
     top_ = 0;
-    selected_ = -1;
-  } else if (selected_ >= rows_) {
-    selected_ = -1;
+    selected_ = anchor_ = -1;
+  } else if (selected_ >= rows_ || anchor_ >= rows_) {
+    selected_ = anchor_ = -1;
   }
   if (selected_ < 0 || anchor_ >= rows_) anchor_ = selected_;
   top_ = std::min(top_, last_top());
@@ -99,7 +104,8 @@ void LineListControl::place(int left, int top, int width, int height) {
   ::MoveWindow(handle_, left, top, width, height, TRUE);
 }
 
-void LineListControl::set_font(HFONT font) {
+void LineListControl::set_font(HFONT font, unsigned dpi) {
+  text_left_ = scaled(kTextLeft, dpi);
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
@@ -159,7 +165,7 @@ void LineListControl::paint() {
     ::SetTextColor(dc, ::GetSysColor(foreground));
     const std::wstring text =
         row < rows_ ? drawn_text(static_cast<std::size_t>(row)) : std::wstring();
-    ::ExtTextOutW(dc, 2, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
+    ::ExtTextOutW(dc, text_left_, row_rect.top, ETO_OPAQUE | ETO_CLIPPED, &row_rect, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
     if (row == selected_ && focused) ::DrawFocusRect(dc, &row_rect);
   }
@@ -292,7 +298,7 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      redraw_row(selected_);
+      ::InvalidateRect(handle_, nullptr, FALSE);  // the selection's colours change
       return 0;
     default:
       break;

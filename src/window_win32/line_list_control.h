@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -41,6 +42,9 @@ class LineListControl : public LineListDisplay {
   [[nodiscard]] int selected_row() const noexcept { return selected_; }
   // The other end of the run selected: the selected row unless Shift made a run.
   [[nodiscard]] int anchor_row() const noexcept { return anchor_; }
+  // The first and the last row selected, -1 for none.
+  [[nodiscard]] int selection_first() const noexcept { return std::min(anchor_, selected_); }
+  [[nodiscard]] int selection_last() const noexcept { return std::max(anchor_, selected_); }
   // Selects `row` (-1: none) and scrolls it into view; with `extend`, the run from the
   // anchor to it.
   void select_row(int row, bool extend = false);
@@ -52,7 +56,8 @@ class LineListControl : public LineListDisplay {
 
   // Places the list at `left`, `top` in its parent's client area with that size.
   void place(int left, int top, int width, int height);
-  void set_font(HFONT font);
+  // The font of the rows, made for `dpi` pixels per inch, to which the margins are scaled.
+  void set_font(HFONT font, unsigned dpi);
 
   // The most characters of a row drawn: far past the list's edge.
   static constexpr std::size_t kDrawnCharacters = 259;
@@ -80,9 +85,10 @@ class LineListControl : public LineListDisplay {
   int rows_ = 0;  // counted in an int, as a scroll bar counts
   int top_ = 0;
   int selected_ = -1;
-  int anchor_ = -1;
+  int anchor_ = -1;  // where the selected run starts
   HFONT font_ = nullptr;
   int row_height_ = 16;
+  int text_left_ = 0;  // pixels left of a row's text
   int wheel_rest_ = 0;  // wheel turns short of a row
 };
 

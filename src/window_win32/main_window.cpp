@@ -163,7 +163,7 @@ void MainWindow::lay_out(unsigned dpi) {
   place_label(Label1, kLabel1, window_font_, dpi);
   place_label(Label2, kLabel2, window_font_, dpi);
   for (auto [list, design] : {std::pair{ListBox1.get(), kListBox1}, {ListBox2.get(), kListBox2}}) {
-    list->set_font(list_font_);
+    list->set_font(list_font_, dpi);
     const DesignRect place = scaled(design, dpi);
     list->place(place.left, place.top, place.width, place.height);
   }

@@ -13,7 +13,8 @@ if [[ -z ${TALVEX_IN_XVFB:-} ]]; then
     --server-args="-screen 0 1280x1024x24 -dpi 96" "$0" "$@"
 fi
 talvex=$1 convert=$2 examples=$3 wine=$4
-export WINEPREFIX=$5 WINEDEBUG=-all
+# Wine's menu builder off: no Talvex.desktop in this machine's menus.
+export WINEPREFIX=$5 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 work=$6
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 cp "$examples/sample.lst" sample.lst

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace talvex {
 namespace {
@@ -46,8 +47,26 @@ class LineListControlTest : public ::testing::Test {
     ::UpdateWindow(list.handle());
   }
 
-  void press(WORD key) {
+  // `key` pressed, with Shift held when `shift`.
+  void press(WORD key, bool shift = false) {
+    BYTE keys[256]{};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
     ::SendMessageW(list.handle(), WM_KEYDOWN, key, 1);
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    settle();
+  }
+
+  // A click on the row `place` rows below the first in view, with Shift when `shift`.
+  void click(int place, bool shift = false) {
+    RECT client{};
+    ::GetClientRect(list.handle(), &client);
+    const int row_height = static_cast<int>(client.bottom) / rows_in_view();
+    const LPARAM at = MAKELPARAM(10, place * row_height + 1);
+    ::SendMessageW(list.handle(), WM_LBUTTONDOWN, MK_LBUTTON | (shift ? MK_SHIFT : 0), at);
+    ::SendMessageW(list.handle(), WM_LBUTTONUP, shift ? MK_SHIFT : 0, at);
     settle();
   }
 
@@ -106,14 +125,33 @@ TEST_F(LineListControlTest, AClickSelectsTheRowUnderTheMouse) {
   press(VK_NEXT);
   press(VK_NEXT);
   const int top = list.top_row();
-  RECT client{};
-  ::GetClientRect(list.handle(), &client);
-  const int row_height = static_cast<int>(client.bottom) / rows_in_view();
-  ::SendMessageW(list.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 2 * row_height + 1));
-  ::SendMessageW(list.handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 2 * row_height + 1));
-  settle();
+  click(2);
   EXPECT_EQ(list.selected_row(), top + 2);
   EXPECT_EQ(list.top_row(), top) << "a row in view: no scrolling";
+}
+
+// Shift+arrows and Shift+click select the rows from where the selection was left to
+// where they move it; a plain key or click selects one row again.
+TEST_F(LineListControlTest, ShiftSelectsARunOfRowsFromWhereTheSelectionWasLeft) {
+  const auto selection = [&] { return std::pair{list.selection_first(), list.selection_last()}; };
+  press(VK_DOWN);
+  press(VK_DOWN);  // row 1
+  press(VK_DOWN, true);
+  press(VK_DOWN, true);
+  EXPECT_EQ(selection(), (std::pair{1, 3})) << "Shift+Down twice";
+  EXPECT_EQ(list.selected_row(), 3);
+  press(VK_UP, true);
+  press(VK_UP, true);
+  press(VK_UP, true);
+  EXPECT_EQ(selection(), (std::pair{0, 1})) << "back past where it was left";
+  click(4, true);
+  EXPECT_EQ(selection(), (std::pair{1, 4})) << "Shift+click";
+  press(VK_DOWN);
+  EXPECT_EQ(selection(), (std::pair{5, 5})) << "a plain key";
+  press(VK_END, true);
+  EXPECT_EQ(selection(), (std::pair{5, static_cast<int>(CountedLines::kRows) - 1}));
+  click(1);
+  EXPECT_EQ(selection().first, selection().second) << "a plain click";
 }
 
 TEST_F(LineListControlTest, TheScrollBarReachesTheLastRowsOfTenMillion) {

@@ -64,6 +64,10 @@ TEST(Win32SymbolsDialogTest, ShowsWhatIsInUseAndAnswersEachButton) {
                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, c.button)));
     };
     ::SetTimer(nullptr, 0, 20, &act);
+    // A quit left by a window of an earlier test would end the dialog at once.
+    MSG left{};
+    while (::PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
 
     const std::optional<SymbolsAnswer> answer = SystemDialogs().ask_symbols(question);
 

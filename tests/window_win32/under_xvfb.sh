@@ -5,7 +5,8 @@
 #   under_xvfb.sh WINE WINEPREFIX PROGRAM [ARGUMENT...]
 set -uo pipefail
 wine=$1
-export WINEPREFIX=$2 WINEDEBUG=-all
+# Wine's menu builder off: no Talvex.desktop in this machine's menus.
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 shift 2
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" "$wine" "$@"
 status=$?
