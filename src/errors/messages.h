@@ -223,7 +223,7 @@ inline constexpr std::array kDiagnostics{
                "write it again"},
     Diagnostic{DiagnosticId::kNotARom, Severity::kError,
                "The ROM %s is no Game Boy program: it holds %s bytes, not a multiple of 16384 "
-               "from 32768 on"},
+               "from 32768 to 8388608"},
     Diagnostic{DiagnosticId::kBankPastRom, Severity::kError,
                "The ROM %s holds %s banks; line %s of the listing is in bank %s"},
     // A listing of another version of the program.
@@ -367,7 +367,7 @@ namespace talvex {
                                                             std::string_view why) {
   return diagnostic_text(DiagnosticId::kProjectIncomplete, {shown_file_name(folder), why});
 }
-[[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::size_t size) {
+[[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::uint64_t size) {
   return diagnostic_text(DiagnosticId::kNotARom, {shown_file_name(rom), std::to_string(size)});
 }
 [[nodiscard]] inline std::string bank_past_rom_message(std::string_view rom, std::size_t banks,

@@ -11,7 +11,9 @@ namespace talvex {
 std::vector<std::uint8_t> load_rom(const std::string& file_name) {
   const FileDescriptor file = open_listing(file_name);
   if (!is_regular_file(file.get())) throw Error(cannot_open_message(file_name));
-  std::vector<std::uint8_t> rom(known_size(file.get()));
+  const std::uint64_t size = known_size(file.get());
+  if (size > kLargestRom) throw Error(not_a_rom_message(file_name, size));
+  std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
   try {
     for (std::size_t at = 0; at < rom.size();) {
       const std::size_t read =

@@ -55,7 +55,7 @@ class NameUses {
   Slot& find(std::string_view name) {
     const std::uint64_t hash = std::hash<std::string_view>{}(name);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (auto at = static_cast<std::size_t>(hash & mask);; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.taken && slot.hash == hash &&
           std::string_view(texts_.data() + slot.text, slot.size) == name) {
@@ -83,7 +83,7 @@ class NameUses {
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!slot.taken) continue;
-      std::size_t at = slot.hash & mask;
+      auto at = static_cast<std::size_t>(slot.hash & mask);
       while (slots_[at].taken) at = (at + 1) & mask;
       slots_[at] = slot;
     }
