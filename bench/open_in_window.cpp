@@ -2,6 +2,8 @@
 // command to both lists painted with their new lines, as the user sees it. The open
 // dialog is answered with the listing's name. Prints the seconds, the source and
 // output line counts, on one line; runs on Qt's offscreen platform unless told not to.
+// A second argument chooses the File menu's Form before the Open, by its place (0 the
+// classic form, 1 modern, listed, 2 modern, traced).
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "line_list_view.h"
@@ -43,8 +46,8 @@ class PaintWatch final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: talvex-bench-open LISTING\n", stderr);
+  if (argc != 2 && argc != 3) {
+    std::fputs("usage: talvex-bench-open LISTING [FORM]\n", stderr);
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   talvex::ListingChooser dialogs(
       talvex::core_text(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()));
   TForm1 form(dialogs);
+  if (argc == 3) form.FormClick(std::strtoul(argv[2], nullptr, 10));
   PaintWatch source_painted(form.ListBox1);
   PaintWatch output_painted(form.ListBox2);
   form.show();

@@ -183,19 +183,7 @@ void add_choice_option(CLI::App& app, const std::string& name, std::string& valu
 
 // Warns of what the symbol file `name` held that the names leave out.
 void warn_of_symbol_file(const talvex::SymbolFileCounts& counts, const std::string& name) {
-  if (counts.one_field_lines != 0) {
-    warn(talvex::diagnostic_text(talvex::DiagnosticId::kOneFieldLines,
-                                 {std::to_string(counts.one_field_lines),
-                                  talvex::shown_file_name(name),
-                                  std::to_string(counts.first_one_field_line)},
-                                 counts.one_field_lines));
-  }
-  if (counts.skipped_names != 0) {
-    warn(talvex::diagnostic_text(
-        talvex::DiagnosticId::kLeftOutNames,
-        {std::to_string(counts.skipped_names), std::to_string(counts.first_skipped_line)},
-        counts.skipped_names));
-  }
+  for (const std::string& warning : talvex::symbol_file_warnings(counts, name)) warn(warning);
 }
 
 // Writes the project of --project and reports it; gives the exit status.
@@ -257,6 +245,23 @@ int main(int argc, char** argv) {
           },
           ""))
       ->option_text("N|N,N,...");
+  std::string code_id;
+  add_choice_option(app, "--code", code_id,
+                    "How the modern form tells code from data:",
+                    talvex::kCodeModes);
+  std::string mbc_name;
+  app.add_option("--mbc", mbc_name,
+                 "Cartridge type, such as MBC1, MBC3+TIMER+RAM+BATTERY or MBC5+RAM, whose bank "
+                 "registers name the stores to $0000-$7FFF where the listing shows no byte at "
+                 "$0147")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return talvex::cartridge_type_named(text) != nullptr
+                       ? std::string()
+                       : talvex::diagnostic_text(talvex::DiagnosticId::kMbcOption);
+          },
+          ""))
+      ->option_text("TYPE");
   add_choice_option(app, "--hardware-names", hardware_id,
                     "How the modern form writes the hardware registers at $FF00-$FF7F and "
                     "$FFFF, unless the symbol file names them:",
@@ -360,7 +365,8 @@ int main(int argc, char** argv) {
       std::size_t count = 0;
       for (const CLI::Option* option :
            {app.get_option("--symbols"), app.get_option("--bank"),
-            app.get_option("--hardware-names")}) {
+            app.get_option("--hardware-names"), app.get_option("--code"),
+            app.get_option("--mbc")}) {
         if (option->count() == 0) continue;
         unused += (count++ == 0 ? "" : ", ") + option->get_name();
       }
@@ -379,9 +385,11 @@ int main(int argc, char** argv) {
       }
     }
     if (symbols) warn_of_symbol_file(talvex::counts_of(*symbols), symbol_name);
-    const talvex::ConversionReport report =
-        convert(request, talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware),
-                to_standard_output);
+    talvex::NamingOptions naming = talvex::naming_by(symbols ? &*symbols : nullptr, banks, hardware);
+    // --code takes only the modes' ids; none given leaves the choice to the listing.
+    naming.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
+    if (!mbc_name.empty()) naming.cartridge_type = talvex::cartridge_type_named(mbc_name)->code;
+    const talvex::ConversionReport report = convert(request, naming, to_standard_output);
     // Nothing dropped or misread without a word.
     for (const std::string& warning : talvex::report_warnings(report)) warn(warning);
   } catch (const talvex::IoError& error) {

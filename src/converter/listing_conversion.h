@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +39,9 @@ struct NamingOptions {
   HardwareNames hardware = kDefaultHardwareNames;
   // How code is told from data.
   CodeMode code = CodeMode::kChosen;
+  // The cartridge type that names the bank controller's registers where the listing
+  // shows no byte at $0147 (--mbc); none when not given.
+  std::optional<std::uint8_t> cartridge_type = std::nullopt;
   // The block marks of the symbol file (none when null; it must outlive the conversion):
   // where the user says what is code and what is data.
   const BlockMarks* marks = nullptr;
@@ -46,9 +51,14 @@ struct NamingOptions {
 // the conversion) and the hardware registers' names as `hardware` says.
 inline NamingOptions naming_by(const SymbolNames* symbols, RomBanks banks,
                                HardwareNames hardware = kDefaultHardwareNames) {
-  if (symbols == nullptr) return {nullptr, std::move(banks), nullptr, hardware};
-  NamingOptions naming{&symbols->names, std::move(banks), &symbols->ram_names, hardware};
-  naming.marks = &symbols->marks;
+  NamingOptions naming;
+  naming.banks = std::move(banks);
+  naming.hardware = hardware;
+  if (symbols != nullptr) {
+    naming.names = &symbols->names;
+    naming.ram_names = &symbols->ram_names;
+    naming.marks = &symbols->marks;
+  }
   return naming;
 }
 
@@ -67,6 +77,9 @@ struct ConversionReport {
   // The modern form's registers written as numbers, as the symbol file gives their names
   // to other addresses, whose names the source purges after including hardware.inc.
   std::vector<HardwareRegister> purged_registers;
+  // Whether code was traced from entry points of which the listing holds none: all of
+  // it is then written as data.
+  bool traced_without_entry = false;
 };
 
 // The warnings of `report`, one line each, without a line end or the full stop that
@@ -82,12 +95,50 @@ struct ConversionReport {
   for (const HardwareRegister& purged : report.purged_registers) {
     warnings.push_back(register_name_kept_message(purged.name, purged.address));
   }
+  if (report.traced_without_entry) {
+    warnings.push_back(std::string(diagnostic(DiagnosticId::kNoEntryPoint).text));
+  }
   if (report.off_column_lines != 0) {
     warnings.push_back(diagnostic_text(
         report.form == SourceForm::kModern ? DiagnosticId::kOffColumnLines
                                            : DiagnosticId::kOffColumnRead,
         {std::to_string(report.off_column_lines), std::to_string(report.first_off_column_line)},
         report.off_column_lines));
+  }
+  return warnings;
+}
+
+// What a symbol file held that its names leave out: names RGBDS cannot take, lines of
+// one field; each with the line of the first.
+struct SymbolFileCounts {
+  std::size_t skipped_names = 0;
+  std::size_t first_skipped_line = 0;
+  std::size_t one_field_lines = 0;
+  std::size_t first_one_field_line = 0;
+};
+
+[[nodiscard]] inline SymbolFileCounts counts_of(const SymbolNames& symbols) {
+  return {symbols.skipped_names, symbols.first_skipped_line, symbols.one_field_lines,
+          symbols.first_one_field_line};
+}
+
+// The warnings of reading the symbol file `file_name`, whose counts are `symbols`, in the
+// same shape: its lines of one field, and the names left out.
+[[nodiscard]] inline std::vector<std::string> symbol_file_warnings(const SymbolFileCounts& symbols,
+                                                                   std::string_view file_name) {
+  std::vector<std::string> warnings;
+  if (symbols.one_field_lines != 0) {
+    warnings.push_back(diagnostic_text(DiagnosticId::kOneFieldLines,
+                                       {std::to_string(symbols.one_field_lines),
+                                        shown_file_name(file_name),
+                                        std::to_string(symbols.first_one_field_line)},
+                                       symbols.one_field_lines));
+  }
+  if (symbols.skipped_names != 0) {
+    warnings.push_back(diagnostic_text(
+        DiagnosticId::kLeftOutNames,
+        {std::to_string(symbols.skipped_names), std::to_string(symbols.first_skipped_line)},
+        symbols.skipped_names));
   }
   return warnings;
 }
@@ -129,6 +180,13 @@ inline void refuse_wide_text(std::string_view start) {
   refuse_utf16(start);
 }
 
+// The report of a conversion whose first pass `columns` saw (the window's classic rows, made
+// as they are drawn, have no other).
+inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
+  return {form, columns.off_column_lines(), columns.first_off_column_line(),
+          columns.shifted_lines(), columns.first_shifted_line(), {}};
+}
+
 namespace listing_conversion_detail {
 
 // Gives `out` the lines of `written`, each of which ends in CR LF.
@@ -156,12 +214,6 @@ auto without_byte_order_mark(ReadLines& read_lines) {
       return visit(line);
     });
   };
-}
-
-// The report of a conversion whose first pass `columns` saw.
-inline ConversionReport report_of(SourceForm form, const ColumnCheck& columns) {
-  return {form, columns.off_column_lines(), columns.first_off_column_line(),
-          columns.shifted_lines(), columns.first_shifted_line(), {}};
 }
 
 template <class ReadLines, class Out>
@@ -230,18 +282,29 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   };
   const NameLookup lookup(naming.names, naming.hardware);
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
+  if (naming.code != CodeMode::kListed) facts.keep_image();
   ColumnCheck columns;
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();
+  // The byte at $0147 that the listing shows, else the type given.
+  const int listed_type = facts.listed_cartridge_type();
+  const CartridgeType* type =
+      listed_type >= 0 ? cartridge_type(static_cast<std::uint8_t>(listed_type))
+                       : (naming.cartridge_type ? cartridge_type(*naming.cartridge_type) : nullptr);
+  const BankController controller = type != nullptr ? type->controller : BankController::kUnknown;
+  const bool traced = naming.code == CodeMode::kTraced ||
+                      (naming.code == CodeMode::kChosen && facts.holds_whole_program());
+  if (traced) facts.trace(controller, naming.marks);
   // An output that follows the listing's runs (a project's) learns them here.
   if constexpr (requires { out.facts_known(facts); }) out.facts_known(facts);
-  ModernSource source(facts);
+  ModernSource source(facts, naming.hardware, controller);
   if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
   ConversionReport report = report_of(SourceForm::kModern, columns);
   report.purged_registers = lookup.purged();
+  report.traced_without_entry = traced && facts.tracer()->found_no_entry();
   return report;
 }
 

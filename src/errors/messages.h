@@ -35,6 +35,7 @@ enum class DiagnosticId : std::size_t {
   kNotReplacedNameLeadsNowhere,
   kBothFromStandardInput,
   kBankOption,
+  kMbcOption,
   kLeftOutNames,
   kOffColumnLines,
   kOffColumnRead,
@@ -63,6 +64,8 @@ enum class DiagnosticId : std::size_t {
   kProjectWithOutput,
   kProjectClassic,
   kBanksFound,
+  kNoEntryPoint,
+  kNotARomBank,
 };
 
 struct Diagnostic {
@@ -127,6 +130,9 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kBankOption, Severity::kError,
                "--bank takes a bank from 0 to 511 or a list of different banks from 1 to "
                "511, such as 3,15,16"},
+    Diagnostic{DiagnosticId::kMbcOption, Severity::kError,
+               "--mbc takes a cartridge type such as ROM, MBC1, MBC1+RAM+BATTERY, "
+               "MBC3+TIMER+RAM+BATTERY, MBC5 or MBC5+RAM+BATTERY"},
     // Nothing dropped without a word.
     Diagnostic{DiagnosticId::kLeftOutNames, Severity::kWarning,
                "Left out %s name of the symbol file that RGBDS cannot take as a label, that "
@@ -217,7 +223,7 @@ inline constexpr std::array kDiagnostics{
                "write it again"},
     Diagnostic{DiagnosticId::kNotARom, Severity::kError,
                "The ROM %s is no Game Boy program: it holds %s bytes, not a multiple of 16384 "
-               "from 32768 on"},
+               "from 32768 to 8388608"},
     Diagnostic{DiagnosticId::kBankPastRom, Severity::kError,
                "The ROM %s holds %s banks; line %s of the listing is in bank %s"},
     // A listing of another version of the program.
@@ -244,6 +250,14 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kBanksFound, Severity::kWarning,
                "Found the code listed at $4000-$7FFF in the ROM's bank %s",
                "Found the code listed at $4000-$7FFF in the ROM's banks %s"},
+    // The traced form, where the listing holds no entry point to trace code from.
+    Diagnostic{DiagnosticId::kNoEntryPoint, Severity::kWarning,
+               "The listing holds no entry point ($0100 or an interrupt vector) to trace code "
+               "from, so all of its bytes are written as data"},
+    // The window's field for the ROM bank, which takes what --bank takes.
+    Diagnostic{DiagnosticId::kNotARomBank, Severity::kError,
+               "Not a ROM bank: \"%s\"; give a bank from 0 to 511 or a list of different banks "
+               "from 1 to 511, such as 3,15,16"},
 };
 
 // The entry of `id`.
@@ -260,12 +274,6 @@ inline constexpr std::array kDiagnostics{
 // `name` as a message shows it: every control character (C0, DEL, and C1 as UTF-8
 // writes it) as \xHH, so that none reaches a terminal.
 [[nodiscard]] std::string shown_file_name(std::string_view name);
-
-// The Win32 window's question when its symbol file dialog is cancelled while a symbol
-// file is in use: the symbol file's name, then this.
-[[nodiscard]] inline std::string use_symbol_file_question(std::string_view file_name) {
-  return "Use the names of " + std::string(file_name) + " in the modern form?";
-}
 
 // The messages that the files layer and the converter throw, by name.
 inline constexpr std::string_view kOutOfMemoryMessage =
@@ -318,6 +326,26 @@ inline constexpr std::string_view kListingChangedMessage =
   return diagnostic_text(DiagnosticId::kRegisterNameKept, {name, hex, name});
 }
 
+// What the window adds to the message of a file that could not be opened or written:
+// the file, where the message does not name it, and why, in parentheses.
+inline constexpr std::string_view kIsFolderCause = "it is a folder";
+inline constexpr std::string_view kNoSuchFileCause = "there is no such file";
+inline constexpr std::string_view kNotRegularFileCause = "it is no regular file";
+inline constexpr std::string_view kReadRefusedCause = "the system refused to read it";
+inline constexpr std::string_view kWriteRefusedCause = "the system refused to write it";
+[[nodiscard]] inline std::string missing_folder_cause(std::string_view folder_name) {
+  return "the folder " + std::string(folder_name) + " does not exist";
+}
+// `message`, then ": " and `file_name` unless that is empty, then the cause unless empty.
+[[nodiscard]] inline std::string with_file_and_cause(std::string_view message,
+                                                     std::string_view file_name,
+                                                     std::string_view cause) {
+  std::string text(message);
+  if (!file_name.empty()) text += ": " + std::string(file_name);
+  if (!cause.empty()) text += " (" + std::string(cause) + ")";
+  return text;
+}
+
 }  // namespace talvex
 
 namespace talvex {
@@ -339,7 +367,7 @@ namespace talvex {
                                                             std::string_view why) {
   return diagnostic_text(DiagnosticId::kProjectIncomplete, {shown_file_name(folder), why});
 }
-[[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::size_t size) {
+[[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::uint64_t size) {
   return diagnostic_text(DiagnosticId::kNotARom, {shown_file_name(rom), std::to_string(size)});
 }
 [[nodiscard]] inline std::string bank_past_rom_message(std::string_view rom, std::size_t banks,

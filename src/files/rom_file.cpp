@@ -11,9 +11,8 @@ namespace talvex {
 std::vector<std::uint8_t> load_rom(const std::string& file_name) {
   const FileDescriptor file = open_listing(file_name);
   if (!is_regular_file(file.get())) throw Error(cannot_open_message(file_name));
-  // A file larger than the address space (a 32-bit program's) cannot be held.
   const std::uint64_t size = known_size(file.get());
-  if (size > std::vector<std::uint8_t>().max_size()) throw Error(std::string(kOutOfMemoryMessage));
+  if (size > kLargestRom) throw Error(not_a_rom_message(file_name, size));
   std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
   try {
     for (std::size_t at = 0; at < rom.size();) {

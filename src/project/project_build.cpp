@@ -1,26 +1,12 @@
 #include "project/project_build.h"
 
-#include <cstdio>
+#include "converter/modern/header_comments.h"
+#include "converter/program/cartridge_header.h"
 
 namespace talvex {
 
 namespace {
 
-// Header bytes that rgbfix's flags set.
-constexpr std::size_t kHeaderEnd = 0x150;
-constexpr std::size_t kColourFlag = 0x143;
-constexpr std::size_t kSgbFlag = 0x146;
-constexpr std::size_t kCartridgeType = 0x147;
-constexpr std::size_t kRamSize = 0x149;
-constexpr std::size_t kRegion = 0x14A;
-constexpr std::size_t kOldLicensee = 0x14B;
-constexpr std::size_t kVersion = 0x14C;
-
-std::string hex_byte(std::uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
 
 // The object of a source file: its name ending .o instead of .asm.
 std::string object_of(const std::string& source) {
@@ -32,14 +18,7 @@ std::string object_of(const std::string& source) {
 std::string fix_flags_of(std::span<const std::uint8_t> header) {
   std::string flags = "-v -p 0xFF";
   if (header.size() < kHeaderEnd) return flags;
-  flags += " -m " + hex_byte(header[kCartridgeType]) + " -r " + hex_byte(header[kRamSize]);
-  if (header[kColourFlag] == 0xC0) flags += " -C";
-  if (header[kColourFlag] == 0x80) flags += " -c";
-  if (header[kSgbFlag] == 0x03) flags += " -s";
-  if (header[kRegion] == 0x01) flags += " -j";
-  if (header[kOldLicensee] != 0) flags += " -l " + hex_byte(header[kOldLicensee]);
-  if (header[kVersion] != 0) flags += " -n " + hex_byte(header[kVersion]);
-  return flags;
+  return flags + rgbfix_field_flags(header.first<kHeaderEnd>());
 }
 
 std::string makefile_text(const ProjectBuild& build) {

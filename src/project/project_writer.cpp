@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "converter/program/cartridge_header.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/text/end_marker.h"
 #include "converter/text/line_cut.h"
@@ -30,7 +31,6 @@ namespace talvex {
 namespace {
 
 constexpr std::string_view kStandardStream = "-";
-constexpr std::size_t kHeaderEnd = 0x150;
 constexpr std::size_t kSmallestRom = 2 * kRomBankSize;
 
 // The listing's lines, read again each time they are asked for: a regular file block by
@@ -264,7 +264,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     header = std::span(rom).first(kHeaderEnd);
   } else if (listed.image().size() >= kHeaderEnd) {
     bool whole_header = true;
-    for (std::size_t at = 0x100; at < kHeaderEnd; ++at) whole_header = whole_header && listed.is_listed(at);
+    for (std::size_t at = kHeaderStart; at < kHeaderEnd; ++at) whole_header = whole_header && listed.is_listed(at);
     if (whole_header) header = std::span(listed.image()).first(kHeaderEnd);
   }
   build.fix_flags = fix_flags_of(header);

@@ -27,20 +27,6 @@ struct ProjectOptions {
   bool rom_in_place = false;  // INCBIN names the ROM where it lies instead of a copy
 };
 
-// What a symbol file held that its names leave out: names RGBDS cannot take, lines of
-// one field; each with the line of the first.
-struct SymbolFileCounts {
-  std::size_t skipped_names = 0;
-  std::size_t first_skipped_line = 0;
-  std::size_t one_field_lines = 0;
-  std::size_t first_one_field_line = 0;
-};
-
-[[nodiscard]] inline SymbolFileCounts counts_of(const SymbolNames& symbols) {
-  return {symbols.skipped_names, symbols.first_skipped_line, symbols.one_field_lines,
-          symbols.first_one_field_line};
-}
-
 // What writing the project tells besides its files.
 struct ProjectReport {
   ConversionReport conversion;

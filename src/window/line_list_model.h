@@ -18,6 +18,8 @@ class LineListModel : public QAbstractListModel {
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  // The lines `first` to `last`, whole, one a line: what Ctrl+C copies.
+  [[nodiscard]] QString copied_text(int first, int last) const;
 
   // Bracket every change of the list: the views drop what they know of the lines when
   // it starts and read them anew when it ends.

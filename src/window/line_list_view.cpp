@@ -1,6 +1,9 @@
 #include "line_list_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,7 +29,7 @@ LineListView::LineListView(LineListModel* model, const QFont& font, QWidget* par
     : QAbstractItemView(parent) {
   setFont(font);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Tab moves on to the next control, as from a list box, not to the next line.
   setTabKeyNavigation(false);
@@ -47,6 +50,34 @@ void LineListView::setModel(QAbstractItemModel* model) {
     reset_started_ = connect(this->model(), &QAbstractItemModel::modelAboutToBeReset, this,
                              &LineListView::forget_rows);
   }
+}
+
+void LineListView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy_selected_lines();
+    event->accept();
+    return;
+  }
+  QAbstractItemView::keyPressEvent(event);
+}
+
+void LineListView::copy_selected_lines() {
+  if (rows_ == 0 || model() == nullptr) return;
+  // The selection is one run of rows: a range from its first to its last.
+  int first = rows_;
+  int last = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    first = std::min(first, range.top());
+    last = std::max(last, range.bottom());
+  }
+  if (last < 0) {
+    if (!currentIndex().isValid()) return;
+    first = last = currentIndex().row();
+  }
+  last = std::min(last, rows_ - 1);
+  if (first > last) return;
+  const auto* lines = static_cast<const LineListModel*>(model());
+  QApplication::clipboard()->setText(lines->copied_text(first, last));
 }
 
 void LineListView::forget_rows() {

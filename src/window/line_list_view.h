@@ -6,8 +6,10 @@ namespace talvex {
 
 class LineListModel;
 
-// A shown line list: one column of lines, one line of its font high each, with single
-// selection and no headers, grid or editing, so it looks and acts like a plain list box.
+// A shown line list: one column of lines, one line of its font high each, with no
+// headers, grid or editing, so it looks and acts like a plain list box. A click selects
+// one line, Shift with a click or an arrow key a run of them; Ctrl+C copies the lines
+// selected, whole, or the current line when none is.
 //
 // Neither a QListView nor a QTableView: a list view lays out every row when its model
 // resets (some 500 instructions a line), and a table's vertical header keeps an item for
@@ -38,6 +40,7 @@ class LineListView : public QAbstractItemView {
   void initViewItemOption(QStyleOptionViewItem* option) const override;
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -51,6 +54,8 @@ class LineListView : public QAbstractItemView {
   // The row at height `y` of the viewport, -1 above the first, rows_ below the last.
   [[nodiscard]] int row_at(int y) const;
   void forget_rows();
+  // Puts the lines selected, or the current one, on the clipboard.
+  void copy_selected_lines();
 
   // The model's row count, read when its reset ends and 0 while it lasts, so that a
   // paint in between never asks for a line that has gone.

@@ -10,7 +10,7 @@ std::optional<SaveAnswer> ListingChooser::ask_save_file_name(const FileQuestion&
   return std::nullopt;
 }
 
-std::optional<std::string> ListingChooser::ask_symbol_file_name(const FileQuestion& /*question*/) {
+std::optional<SymbolsAnswer> ListingChooser::ask_symbols(const SymbolsQuestion& /*question*/) {
   return std::nullopt;
 }
 

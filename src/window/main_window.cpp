@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -15,6 +16,7 @@
 #include "line_list_view.h"
 #include "qt_text.h"
 #include "window_core/dialogs.h"
+#include "window_core/form_choice.h"
 
 namespace {
 
@@ -98,6 +100,18 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   d1 = add_item(File1, QStringLiteral("Open"), "d1");
   Save1 = add_item(File1, QStringLiteral("Save"), "Save1");
   Symbols1 = add_item(File1, QStringLiteral("Symbols\u2026"), "Symbols1");
+  Form1 = File1->addMenu(QStringLiteral("Form"));
+  Form1->setObjectName(QStringLiteral("Form1"));
+  auto* forms = new QActionGroup(Form1);
+  for (std::size_t choice = 0; choice < talvex::kFormChoices.size(); ++choice) {
+    QAction* item = Form1->addAction(talvex::qt_text(talvex::kFormChoices[choice].caption));
+    item->setObjectName(QStringLiteral("Form%1").arg(choice));
+    item->setCheckable(true);
+    forms->addAction(item);
+    connect(item, &QAction::triggered, this, [this, choice] { FormClick(choice); });
+    FormItems.push_back(item);
+  }
+  show_form_choice();
   N1 = File1->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   Exit1 = add_item(File1, QStringLiteral("Exit"), "Exit1");
@@ -151,7 +165,20 @@ void TForm1::dropEvent(QDropEvent* event) {
   open_named(file);
 }
 
-void TForm1::BitBtn3Click(QObject* /*sender*/) { core_->save(); }
+void TForm1::BitBtn3Click(QObject* /*sender*/) {
+  core_->save();
+  // The file type chosen may have chosen another form.
+  show_form_choice();
+}
+
+void TForm1::FormClick(std::size_t choice) {
+  core_->choose_form(choice);
+  show_form_choice();
+}
+
+void TForm1::show_form_choice() {
+  FormItems.at(static_cast<qsizetype>(core_->form_choice()))->setChecked(true);
+}
 
 void TForm1::BitBtn2Click(QObject* /*sender*/) { core_->open(); }
 

@@ -23,7 +23,7 @@ class LineListView;
 
 // The program's one window, the Qt front end of the window core. It shows the listing
 // list (ListBox1), the listing as loaded, over the output list (ListBox2), its
-// converted source, and runs the commands of its menu: Open, Save, Symbols…, Exit and
+// converted source, and runs the commands of its menu: Open, Save, Symbols…, Form, Exit and
 // About. The parts bear the names of the window's first design (ListBox1, BitBtn2Click,
 // ...), which its users and tests know it by. The class is called TForm1 because the
 // window's description names it so. What the commands do and keep is the core's; every
@@ -40,6 +40,8 @@ class TForm1 : public QMainWindow {
   void BitBtn3Click(QObject* sender);  // Save
   void BitBtn2Click(QObject* sender);  // Open
   void Symbols1Click(QObject* sender);
+  // File, Form: the form choice `choice`, an index into kFormChoices.
+  void FormClick(std::size_t choice);
   void About1Click(QObject* sender);
   void Exit1Click(QObject* sender);
 
@@ -55,6 +57,8 @@ class TForm1 : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Checks the Form item of the form the core shows.
+  void show_form_choice();
   // The application's cursor, the busy one while a command works.
   class OverrideCursor final : public talvex::BusyCursor {
    public:
@@ -80,6 +84,8 @@ class TForm1 : public QMainWindow {
   QMenu* File1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Symbols1 = nullptr;
+  QMenu* Form1 = nullptr;            // "Form": one checked item a form, kFormChoices' order
+  QList<QAction*> FormItems;
   QAction* N1 = nullptr;  // separator
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;

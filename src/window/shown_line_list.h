@@ -25,7 +25,8 @@ class ShownLineList final : public LineListDisplay {
   LineListModel* model_ = nullptr;
   LineListView* view_ = nullptr;
   int current_row_ = -1;
-  int selected_row_ = -1;
+  int selected_first_ = -1;  // the run of rows selected, -1 for none
+  int selected_last_ = -1;
   int top_row_ = 0;
 };
 

@@ -1,12 +1,16 @@
 #include "system_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
+#include <algorithm>
 
 #include "name_only_icon_provider.h"
 #include "qt_text.h"
@@ -56,7 +60,9 @@ std::unique_ptr<QFileDialog> make_file_dialog(QWidget* parent, const FileQuestio
   const QStringList filters = name_filters(question);
   if (!filters.isEmpty()) {
     dialog->setNameFilters(filters);
-    dialog->selectNameFilter(filters.front());
+    const auto last = static_cast<std::size_t>(filters.size() - 1);
+    dialog->selectNameFilter(
+        filters.at(static_cast<qsizetype>(std::min(question.file_type, last))));
   }
   if (!question.proposed.empty()) dialog->selectFile(qt_text(question.proposed));
   return dialog;
@@ -91,14 +97,40 @@ std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent, const FileQu
 }
 
 std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
-                                                     const FileQuestion& question) {
-  auto dialog = make_file_dialog(parent, question);
+                                                     const SymbolsQuestion& question) {
+  auto dialog = make_file_dialog(parent, question.file);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setWindowTitle(QStringLiteral("Symbols"));
+  dialog->setWindowTitle(qt_text(kSymbolsCaption));
+  // Qt's own dialog lays itself out on a grid: the rows below its file types are ours.
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+    const int columns = grid->columnCount();
+    const QString in_use = question.file.proposed.empty() ? qt_text(kNoneInUse)
+                                                          : qt_text(question.file.proposed);
+    QString shown = qt_text(kInUseCaption) + QLatin1Char(' ') + in_use;
+    if (!question.listing.empty()) {
+      shown += QStringLiteral(" (for %1)").arg(qt_text(question.listing));
+    }
+    auto* in_use_label = new QLabel(shown, dialog.get());
+    in_use_label->setObjectName(QStringLiteral("inUse"));
+    in_use_label->setTextFormat(Qt::PlainText);
+    int row = grid->rowCount();
+    grid->addWidget(in_use_label, row, 0, 1, columns);
+    auto* bank = new QLineEdit(qt_text(question.bank), dialog.get());
+    bank->setObjectName(QStringLiteral("bank"));
+    auto* bank_label = new QLabel(qt_text(kBankCaption), dialog.get());
+    bank_label->setBuddy(bank);
+    ++row;
+    grid->addWidget(bank_label, row, 0);
+    grid->addWidget(bank, row, 1, 1, columns - 1);
+    auto* keep = new QCheckBox(qt_text(kKeepCaption), dialog.get());
+    keep->setObjectName(QStringLiteral("keep"));
+    keep->setChecked(question.keep);
+    grid->addWidget(keep, row + 1, 0, 1, columns);
+  }
   if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
     QPushButton* none =
-        buttons->addButton(QStringLiteral("No symbol file"), QDialogButtonBox::ResetRole);
+        buttons->addButton(qt_text(kNoSymbolFileCaption), QDialogButtonBox::ResetRole);
     none->setObjectName(QStringLiteral("noSymbolFile"));
     QDialog* shown = dialog.get();  // done() is public on QDialog
     QObject::connect(none, &QPushButton::clicked, shown, [shown] { shown->done(kNoSymbolFile); });
@@ -109,6 +141,27 @@ std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
 std::unique_ptr<QMessageBox> make_about_box() {
   return make_ok_box(QMessageBox::Information, QString::fromUtf8(kAboutCaption),
                      QString::fromUtf8(kContactAddress), nullptr);
+}
+
+std::optional<SymbolsAnswer> symbols_answer(QFileDialog& dialog, int result) {
+  if (result != kNoSymbolFile &&
+      (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())) {
+    return std::nullopt;
+  }
+  SymbolsAnswer answer;
+  if (result != kNoSymbolFile) answer.file_name = core_text(dialog.selectedFiles().front());
+  if (const auto* bank = dialog.findChild<QLineEdit*>(QStringLiteral("bank"))) {
+    answer.bank = core_text(bank->text().trimmed());
+  }
+  if (const auto* keep = dialog.findChild<QCheckBox*>(QStringLiteral("keep"))) {
+    answer.keep = keep->isChecked();
+  }
+  return answer;
+}
+
+std::unique_ptr<QMessageBox> make_warning_box(QWidget* parent, const QString& caption,
+                                              const QString& text) {
+  return make_ok_box(QMessageBox::Warning, caption, text, parent);
 }
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& caption,
@@ -143,15 +196,17 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
   return answer;
 }
 
-std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestion& question) {
+std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& question) {
   const std::unique_ptr<QFileDialog> dialog = make_symbol_file_dialog(window_, question);
   const int result = dialog->exec();
-  if (result == kNoSymbolFile) return std::string();
-  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return core_text(dialog->selectedFiles().front());
+  return symbols_answer(*dialog, result);
 }
 
 void SystemDialogs::show_about() { make_about_box()->exec(); }
+
+void SystemDialogs::show_warnings(const std::string& caption, const std::string& text) {
+  make_warning_box(window_, qt_text(caption), qt_text(text))->exec();
+}
 
 void SystemDialogs::show_error(const std::string& caption, const std::string& text) {
   make_error_box(window_, qt_text(caption), qt_text(text))->exec();

@@ -19,8 +19,9 @@ class SystemDialogs final : public Dialogs {
 
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
-  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
+  std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
   void show_about() override;
+  void show_warnings(const std::string& caption, const std::string& text) override;
   void show_error(const std::string& caption, const std::string& text) override;
 
  private:
@@ -40,15 +41,22 @@ inline constexpr int kNoSymbolFile = 2;
                                                                  const FileQuestion& question);
 [[nodiscard]] std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent,
                                                                  const FileQuestion& question);
-// An open dialog for an existing file, with a button "No symbol file" that closes it
-// with the result kNoSymbolFile.
-[[nodiscard]] std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
-                                                                   const FileQuestion& question);
+// An open dialog for an existing file titled kSymbolsCaption, with a button "No symbol
+// file" that closes it with the result kNoSymbolFile, and below its file types the
+// listing and the symbol file in use (label "inUse"), the ROM bank (line edit "bank")
+// and the check box kKeepCaption ("keep").
+[[nodiscard]] std::unique_ptr<QFileDialog> make_symbol_file_dialog(
+    QWidget* parent, const SymbolsQuestion& question);
+// The answer that the symbol file dialog `dialog` gives on closing with `result`.
+[[nodiscard]] std::optional<SymbolsAnswer> symbols_answer(QFileDialog& dialog, int result);
 // Caption kAboutCaption, the information icon, the contact address and one "OK" button
 // that both Enter and Esc press. It has no parent, so it opens centred on the screen.
 [[nodiscard]] std::unique_ptr<QMessageBox> make_about_box();
 // The stop icon and one "OK" button; wide enough for its caption, which a window
 // manager would otherwise cut for a box as narrow as a short message.
+// The warning icon, the text and one "OK" button.
+[[nodiscard]] std::unique_ptr<QMessageBox> make_warning_box(QWidget* parent, const QString& caption,
+                                                            const QString& text);
 [[nodiscard]] std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& caption,
                                                           const QString& text);
 

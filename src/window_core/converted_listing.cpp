@@ -11,18 +11,31 @@ namespace talvex {
 
 namespace {
 
-TargetSet targets_of(const ListingText& listing) {
+// Calls `take(line)` for each line of `listing` before its end marker, without the
+// byte-order mark that the first may start with.
+template <class Take>
+void for_each_line_before_end(const ListingText& listing, Take&& take) {
   const std::size_t lines = listing.lines_before_end_marker();
-  TargetCollection collection;
-  listing.for_each_line_from(0, [&collection, lines](std::size_t index, std::string_view line) {
+  listing.for_each_line_from(0, [&take, lines](std::size_t index, std::string_view line) {
     if (index == lines) return false;
-    collection.take(line_without_byte_order_mark(index, line));
+    take(line_without_byte_order_mark(index, line));
     return true;
   });
+}
+
+TargetSet targets_of(const ListingText& listing) {
+  TargetCollection collection;
+  for_each_line_before_end(listing, [&collection](std::string_view line) { collection.take(line); });
   return collection.targets();
 }
 
 }  // namespace
+
+ConversionReport classic_report(const ListingText& listing) {
+  ColumnCheck columns;
+  for_each_line_before_end(listing, [&columns](std::string_view line) { columns.take(line); });
+  return report_of(SourceForm::kClassic, columns);
+}
 
 ConvertedListing::ConvertedListing(const ListingText& listing)
     : ConvertedListing(listing, targets_of(listing)) {}

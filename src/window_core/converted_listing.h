@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/listing_conversion.h"
 #include "converter/text/listing_text.h"
 #include "converter/classic/target_set.h"
 
@@ -14,6 +15,10 @@ namespace talvex {
 // are asked for: a label line or a converted line each. What is kept is the target set
 // and, for every block of lines, how many label lines come before it, so the row count
 // is known at once and any row is found by a search and a short walk.
+// The report of the classic conversion of `listing`'s lines before its end marker: what
+// its first pass sees of their columns, for the warnings.
+[[nodiscard]] ConversionReport classic_report(const ListingText& listing);
+
 class ConvertedListing {
  public:
   ConvertedListing() = default;

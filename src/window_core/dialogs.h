@@ -12,6 +12,14 @@ namespace talvex {
 inline constexpr std::string_view kAboutCaption = "Information";
 inline constexpr std::string_view kContactAddress = "talvex@example.org";
 
+// The Symbols… dialog's title and texts.
+inline constexpr std::string_view kSymbolsCaption = "Symbols";
+inline constexpr std::string_view kNoSymbolFileCaption = "No symbol file";
+inline constexpr std::string_view kBankCaption = "ROM bank of $4000-$7FFF:";
+inline constexpr std::string_view kKeepCaption = "Keep for the next listing";
+inline constexpr std::string_view kInUseCaption = "In use:";
+inline constexpr std::string_view kNoneInUse = "none";
+
 // A file type a file dialog offers: the text it shows ("asm files (*.asm)") and the
 // pattern of the names it lists ("*.asm"; "*" for every file).
 struct FileType {
@@ -25,6 +33,25 @@ struct FileQuestion {
   std::string folder;
   std::string proposed;
   std::vector<FileType> file_types;  // empty: every file, no list of types
+  std::size_t file_type = 0;         // the one chosen when the dialog opens
+};
+
+// What the Symbols… dialog asks: a symbol file (`file.proposed`, the one in use, empty
+// for none), the ROM bank of $4000-$7FFF as "--bank" takes it, and whether both are kept
+// when another listing is opened. The dialog shows the listing and the symbol file in use.
+struct SymbolsQuestion {
+  FileQuestion file;
+  std::string listing;  // the listing shown, empty for none
+  std::string bank;
+  bool keep = false;
+};
+
+// The answer of the Symbols… dialog: the symbol file chosen (empty: none, as its button
+// "No symbol file" says), the bank typed and the check box.
+struct SymbolsAnswer {
+  std::string file_name;
+  std::string bank = "1";
+  bool keep = false;
 };
 
 // The answer of a save dialog: the full name confirmed and the file type chosen, an
@@ -56,14 +83,19 @@ class Dialogs {
   // the user name one that exists.
   virtual std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) = 0;
 
-  // Symbols…: the symbol file for the modern form, or none. An empty name means that the
-  // user chose to use no symbol file (the dialog offers that as a button of its own);
-  // nothing means cancelled, which keeps the choice made before.
-  virtual std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) = 0;
+  // Symbols…: the symbol file for the modern form, or none, and the ROM bank. The dialog
+  // is titled kSymbolsCaption, shows the file in use, takes a file name, offers a button
+  // "No symbol file" (an empty name), a field for the bank and the check box kKeepCaption.
+  // Nothing means cancelled, which keeps the choice made before.
+  virtual std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) = 0;
 
   // The About box: caption kAboutCaption, the information icon, the text kContactAddress
   // and one "OK" button that Enter and Esc both press. Centred on the screen.
   virtual void show_about() = 0;
+
+  // The warnings of a command that succeeded: `caption`, the warning icon, `text` (one
+  // warning a paragraph) and one "OK" button.
+  virtual void show_warnings(const std::string& caption, const std::string& text) = 0;
 
   // The error report of a failed command: `caption` and `text` as given (the caption
   // whole, never cut: the box is wide enough for it), the stop icon and one "OK" button.

@@ -5,6 +5,7 @@
 #include "window_core/converted_listing.h"
 #include "converter/text/end_marker.h"
 #include "converter/listing_conversion.h"
+#include "converter/text/byte_order_mark.h"
 #include "converter/text/listing_text.h"
 #include "converter/classic/target_collection.h"
 #include "errors/error.h"
@@ -14,6 +15,10 @@
 #include "files/source_file.h"
 #include "window_core/application_title.h"
 #include "window_core/dialog_folder.h"
+#include "window_core/file_fault.h"
+#include "window_core/form_choice.h"
+#include "window_core/held_source.h"
+#include "files/io_error.h"
 
 namespace talvex {
 
@@ -70,6 +75,10 @@ class ListChange {
 struct WindowCore::Loaded {
   ListingText listing;
   ConvertedListing source;
+  std::string file_name;  // empty before the first load
+  ConversionReport classic_report;
+  // The source in the modern form, when that is chosen.
+  std::optional<HeldSource> held;
 };
 
 class WindowCore::ListingLines final : public LineList {
@@ -97,11 +106,12 @@ class WindowCore::OutputLines final : public LineList {
  public:
   explicit OutputLines(const WindowCore& core) : core_(core) {}
   [[nodiscard]] std::size_t count() const override {
-    return core_.loaded_->source.row_count() + core_.output_end_markers_;
+    return rows() + core_.output_end_markers_;
   }
   [[nodiscard]] std::string line(std::size_t index) const override {
-    const ConvertedListing& source = core_.loaded_->source;
-    return index < source.row_count() ? source.row(index) : std::string(kEndMarker);
+    if (index >= rows()) return std::string(kEndMarker);
+    const Loaded& loaded = *core_.loaded_;
+    return loaded.held ? std::string(loaded.held->row(index)) : loaded.source.row(index);
   }
   [[nodiscard]] std::string shown_line(std::size_t index) const override {
     // A row is converted whole: its label depends on its last characters. Only what a
@@ -112,6 +122,10 @@ class WindowCore::OutputLines final : public LineList {
   }
 
  private:
+  [[nodiscard]] std::size_t rows() const {
+    const Loaded& loaded = *core_.loaded_;
+    return loaded.held ? loaded.held->row_count() : loaded.source.row_count();
+  }
   const WindowCore& core_;
 };
 
@@ -169,80 +183,182 @@ void WindowCore::open_file(const std::string& file_name) {
 }
 
 void WindowCore::load_and_run(const std::string* file_name) {
-  run_command([this, file_name] {
+  const bool done = run_command([this, file_name] {
     // A cancelled dialog still runs the conversion, on the lines already there. A failed
     // load leaves every list as it was.
     std::unique_ptr<Loaded> loaded;
     if (file_name != nullptr) {
       loaded = std::make_unique<Loaded>();
-      ByteBuffer bytes = load_listing(*file_name);
+      ByteBuffer bytes;
+      try {
+        bytes = load_listing(*file_name);
+      } catch (const IoError&) {
+        throw;
+      } catch (const Error& error) {
+        throw Error(file_fault_text(error.what(), *file_name, FileUse::kRead));
+      }
       try {
         // The branch targets are collected in the same scan that cuts the lines.
         TargetCollection targets;
         loaded->listing = ListingText(std::move(bytes), &targets);
+        // Refused before anything is shown, as the command line refuses it.
+        if (loaded->listing.line_count() != 0) {
+          refuse_utf16(line_without_byte_order_mark(0, loaded->listing.line(0)));
+        }
         loaded->source = ConvertedListing(loaded->listing, targets.targets());
+        loaded->classic_report = classic_report(loaded->listing);
       } catch (const std::bad_alloc&) {
         throw Error(std::string(kOutOfMemoryMessage));
       }
     }
     const LinesChange change = loaded ? LinesChange::kReplaced : LinesChange::kKept;
     const ListChange listing_change(listing_display_, change);
-    const ListChange output_change(output_display_, change);
     if (loaded) {
+      loaded->file_name = *file_name;
       loaded_ = std::move(loaded);
       listing_end_markers_ = 0;
       listing_folder_ = folder_of(*file_name);
+      // Another listing's symbol file and bank are rarely this one's.
+      if (!keep_symbols_) {
+        symbols_.reset();
+        symbol_name_.clear();
+        std::string(kDefaultBank).swap(bank_text_);
+        banks_ = RomBanks();
+      }
     }
     // The conversion run: it appends the end marker to the listing list and makes the
     // output list anew, without the end markers that Saves had appended to it. The
-    // conversion itself was made with the load: the lines before the first end marker
-    // are the same however many end markers follow them.
+    // classic conversion itself was made with the load: the lines before the first end
+    // marker are the same however many end markers follow them.
     ++listing_end_markers_;
-    output_end_markers_ = 0;
+    convert_shown(change);
   });
+  if (done) show_warnings();
+}
+
+NamingOptions WindowCore::naming() const {
+  NamingOptions naming = naming_by(symbols_ ? &*symbols_ : nullptr, banks_);
+  naming.code = kFormChoices[form_choice_].code;
+  return naming;
+}
+
+void WindowCore::convert_shown(LinesChange change) {
+  const ListChange output_change(output_display_, change);
+  output_end_markers_ = 0;
+  loaded_->held.reset();
+  const FormChoice& choice = kFormChoices[form_choice_];
+  if (choice.form == SourceForm::kClassic) return;
+  try {
+    loaded_->held.emplace(loaded_->listing.text(), choice.form, naming());
+  } catch (const std::bad_alloc&) {
+    loaded_->held.reset();
+    throw Error(std::string(kOutOfMemoryMessage));
+  } catch (...) {
+    // A listing that cannot be converted shows no rows of a form it has not.
+    loaded_->held.emplace();
+    throw;
+  }
+}
+
+void WindowCore::show_warnings() {
+  // Those that talvex-convert writes for the same conversion, each as it writes it.
+  std::vector<std::string> warnings;
+  const bool modern = kFormChoices[form_choice_].form == SourceForm::kModern;
+  if (modern && symbols_) warnings = symbol_file_warnings(counts_of(*symbols_), symbol_name_);
+  const ConversionReport& report =
+      modern && loaded_->held ? loaded_->held->report() : loaded_->classic_report;
+  for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);
+  std::string text;
+  for (const std::string& warning : warnings) {
+    if (!text.empty()) text.append("\n\n");
+    text.append(error_report_text(warning));
+  }
+  if (!text.empty()) dialogs_.show_warnings(error_caption_, text);
+}
+
+void WindowCore::choose_form(std::size_t choice) {
+  if (choice >= kFormChoices.size() || choice == form_choice_) return;
+  const std::size_t before = form_choice_;
+  form_choice_ = choice;
+  if (!run_command([this] { convert_shown(LinesChange::kReplaced); })) {
+    form_choice_ = before;
+    run_command([this] { convert_shown(LinesChange::kReplaced); });
+  }
 }
 
 void WindowCore::save() {
+  const FormChoice& shown = kFormChoices[form_choice_];
+  // The dialog proposes the file type of the form chosen.
+  std::size_t proposed_type = 0;
+  for (std::size_t i = 0; i < save_file_types().size(); ++i) {
+    if (source_form_of_file_type(save_file_types()[i].text) == shown.form) proposed_type = i;
+  }
   const std::optional<SaveAnswer> chosen = dialogs_.ask_save_file_name(
-      {dialog_folder(), std::string(kProposedSourceName), save_file_types()});
+      {dialog_folder(), std::string(kProposedSourceName), save_file_types(), proposed_type});
   if (!chosen) return;
   source_name_ = chosen->file_name;
-  // "all files" saves the default form, as the asm files do.
+  // "all files" saves the form chosen; a type of another form chooses that form, so that
+  // the output list shows what was written.
   const std::string& type = save_file_types().at(chosen->file_type).text;
-  source_form_ = source_form_of_file_type(type).value_or(kDefaultForm);
-  run_command([this] {
-    const NamingOptions naming = naming_by(symbols_ ? &*symbols_ : nullptr, kBank);
+  source_form_ = source_form_of_file_type(type).value_or(shown.form);
+  choose_form(form_choice_for(source_form_, form_choice_));
+  if (kFormChoices[form_choice_].form != source_form_) return;
+  const bool done = run_command([this] {
     // The output list is the source of the listing's lines before its end marker, and no
     // converted line is ever "end", so writing them all is writing the list up to its
     // first end marker.
-    save_source(source_name_, loaded_->listing.text(), source_form_, naming, [this] {
-      // Appended once the file is there, whether or not the writing then succeeds.
-      // Kept on purpose (test SaveCommandTest.TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
-      const ListChange change(output_display_, LinesChange::kKept);
-      ++output_end_markers_;
-    });
+    try {
+      save_source(source_name_, loaded_->listing.text(), source_form_, naming(), [this] {
+        // Appended once the file is there, whether or not the writing then succeeds.
+        // Kept on purpose (test SaveCommandTest.TwoSavesWriteTheSameBytesAndLeaveTwoEndMarkers).
+        const ListChange change(output_display_, LinesChange::kKept);
+        ++output_end_markers_;
+      });
+    } catch (const IoError& error) {
+      // The fixed message, with the file and, for "Invalid filename" (3) and "File access
+      // denied" (5), why, as the file system shows it.
+      const bool explained = error.code() == 3 || error.code() == 5;
+      throw Error(explained ? file_fault_text(error.what(), source_name_, FileUse::kWrite)
+                            : with_file_and_cause(error.what(), source_name_, {}));
+    }
   });
+  if (done) show_warnings();
 }
 
 void WindowCore::choose_symbols() {
-  const std::optional<std::string> chosen =
-      dialogs_.ask_symbol_file_name({dialog_folder(), symbol_name_, symbol_file_types()});
+  const std::optional<SymbolsAnswer> chosen = dialogs_.ask_symbols(
+      {{dialog_folder(), symbol_name_, symbol_file_types()}, loaded_->file_name, bank_text_,
+       keep_symbols_});
   if (!chosen) return;
-  if (chosen->empty()) {
-    symbols_.reset();
-    symbol_name_.clear();
-    return;
-  }
   run_command([this, &chosen] {
-    SymbolNames symbols = read_symbol_file(*chosen, kBank);
+    const std::optional<RomBanks> banks = RomBanks::from_text(chosen->bank);
+    if (!banks) throw Error(diagnostic_text(DiagnosticId::kNotARomBank, {chosen->bank}));
+    std::optional<SymbolNames> symbols;
+    if (!chosen->file_name.empty()) {
+      try {
+        symbols = read_symbol_file(chosen->file_name, *banks);
+      } catch (const IoError&) {
+        throw;
+      } catch (const Error& error) {
+        const std::string opened = cannot_open_message(chosen->file_name);
+        if (std::string_view(error.what()) != opened) throw;
+        throw Error(file_fault_text(error.what(), chosen->file_name, FileUse::kRead));
+      }
+    }
     symbols_ = std::move(symbols);
-    symbol_name_ = *chosen;
+    symbol_name_ = chosen->file_name;
+    bank_text_ = chosen->bank;
+    banks_ = *banks;
+    keep_symbols_ = chosen->keep;
+    if (kFormChoices[form_choice_].form == SourceForm::kModern) {
+      convert_shown(LinesChange::kKept);
+    }
   });
 }
 
 void WindowCore::about() { dialogs_.show_about(); }
 
-void WindowCore::run_command(const std::function<void()>& command) {
+bool WindowCore::run_command(const std::function<void()>& command) {
   std::optional<std::string> failure;
   {
     // The changes end, and the displays show the lists as the command left them, before
@@ -257,6 +373,7 @@ void WindowCore::run_command(const std::function<void()>& command) {
     }
   }
   if (failure) report_error(*failure);
+  return !failure;
 }
 
 void WindowCore::report_error(std::string_view message) {

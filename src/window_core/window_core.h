@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "converter/program/rom_banks.h"
 #include "converter/source_form.h"
 #include "files/symbol_file.h"
+#include "converter/listing_conversion.h"
 #include "window_core/busy_cursor.h"
 #include "window_core/dialogs.h"
 #include "window_core/line_list.h"
@@ -18,10 +20,12 @@ namespace talvex {
 // shared by every front end (the Qt window, the Win32 window), which only draws it.
 //
 // It holds the listing list (the listing as loaded, below it the end markers of the
-// conversion runs) and the output list (its converted source, below it the end markers
-// of the Saves), the names last confirmed in the file dialogs, the form of the last
-// Save and the symbol file chosen. The lists are not copies of lines: the listing is
-// held once, as its file's bytes, and the source rows are converted when they are read.
+// conversion runs) and the output list (its converted source in the form chosen, below
+// it the end markers of the Saves), the names last confirmed in the file dialogs, the
+// form chosen and that of the last Save, and the symbol file and ROM bank chosen. The
+// lists are not copies of lines: the listing is held once, as its file's bytes; the
+// classic rows are converted when they are read, the modern ones once, when the form is
+// chosen, and held (HeldSource).
 //
 // Every command runs to its end before it returns; the front end calls it from its
 // menu item and takes no other input meanwhile. Dialogs and boxes go through `dialogs`;
@@ -48,9 +52,18 @@ class WindowCore {
   // File, Save: the save dialog, then the source written in the form of the file type
   // chosen, replacing a file of that name only once it is complete.
   void save();
-  // File, Symbols…: the symbol file whose names the modern form uses, or none. A file
-  // that cannot be read or is malformed is reported and changes nothing.
+  // File, Symbols…: the symbol file whose names the modern form uses, or none, and the
+  // ROM bank of $4000-$7FFF. A file that cannot be read or is malformed, or a bank that
+  // is none, is reported and changes nothing. Unless kept, both are forgotten when
+  // another listing is loaded.
   void choose_symbols();
+  // File, Form: the form the output list shows and Save writes, an index into
+  // kFormChoices.
+  void choose_form(std::size_t choice);
+  [[nodiscard]] std::size_t form_choice() const noexcept { return form_choice_; }
+  // The ROM banks in use, as typed, and whether they and the symbol file are kept.
+  [[nodiscard]] const std::string& bank_text() const noexcept { return bank_text_; }
+  [[nodiscard]] bool keeps_symbols() const noexcept { return keep_symbols_; }
   // Help, About.
   void about();
 
@@ -71,8 +84,8 @@ class WindowCore {
   // The file types of the symbol file dialog.
   [[nodiscard]] static const std::vector<FileType>& symbol_file_types();
 
-  // The ROM bank of the code at $4000-$7FFF that the names of a symbol file are read for.
-  static constexpr unsigned kBank = 1;
+  // The ROM bank of the code at $4000-$7FFF until another is chosen.
+  static constexpr std::string_view kDefaultBank = "1";
 
  private:
   struct Loaded;
@@ -84,8 +97,16 @@ class WindowCore {
   [[nodiscard]] std::string dialog_folder() const;
   // Loads `file_name`, when given, then runs the conversion.
   void load_and_run(const std::string* file_name);
-  // Runs `command` under the busy cursor; a failure is shown by the error report.
-  void run_command(const std::function<void()>& command);
+  // Runs `command` under the busy cursor; a failure is shown by the error report. Gives
+  // whether it succeeded.
+  bool run_command(const std::function<void()>& command);
+  // The naming that Save and the output list use.
+  [[nodiscard]] NamingOptions naming() const;
+  // Converts the loaded listing anew in the form chosen, for the output list, while it
+  // is told of the change: the modern form held whole, the classic one made row by row.
+  void convert_shown(LinesChange change);
+  // Shows the warnings of the source in the form chosen, if there are any.
+  void show_warnings();
   void report_error(std::string_view message);
 
   Dialogs& dialogs_;
@@ -110,6 +131,10 @@ class WindowCore {
   SourceForm source_form_ = kDefaultForm;
   std::string symbol_name_;
   std::optional<SymbolNames> symbols_;
+  std::string bank_text_{kDefaultBank};
+  RomBanks banks_;
+  bool keep_symbols_ = false;
+  std::size_t form_choice_ = 0;
 };
 
 }  // namespace talvex

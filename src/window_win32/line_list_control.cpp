@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "clipboard_text.h"
+#include "window_core/copied_lines.h"
 #include "window_core/windows_1251.h"
 #include "window_scale.h"
 
@@ -60,6 +62,7 @@ void LineListControl::lines_changed(LinesChange change) {
   } else if (selected_ >= rows_ || anchor_ >= rows_) {
     selected_ = anchor_ = -1;
   }
+  if (selected_ < 0 || anchor_ >= rows_) anchor_ = selected_;
   top_ = std::min(top_, last_top());
   update_scroll_bar();
   ::InvalidateRect(handle_, nullptr, FALSE);
@@ -67,16 +70,15 @@ void LineListControl::lines_changed(LinesChange change) {
 
 void LineListControl::select_row(int row, bool extend) {
   if (row < -1 || row >= rows_) return;
-  const int old_first = selection_first();
-  const int old_last = selection_last();
-  selected_ = row;
-  if (!extend || anchor_ < 0) anchor_ = row;
-  // The rows that were selected and the rows that are, where they are in view.
-  if (old_first == old_last && selection_first() == selection_last()) {
-    redraw_row(old_first);
-    redraw_row(row);
-  } else {
+  const bool was_run = anchor_ != selected_;
+  const int old = std::exchange(selected_, row);
+  if (!extend || anchor_ < 0 || row < 0) anchor_ = row;
+  if (was_run || anchor_ != selected_) {
+    // A run drawn or undrawn: the rows in view, never more.
     ::InvalidateRect(handle_, nullptr, FALSE);
+  } else {
+    redraw_row(old);
+    redraw_row(row);
   }
   if (row < 0) return;
   if (row < top_) {
@@ -154,7 +156,8 @@ void LineListControl::paint() {
   for (int place = first; place <= last; ++place) {
     const RECT row_rect{0, place * row_height_, client.right, (place + 1) * row_height_};
     const long long row = static_cast<long long>(top_) + place;
-    const bool selected = selected_ >= 0 && row >= selection_first() && row <= selection_last();
+    const bool selected =
+        selected_ >= 0 && row >= std::min(anchor_, selected_) && row <= std::max(anchor_, selected_);
     // The selection shown also while the list has not the focus, greyed then.
     const int background = !selected ? COLOR_WINDOW : focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
     const int foreground = !selected ? COLOR_WINDOWTEXT : focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
@@ -170,8 +173,19 @@ void LineListControl::paint() {
   ::EndPaint(handle_, &paint);
 }
 
-void LineListControl::key_down(WPARAM key, bool extend) {
+void LineListControl::copy_selected_rows() const {
+  if (changing_ || lines_ == nullptr || selected_ < 0) return;
+  const auto first = static_cast<std::size_t>(std::min(anchor_, selected_));
+  const auto last = static_cast<std::size_t>(std::max(anchor_, selected_));
+  put_on_clipboard(handle_, copied_lines(*lines_, first, last, "\r\n"));
+}
+
+void LineListControl::key_down(WPARAM key) {
   if (rows_ == 0) return;
+  if (key == 'C' && ::GetKeyState(VK_CONTROL) < 0) {
+    copy_selected_rows();
+    return;
+  }
   const long long page = std::max(1, rows_in_view() - 1);
   const long long at = selected_;
   long long row = at;
@@ -184,7 +198,8 @@ void LineListControl::key_down(WPARAM key, bool extend) {
     case VK_END: row = rows_ - 1; break;
     default: return;
   }
-  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)), extend);
+  select_row(static_cast<int>(std::clamp<long long>(row, 0, rows_ - 1)),
+             ::GetKeyState(VK_SHIFT) < 0);
 }
 
 void LineListControl::scroll(WPARAM request) {
@@ -256,7 +271,7 @@ LRESULT LineListControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // the dialog's.
       return DLGC_WANTARROWS;
     case WM_KEYDOWN:
-      key_down(wparam, ::GetKeyState(VK_SHIFT) < 0);
+      key_down(wparam);
       return 0;
     case WM_VSCROLL:
       scroll(wparam);

@@ -11,8 +11,8 @@
 namespace talvex {
 
 // A shown line list: a control of its own that draws the rows in view and nothing
-// else, like a list box: one row selected, or a run of rows from the row where a plain
-// key or click left the selection to the row a Shift key or Shift+click moved it to. It holds no lines and keeps nothing per
+// else, like a list box: a click or a key selects a row, Shift with it a run of rows
+// from the row selected before, and Ctrl+C copies the rows selected, whole. It holds no lines and keeps nothing per
 // row: a row is asked of the list only when it is drawn, and choosing another row
 // redraws the two rows concerned, so a listing of ten million lines costs no more to
 // show, or to move about in, than the rows on screen. (The system's list view visits
@@ -38,14 +38,15 @@ class LineListControl : public LineListDisplay {
   void lines_changed(LinesChange change) override;
 
   [[nodiscard]] std::size_t row_count() const noexcept { return rows_; }
-  // The row the selection was moved to last (the only one selected, unless Shift moved
-  // it), or -1.
+  // The selected row (the end of a run that moves), or -1.
   [[nodiscard]] int selected_row() const noexcept { return selected_; }
+  // The other end of the run selected: the selected row unless Shift made a run.
+  [[nodiscard]] int anchor_row() const noexcept { return anchor_; }
   // The first and the last row selected, -1 for none.
   [[nodiscard]] int selection_first() const noexcept { return std::min(anchor_, selected_); }
   [[nodiscard]] int selection_last() const noexcept { return std::max(anchor_, selected_); }
-  // Selects `row` (-1: none), with the rows from the run's first when `extend`, and
-  // scrolls it into view.
+  // Selects `row` (-1: none) and scrolls it into view; with `extend`, the run from the
+  // anchor to it.
   void select_row(int row, bool extend = false);
   // The first row in view.
   [[nodiscard]] int top_row() const noexcept { return top_; }
@@ -65,7 +66,9 @@ class LineListControl : public LineListDisplay {
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void paint();
-  void key_down(WPARAM key, bool extend);
+  void key_down(WPARAM key);
+  // Puts the rows selected on the clipboard, one a line.
+  void copy_selected_rows() const;
   void scroll(WPARAM request);
   // Makes `row` the first in view, held to the rows there are.
   void scroll_to(long long row);

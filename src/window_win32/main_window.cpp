@@ -10,6 +10,7 @@
 #include "dpi_functions.h"
 #include "files/win32_names.h"
 #include "list_font.h"
+#include "window_core/form_choice.h"
 #include "window_scale.h"
 
 namespace talvex {
@@ -41,6 +42,12 @@ HMENU make_menu() {
   ::AppendMenuW(file, MF_STRING, MainWindow::kOpen, L"Open");
   ::AppendMenuW(file, MF_STRING, MainWindow::kSave, L"Save");
   ::AppendMenuW(file, MF_STRING, MainWindow::kSymbols, L"Symbols\u2026");
+  HMENU forms = ::CreatePopupMenu();
+  for (std::size_t choice = 0; choice < kFormChoices.size(); ++choice) {
+    ::AppendMenuW(forms, MF_STRING, static_cast<UINT_PTR>(MainWindow::form_item(choice)),
+                  utf16_of(kFormChoices[choice].caption).c_str());
+  }
+  ::AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(forms), L"Form");
   ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(file, MF_STRING, MainWindow::kExit, L"Exit");
   HMENU help = ::CreatePopupMenu();
@@ -132,6 +139,12 @@ MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, const std::string& 
   ListBox1->show(core_->listing_list());
   ListBox2->show(core_->output_list());
   lay_out(dpi_of_window(handle_));
+  show_form_choice();
+}
+
+void MainWindow::show_form_choice() {
+  ::CheckMenuRadioItem(::GetMenu(handle_), form_item(0), form_item(kFormChoices.size() - 1),
+                       form_item(core_->form_choice()), MF_BYCOMMAND);
 }
 
 MainWindow::~MainWindow() {
@@ -242,6 +255,8 @@ void MainWindow::run_item(int item) {
       break;
     case kSave:
       core_->save();
+      // The file type chosen may have chosen another form.
+      show_form_choice();
       break;
     case kSymbols:
       core_->choose_symbols();
@@ -253,6 +268,10 @@ void MainWindow::run_item(int item) {
       core_->about();
       break;
     default:
+      if (item >= kForm && item < form_item(kFormChoices.size())) {
+        core_->choose_form(static_cast<std::size_t>(item - kForm));
+        show_form_choice();
+      }
       break;
   }
 }

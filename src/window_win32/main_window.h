@@ -24,7 +24,11 @@ class MainWindow {
  public:
   // The ids of the menu items: none is IDOK or IDCANCEL (1, 2), which the dialog keys
   // (Return, Esc) send to the window.
-  enum Item : int { kOpen = 100, kSave, kSymbols, kExit, kAbout };
+  enum Item : int { kOpen = 100, kSave, kSymbols, kExit, kAbout, kForm = 110 };
+  // The item of the Form menu for the form choice `choice` (kFormChoices' order).
+  [[nodiscard]] static Item form_item(std::size_t choice) noexcept {
+    return static_cast<Item>(kForm + static_cast<int>(choice));
+  }
 
   // Creates the window, not yet shown. Every dialog and box goes through `dialogs`;
   // `program_file` (UTF-8) names the program in the error report's caption.
@@ -47,6 +51,8 @@ class MainWindow {
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void run_item(int item);
   void open_dropped(HDROP drop);
+  // Checks the Form item of the form the core shows.
+  void show_form_choice();
   // Makes the fonts and places the controls for `dpi`, and sizes the window for its
   // client area there.
   void lay_out(unsigned dpi);

@@ -4,18 +4,11 @@
 
 #include <string>
 
-#include "errors/messages.h"
 #include "files/win32_names.h"
+#include "symbols_dialog.h"
 
 namespace talvex {
 
-namespace {
-
-// Room for the longest name the system takes, in the "\\?\" form.
-constexpr std::size_t kNameRoom = 32768;
-
-// The file types as the common dialogs take them: each text and pattern ended by a NUL,
-// the whole ended by a second NUL.
 std::wstring filter_of(const std::vector<FileType>& file_types) {
   std::wstring filter;
   for (const FileType& type : file_types) {
@@ -28,6 +21,8 @@ std::wstring filter_of(const std::vector<FileType>& file_types) {
   return filter;
 }
 
+namespace {
+
 // A common file dialog asked `question`, with `flags`. Nothing is kept between showings:
 // not the working folder (OFN_NOCHANGEDIR) and not the system's list of recent files.
 struct FileDialog {
@@ -38,7 +33,7 @@ struct FileDialog {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.nFilterIndex = static_cast<DWORD>(question.file_type + 1);
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
@@ -67,28 +62,15 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
   // A name typed without an extension is used as typed (no lpstrDefExt); replacing a
   // file is asked first.
   FileDialog save(owner_, question, OFN_OVERWRITEPROMPT);
-  if (save_type_ < question.file_types.size()) {
-    save.dialog.nFilterIndex = static_cast<DWORD>(save_type_ + 1);
-  }
   if (!::GetSaveFileNameW(&save.dialog)) return std::nullopt;
   SaveAnswer answer;
   answer.file_name = save.chosen();
   answer.file_type = save.dialog.nFilterIndex == 0 ? 0 : save.dialog.nFilterIndex - 1;
-  save_type_ = answer.file_type;
   return answer;
 }
 
-std::optional<std::string> SystemDialogs::ask_symbol_file_name(const FileQuestion& question) {
-  FileDialog symbols(owner_, question, OFN_FILEMUSTEXIST);
-  if (::GetOpenFileNameW(&symbols.dialog)) return symbols.chosen();
-  // The common dialog has no button for "none": cancelling it while a symbol file is
-  // in use asks whether to keep that one.
-  if (question.proposed.empty()) return std::nullopt;
-  const std::wstring text = utf16_of(use_symbol_file_question(question.proposed));
-  if (::MessageBoxW(owner_, text.c_str(), L"Symbols", MB_YESNO | MB_ICONQUESTION) == IDNO) {
-    return std::string();
-  }
-  return std::nullopt;
+std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& question) {
+  return ask_symbols_in_dialog(owner_, question);
 }
 
 void SystemDialogs::show_about() {
@@ -97,6 +79,10 @@ void SystemDialogs::show_about() {
   const std::wstring text = L"Talvex " + utf16_of(TALVEX_VERSION);
   ::MessageBoxW(nullptr, text.c_str(), utf16_of(kAboutCaption).c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+void SystemDialogs::show_warnings(const std::string& caption, const std::string& text) {
+  ::MessageBoxW(owner_, utf16_of(text).c_str(), utf16_of(caption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void SystemDialogs::show_error(const std::string& caption, const std::string& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "converter/names/hardware_registers.h"
+#include "converter/program/memory_map.h"
 #include "hardware_include.h"
 #include "modern_assembly.h"
 #include "support/run_program.h"
@@ -96,15 +97,15 @@ TEST_F(HardwareIncludeTest, EveryRegisterReadByNameAssemblesToItsAddressWithTheI
 }
 
 // A dotted name (a local label, "Init.lcdc") cannot be defined alone, so at a register's
-// address it leaves the register its name; at an address between the registers it is no
-// label either, and the operand stays a number, as in HRAM, where the file names nothing.
-// In every form the source assembles.
+// address it leaves the register its name, and at an address between the registers it
+// is no label either: the operand stays a number. In HRAM the name is declared in a RAM
+// section and the operand is that name. In every form the source assembles, each
+// operand to its address.
 TEST_F(HardwareIncludeTest, ADottedSymbolFileNameAtARegistersAddressLeavesItTheRegistersName) {
   std::string symbols = "00:0150 Init\n";
-  for (unsigned address = 0xFF00; address < 0xFF80; ++address) {
+  for (unsigned address = 0xFF00; address <= 0xFFFF; ++address) {
     symbols += "00:" + hex4(address) + " Init.at" + hex4(address) + "\n";
   }
-  symbols += "00:FFFF Init.atFFFF\n";
   const std::string symbol_file = folder_.write("g.sym", symbols);
   struct Case {
     const char* hardware_names;
@@ -116,13 +117,19 @@ TEST_F(HardwareIncludeTest, ADottedSymbolFileNameAtARegistersAddressLeavesItTheR
     const std::string& source = assembly.conversion.source;
     EXPECT_NE(source.find("Init:\r\n"), std::string::npos) << c.hardware_names;
     for (unsigned address = 0xFF00; address <= 0xFFFF; ++address) {
+      const std::string dotted = "at" + hex4(address);
+      if (region_of(static_cast<std::uint16_t>(address)) == Region::kHram) {
+        EXPECT_NE(source.find("Init." + dotted + ":\r\n"), std::string::npos) << dotted;
+        EXPECT_NE(source.find(dotted + "]\r\n"), std::string::npos) << dotted << "\n" << source;
+        continue;
+      }
       const std::string_view name = hardware_register_name(static_cast<std::uint16_t>(address));
       const std::string operand = c.named && !name.empty() ? std::string(name) : number(address);
       EXPECT_NE(source.find(line_reading(operand)), std::string::npos)
           << c.hardware_names << ": " << operand << "\n"
           << source;
+      EXPECT_EQ(source.find(dotted), std::string::npos) << c.hardware_names << ": " << dotted;
     }
-    EXPECT_EQ(source.find("Init.at"), std::string::npos) << c.hardware_names << "\n" << source;
   }
 }
 

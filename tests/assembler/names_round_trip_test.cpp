@@ -78,7 +78,8 @@ TEST(NamesRoundTrip, EveryNameComesBackAtItsBankAndAddressAndTheRomIsTheSame) {
   ASSERT_TRUE(names.contains("00:0150 Main.top")) << original.symbols;
 
   const Conversion conversion =
-      convert_listing(folder, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+      convert_listing(folder, listing,
+                      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   // The entry point splits "ld a,$00"; the names of an address stand in the symbol
   // file's order (rgblink's), and branches name the first.

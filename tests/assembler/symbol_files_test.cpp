@@ -68,7 +68,7 @@ TEST_F(SymbolFilesTest, RgblinksOwnSymbolFileNamesTheSourceAndTheRomBuildsAgain)
   const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 0x1A0);
   const Conversion conversion = convert_listing(
       folder_, listing,
-      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "416"});
+      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file, "--bank", "416"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_NE(conversion.messages.find("Left out 2 names"), std::string::npos)
       << conversion.messages;
@@ -101,7 +101,7 @@ TEST_F(SymbolFilesTest, AProgramWithoutBanksKeepsItsNamesWithBankZero) {
   const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
   const Conversion conversion = convert_listing(
       folder_, listing,
-      {"--dialect", "modern", "--symbols", original.symbol_file, "--bank", "0"});
+      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file, "--bank", "0"});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   for (const char* named : {"Upper:\r\n", "call Upper", "Upper:\r\n ld   a,$01\r\n.next:\r\n", "ROM0[$4000]"}) {
     EXPECT_NE(conversion.source.find(named), std::string::npos) << named;
@@ -183,7 +183,8 @@ TEST_F(SymbolFilesTest, ImmediatesVectorsAndOffsetsInsideVariablesAreNamed) {
   ASSERT_TRUE(original.ok) << original.messages;
   const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
   const Conversion conversion =
-      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   for (const char* named :
        {"Crash:\r\n rst  Crash\r\n", " ld   hl,wTable\r\n ld   a,[wTable+$01]\r\n",
@@ -218,7 +219,7 @@ TEST_F(SymbolFilesTest, RamNamedAtBankZeroOfD000IsWram0AndLinksWithDashW) {
   }
   const Conversion conversion =
       convert_listing(folder_, listed_rom_bank(original.rom, 0),
-                      {"--dialect", "modern", "--symbols", original.symbol_file});
+                      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   EXPECT_TRUE(conversion.source.starts_with("; Link with rgblink -w (or -d)")) << conversion.source;
   for (const char* written : {"SECTION \"wram0_D000\", WRAM0[$D000]\r\nwHigh:\r\n",
@@ -287,7 +288,8 @@ TEST_F(SymbolFilesTest, RamNamesStandInRamSectionsAndComeBackFromTheLinker) {
   hram.add_instruction(0xFF8C, {dma_bytes[4]});
   const std::string listing = listed_rom_bank(original.rom, 0) + hram.text();
   const Conversion conversion =
-      convert_listing(folder_, listing, {"--dialect", "modern", "--symbols", original.symbol_file});
+      convert_listing(folder_, listing,
+                      {"--dialect", "modern", "--code", "listed", "--symbols", original.symbol_file});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   for (const char* declared :
        {"SECTION \"wramx_D000_3\", WRAMX[$D000], BANK[3]\r\nwThree:\r\n ds   $04\r\n",

@@ -59,6 +59,8 @@ TEST(TalvexConvertProject, BadInputIsRefusedWithItsMessageAndNothingIsWritten) {
   const std::vector<RefusedCase> cases = {
       {"a ROM of no Game Boy program's size", kBankZero, {"--rom", "game.gb"}, rom_of(20000),
        "The ROM "},
+      {"a ROM larger than 512 banks", kBankZero, {"--rom", "game.gb"}, rom_of(0x804000),
+       "The ROM "},
       {"a ROM smaller than the listing's banks", kTwoBanks, {"--rom", "game.gb", "--bank", "5"},
        rom_of(0x8000), "The ROM "},
       {"a ROM that is not there", kBankZero, {"--rom", "missing.gb"}, "", "Cannot open file "},

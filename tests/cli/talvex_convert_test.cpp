@@ -401,7 +401,8 @@ TEST_F(TalvexConvertTest, MatchesThePlainImplementationWithASymbolFileAndABank) 
       const std::string bytes = testing::random_byte_listing(seed, 400);
       const std::string listing = folder_.write("in.lst", bytes);
       const ProgramResult result = run_program(
-          {kConvert, listing, "--dialect", "modern", "--symbols", symbols, "--bank", c.bank});
+          {kConvert, listing, "--dialect", "modern", "--code", "listed", "--symbols", symbols,
+           "--bank", c.bank});
       ASSERT_EQ(result.exit_status, 0) << result.standard_error;
       ASSERT_EQ(result.standard_output, testing::reference_convert(bytes, true, naming))
           << "seed " << seed << " bank " << c.bank;
@@ -650,4 +651,39 @@ TEST_F(TalvexConvertTest, TheClassicFormSaysTheModernFormsOptionsApplyToItOnly) 
 }
 
 }  // namespace
+// Without --code a listing that holds a whole program (a line at $0100) is traced: its
+// unreached bytes are data; any other is listed, every instruction line an instruction.
+// --code says which, and a bad value is a usage error.
+TEST_F(TalvexConvertTest, TracesAWholeProgramByDefaultAndListsAnythingElse) {
+  const std::string entry = "     0100 C3 50 01     jp   0150\r\n";
+  const std::string body =
+      "     0150 18 FE        jr   0150\r\n"
+      "     0152 41           ld   b,c\r\n"
+      "     0153 42           ld   b,d\r\n"
+      "     0154 43           ld   b,e\r\n"
+      "     0155 44           ld   b,h\r\n";
+  const std::string whole = folder_.write("whole.lst", entry + body);
+  const std::string part = folder_.write("part.lst", body);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* written;
+  };
+  for (const Case& c : {
+           Case{{kConvert, whole, "--dialect", "modern"}, " db   \"ABCD\"\r\n"},
+           Case{{kConvert, whole, "--dialect", "modern", "--code", "listed"}, " ld   b,c\r\n"},
+           Case{{kConvert, part, "--dialect", "modern"}, " ld   b,c\r\n"},
+           Case{{kConvert, part, "--dialect", "modern", "--code", "traced"}, " db   \"ABCD\"\r\n"},
+       }) {
+    const ProgramResult result = run_program(c.arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_NE(result.standard_output.find(c.written), std::string::npos)
+        << c.arguments.back() << "\n" << result.standard_output;
+  }
+  // Traced from no entry point, the part is all data, as standard error says.
+  const ProgramResult traced = run_program({kConvert, part, "--dialect", "modern", "--code", "traced"});
+  EXPECT_NE(traced.standard_error.find("no entry point"), std::string::npos);
+  EXPECT_EQ(run_program({kConvert, whole, "--code", "decoded"}).exit_status, 2);
+  EXPECT_EQ(run_program({kConvert, whole, "--mbc", "MBC9"}).exit_status, 2);
+}
+
 }  // namespace talvex

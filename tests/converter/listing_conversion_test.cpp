@@ -217,7 +217,9 @@ class ModernByteListing : public ::testing::TestWithParam<NamingCase> {};
 TEST_P(ModernByteListing, AgreesWithThePlainImplementationAndReachesEveryKindOfSection) {
   const AddressNames names = sample_names();
   const NamingCase& c = GetParam();
-  const NamingOptions naming{c.with_names ? &names : nullptr, c.bank};
+  // The plain implementation writes the listed form; these listings may hold $0100.
+  NamingOptions naming{c.with_names ? &names : nullptr, c.bank};
+  naming.code = CodeMode::kListed;
   testing::ReferenceNaming reference_naming;
   if (c.with_names) reference_naming.names = kSampleNames;
   reference_naming.bank = c.bank;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -551,6 +552,88 @@ TEST(HardwareNames, TheSymbolFilesNamesComeFirst) {
     }
     EXPECT_EQ(convert(kListing, {&file, 1, nullptr, hardware}), expected)
         << static_cast<int>(hardware);
+  }
+}
+
+// A store to the ROM reaches the bank controller that the type byte at $0147 names
+// (or --mbc, where the listing does not show it): its register, or a number; never the
+// ROM label of the address, here a name of the symbol file.
+TEST(ModernSource, StoresToTheRomNameTheBankRegistersOfTheCartridgesController) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> header;  // the line at $0147, if any
+    std::optional<std::uint8_t> given;  // --mbc
+    std::vector<std::string> written;   // the four stores, then the DEF lines
+  };
+  const std::vector<std::string> stores = {
+      "     0200 EA 00 20     ld   (2000),a", "     0203 EA 00 21     ld   (2100),a",
+      "     0206 EA 00 30     ld   (3000),a", "     0209 EA 00 60     ld   (6000),a",
+      "     020C FA 00 20     ld   a,(2000)"};
+  AddressNames names;
+  names.add(0x2000, "Bank1Start");
+  names.add(0x2100, "Bank1More");
+  for (const Case& c : {
+           Case{"MBC5", {"     0147 1B"}, std::nullopt,
+                {" ld   [rROMB0],a", " ld   [$0100+rROMB0],a", " ld   [rROMB1],a",
+                 " ld   [$6000],a", " ld   a,[Bank1Start]", "DEF rROMB0 EQU $2000",
+                 "DEF rROMB1 EQU $3000"}},
+           Case{"MBC3 given", {}, std::uint8_t{0x10},
+                {" ld   [rROMB0],a", " ld   [$0100+rROMB0],a", " ld   [$1000+rROMB0],a",
+                 " ld   [rRTCLATCH],a", " ld   a,[Bank1Start]", "DEF rROMB0 EQU $2000",
+                 "DEF rRTCLATCH EQU $6000"}},
+           Case{"ROM only", {"     0147 00"}, std::uint8_t{0x1B},
+                {" ld   [$2000],a", " ld   [$2100],a", " ld   [$3000],a", " ld   [$6000],a",
+                 " ld   a,[Bank1Start]"}},
+           Case{"not known", {}, std::nullopt,
+                {" ld   [$2000],a", " ld   [$2100],a", " ld   [$3000],a", " ld   [$6000],a",
+                 " ld   a,[Bank1Start]"}},
+       }) {
+    Lines listing = c.header;
+    listing.insert(listing.end(), stores.begin(), stores.end());
+    NamingOptions naming{&names, 1};
+    naming.code = CodeMode::kListed;
+    naming.cartridge_type = c.given;
+    Lines written;
+    for (const std::string& line : convert(listing, naming)) {
+      if (line.starts_with(" ld") || line.starts_with("DEF r")) written.push_back(line);
+    }
+    EXPECT_EQ(written, c.written) << c.name;
+  }
+}
+
+// A call from ROM0 into $4000-$7FFF names the routine of the bank that the lines before
+// it selected; where no bank is known (none selected, or a call since, which may select
+// another; bank 3, not listed), the target is a number, never another bank's label.
+TEST(ModernSource, AFarCallNamesTheBankJustSelectedOrANumber) {
+  struct Case {
+    const char* name;
+    const char* type;  // the byte at $0147
+    std::vector<std::string> calls;
+  };
+  for (const Case& c : {
+           Case{"MBC5", "1B", {" call L4010_1", " call $4010", " call $4010"}},
+           Case{"MBC1", "01", {" call L4010_1", " call $4010", " call $4010"}},
+           Case{"ROM only", "00", {" call L4010", " call L4010", " call L4010"}},
+       }) {
+    const Lines listing = {
+        std::string("     0147 ") + c.type,
+        "     0200 3E 02        ld   a,02",
+        "     0202 EA 00 20     ld   (2000),a",
+        "     0205 CD 10 40     call 4010",
+        "     0208 CD 10 40     call 4010",
+        "     020B 3E 03        ld   a,03",
+        "     020D EA 00 20     ld   (2000),a",
+        "     0210 CD 10 40     call 4010",
+        "     4010 C9           ret",
+        "     4010 C9           ret",
+    };
+    NamingOptions naming{nullptr, 1};
+    naming.code = CodeMode::kListed;
+    Lines calls;
+    for (const std::string& line : convert(listing, naming)) {
+      if (line.starts_with(" call")) calls.push_back(line);
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
   }
 }
 

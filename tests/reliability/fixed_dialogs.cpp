@@ -19,7 +19,7 @@ std::optional<SaveAnswer> FixedDialogs::ask_save_file_name(const FileQuestion& /
   return SaveAnswer{save_answer, save_type};
 }
 
-std::optional<std::string> FixedDialogs::ask_symbol_file_name(const FileQuestion& /*question*/) {
+std::optional<SymbolsAnswer> FixedDialogs::ask_symbols(const SymbolsQuestion& /*question*/) {
   note_cursor();
   return std::nullopt;
 }

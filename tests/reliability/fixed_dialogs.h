@@ -32,8 +32,9 @@ class FixedDialogs final : public Dialogs {
 
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
-  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
+  std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
   void show_about() override {}
+  void show_warnings(const std::string& /*caption*/, const std::string& /*text*/) override {}
   void show_error(const std::string& caption, const std::string& text) override;
 
  private:

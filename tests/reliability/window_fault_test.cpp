@@ -54,7 +54,10 @@ struct WindowFault {
   std::string (*prepare)(const testing::TempFolder& folder);
   bool removed_after_dialog;  // the file goes away between the dialog and the load
   bool unprivileged;          // run as nobody, whom permission bits do stop
-  const char* message;        // the report without its full stop; "%s" is the name
+  // The report: the message, "%s" the name, and after the name why (none for ""); the
+  // window adds the name to a message that has none.
+  const char* message;
+  const char* cause;
   bool end_marker_added;      // Save got past creating the file before it failed
 };
 
@@ -70,47 +73,47 @@ std::string named_pipe(const testing::TempFolder& folder, const char* name) {
 const WindowFault kWindowFaults[] = {
     {"OpenRemovedBetweenDialogAndLoad", Command::kOpen,
      [](const testing::TempFolder& folder) { return folder.write("vanishing.lst", kListing); },
-     true, false, "Cannot open file %s", false},
+     true, false, "Cannot open file %s", "there is no such file", false},
     {"OpenUnreadable", Command::kOpen,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("locked.lst", kListing);
        ::chmod(name.c_str(), 0);
        return name;
      },
-     false, true, "Cannot open file %s", false},
+     false, true, "Cannot open file %s", "the system refused to read it", false},
     // Not regular files, which Open turns away: reading a pipe with no writer or an
     // endless device would keep the window waiting for ever.
     {"OpenPipeWithoutWriter", Command::kOpen,
      [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.lst"); }, false, false,
-     "Cannot open file %s", false},
+     "Cannot open file %s", "it is no regular file", false},
     {"OpenEndlessDevice", Command::kOpen,
      [](const testing::TempFolder&) { return std::string("/dev/zero"); }, false, false,
-     "Cannot open file %s", false},
+     "Cannot open file %s", "it is no regular file", false},
     {"OpenFolder", Command::kOpen,
      [](const testing::TempFolder& folder) { return folder.path().string(); }, false, false,
-     "Cannot open file %s", false},
+     "Cannot open file %s", "it is a folder", false},
     {"SaveDiskFull", Command::kSave,
-     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
-     true},
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false,
+     "Disk full: %s", "", true},
     {"SaveModernDiskFull", Command::kSaveModern,
-     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false, "Disk full",
-     true},
+     [](const testing::TempFolder&) { return std::string("/dev/full"); }, false, false,
+     "Disk full: %s", "", true},
     // A pipe that nothing reads would hold the window until a reader came.
     {"SavePipeWithoutReader", Command::kSave,
      [](const testing::TempFolder& folder) { return named_pipe(folder, "pipe.asm"); }, false, false,
-     "File access denied", false},
+     "File access denied: %s", "it is no regular file", false},
     {"SaveOntoFileThatCannotBeWritten", Command::kSave,
      [](const testing::TempFolder& folder) {
        const std::string name = folder.write("1.asm", "earlier source\r\n");
        ::chmod(name.c_str(), 0444);
        return name;
      },
-     false, true, "File access denied", false},
+     false, true, "File access denied: %s", "the system refused to write it", false},
 };
 
-std::string with_name(std::string message, const std::string& name) {
+std::string with_name(std::string message, const std::string& name, const std::string& cause) {
   if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, name);
-  return message + ".";
+  return cause.empty() ? message + "." : message + " (" + cause + ")";
 }
 
 // Runs the fault's command in a window that has converted a listing and compares what
@@ -122,6 +125,8 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   const std::string listing = folder.file("listing.lst");
   dialogs.open_answer = listing;
   form.d1->trigger();
+  // The form that Save writes is the one the output list shows.
+  if (fault.command == Command::kSaveModern) form.core().choose_form(1);
   const Lines listing_lines = shown_lines(*form.ListBox1);
   Lines output = shown_lines(*form.ListBox2);
   if (dialogs.errors_shown != 0) return "the listing did not load before the fault";
@@ -140,7 +145,7 @@ std::string run_fault(const WindowFault& fault, const testing::TempFolder& folde
   }
 
   if (fault.end_marker_added) output.emplace_back("end");
-  const std::string report = with_name(fault.message, name);
+  const std::string report = with_name(fault.message, name, fault.cause);
   if (dialogs.errors_shown != 1)
     return "error reports shown: " + std::to_string(dialogs.errors_shown);
   if (dialogs.last_error_text != report) {
@@ -233,12 +238,19 @@ testing::SaveOutcome save_in_window(const std::string& listing, const std::strin
   TForm1 form(dialogs);
   dialogs.open_answer = listing;
   form.d1->trigger();
+  // The form that Save writes is the one the output list shows.
+  if (modern) form.core().choose_form(1);
   const std::size_t rows_before = shown_lines(*form.ListBox2).size();
   if (dialogs.errors_shown != 0 || rows_before < 6000) return {"the listing did not load", {}};
   dialogs.save_answer = name;
   dialogs.save_type = modern ? testing::FixedDialogs::kModernAsmFiles : testing::FixedDialogs::kAsmFiles;
   form.Save1->trigger();
   std::string report = dialogs.last_error_text;
+  // The window names the file after the message, and why (the window core's tests); the
+  // report compared is the message, as the command line gives it.
+  if (const std::size_t named = report.find(": " + name); named != std::string::npos) {
+    report = report.substr(0, named) + ".";
+  }
   if (dialogs.errors_shown != 1) report += " (" + std::to_string(dialogs.errors_shown) + " shown)";
   const Lines after = shown_lines(*form.ListBox2);
   const bool end_added = after.size() == rows_before + 1 && after.back() == "end";

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "converter/names/bank_registers.h"
 #include "converter/names/hardware_registers.h"
 
 namespace talvex::testing {
@@ -119,6 +120,7 @@ struct Instruction {
   enum class Named { kNone, kBranch, kMemory, kImmediate, kRestart } named = Named::kNone;
   std::size_t named_operand = 0;
   unsigned address = 0;
+  bool store = false;  // a store to its memory operand
 };
 
 // The instruction that `bytes` begin with, at `at`, read by the opcode's fields
@@ -180,7 +182,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
   if (x == 0) {
     if (z == 0) {
       if (y == 0) set(1, "nop");
-      if (y == 1) set(3, "ld", {"[]", "sp"}), memory(0, a16);
+      if (y == 1) set(3, "ld", {"[]", "sp"}), memory(0, a16), in.store = true;
       if (y == 2) byte(1) == 0 ? set(2, "stop") : set(2, "stop", {n8});
       if (y == 3) set(2, "jr", {""}), branch(jr_target);
       if (y >= 4) set(2, "jr", {cc[y - 4], ""}), branch(jr_target);
@@ -217,7 +219,7 @@ Instruction decode(const std::vector<unsigned>& bytes, unsigned at) {
     if (z == 2) {
       if (y < 4) set(3, "jp", {cc[y], ""}), branch(a16);
       if (y == 4) set(1, "ldh", {"[c]", "a"});
-      if (y == 5) set(3, "ld", {"[]", "a"}), memory(0, a16);
+      if (y == 5) set(3, "ld", {"[]", "a"}), memory(0, a16), in.store = true;
       if (y == 6) set(1, "ldh", {"a", "[c]"});
       if (y == 7) set(3, "ld", {"a", "[]"}), memory(1, a16);
     }
@@ -307,12 +309,19 @@ class ModernForm {
   ModernForm(const std::vector<std::string>& texts, const ReferenceNaming& naming)
       : naming_(naming) {
     choose_names();
+    bool type_seen = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       Line line;
       line.text = texts[i];
       if (i == 0 && line.text.starts_with("\xEF\xBB\xBF")) line.text.erase(0, 3);
       if (line.text == "end") break;
       line.instruction = read_instruction_line(line);
+      if (line.instruction && !type_seen && line.address <= 0x147 &&
+          line.address + line.bytes.size() > 0x147) {
+        type_seen = true;
+        const CartridgeType* type = cartridge_type(static_cast<std::uint8_t>(line.bytes[0x147 - line.address]));
+        if (type != nullptr) controller_ = type->controller;
+      }
       lines_.push_back(line);
     }
     find_runs();
@@ -341,13 +350,16 @@ class ModernForm {
         if (in_load) out.push_back("ENDL");
         in_load = open_section(run, out);
       }
+      if (run.first_line == i) far_a_ = far_bank_ = -1;
       const unsigned copy = run.copy;
       if (run.placed && has_label_line(line.address, copy)) write_labels(line.address, copy, out);
       if (line.split() || has_name_inside(line)) {
         write_pieces(line, in_load, out);
+        follow_bank(line);
         continue;
       }
       out.push_back((run.placed ? instruction_text(line) : db_of(line.bytes)) + comment_of(line));
+      follow_bank(line);
     }
     if (in_load) out.push_back("ENDL");
     // WRAM0 declared at $D000-$DFFF links with "rgblink -w", which the first line says.
@@ -360,6 +372,11 @@ class ModernForm {
                  "names it");
     }
     write_ram_sections(out);
+    for (const BankRegister& reg : kBankRegisters) {
+      if (used_registers_.contains(reg.name)) {
+        out.push_back("DEF " + std::string(reg.name) + " EQU $" + hex(reg.start, 4));
+      }
+    }
     write_definitions(out);
     return out;
   }
@@ -744,6 +761,32 @@ class ModernForm {
     return made;
   }
 
+  // What a line leaves in a and which bank it selects: ld a,n and xor a set a; a store
+  // of a to the ROM bank register selects bank a (0 is 1 but on MBC5); a call or rst
+  // may select any; any other instruction that writes a makes it unknown.
+  void follow_bank(const Line& line) const {
+    const Instruction in = decode(line.bytes, line.address);
+    const unsigned opcode = line.bytes[0];
+    if (!whole(in, line)) {
+      far_a_ = -1;
+    } else if (opcode == 0x3E) {
+      far_a_ = static_cast<int>(line.bytes[1]);
+    } else if (opcode == 0xAF) {
+      far_a_ = 0;
+    } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(in.address))) {
+      far_bank_ = far_a_ == 0 && controller_ != BankController::kMbc5 ? 1 : far_a_;
+    } else if (in.mnemonic == "call" || in.mnemonic == "rst") {
+      far_a_ = far_bank_ = -1;
+    } else {
+      const bool moves_elsewhere =
+          (in.mnemonic == "ld" || in.mnemonic == "ldh" || in.mnemonic == "inc" ||
+           in.mnemonic == "dec") && in.operands[0] != "a";
+      const bool keeps = in.mnemonic == "nop" || in.mnemonic == "di" || in.mnemonic == "ei" ||
+                         in.mnemonic == "push" || moves_elsewhere;
+      if (!keeps) far_a_ = -1;
+    }
+  }
+
   bool has_label_line(unsigned address, unsigned copy) const {
     return targets_.contains(address) || !name_of(address, copy).empty();
   }
@@ -751,14 +794,38 @@ class ModernForm {
   std::string instruction_text(const Line& line) const {
     Instruction in = decode(line.bytes, line.address);
     if (!whole(in, line)) return db_of(line.bytes);
-    if (in.named == Instruction::Named::kBranch) {
+    const bool far = switches_banks(controller_) && naming_.bank != 0 &&
+                     runs_[line.run].region != Region::kRomx && in.address >= 0x4000 &&
+                     in.address < 0x8000;
+    if (in.named == Instruction::Named::kBranch && far) {
+      // Into the bank the lines before it selected; a number where none is known.
+      const int copy = far_bank_ < static_cast<int>(naming_.bank) ? -1 : far_bank_ - static_cast<int>(naming_.bank);
+      if (copy < 0 || !has_label_place(in.address, static_cast<unsigned>(copy))) {
+        in.operands[in.named_operand] = hex(in.address, 4, "$");
+      } else {
+        const auto chosen = static_cast<unsigned>(copy);
+        in.operands[in.named_operand] = label(in.address, chosen);
+        used_.insert(chosen << 16 | in.address);
+      }
+    } else if (in.named == Instruction::Named::kBranch) {
       const unsigned copy = runs_[line.run].copy;
       const unsigned chosen = has_label_place(in.address, copy) ? copy : 0;
       in.operands[in.named_operand] = label(in.address, chosen);
       // The label named is used, a name or a made one.
       used_.insert(chosen << 16 | in.address);
     }
-    if (in.named == Instruction::Named::kMemory) {
+    if (in.named == Instruction::Named::kMemory && in.store && in.address < 0x8000) {
+      // A store to the ROM reaches the cartridge's bank register, or is a number.
+      const BankRegister* reg =
+          naming_.hardware_registers ? bank_register(controller_, static_cast<std::uint16_t>(in.address)) : nullptr;
+      std::string operand = hex(in.address, 4, "$");
+      if (reg != nullptr) {
+        used_registers_.insert(reg->name);
+        operand = in.address == reg->start ? std::string(reg->name)
+                                            : hex(in.address - reg->start, 4, "$") + "+" + std::string(reg->name);
+      }
+      in.operands[in.named_operand] = "[" + operand + "]";
+    } else if (in.named == Instruction::Named::kMemory) {
       const std::string name = operand_name(in.address, 0);
       in.operands[in.named_operand] =
           "[" + (name.empty() ? hex(in.address, 4, "$") : scoped(name)) + "]";
@@ -875,6 +942,13 @@ class ModernForm {
   // The names that operands name, and the made labels of copies past the first that
   // branches name, by place (see ReferenceNaming), as the lines are written.
   mutable std::set<unsigned> used_;
+  mutable std::set<std::string_view> used_registers_;
+  // What the lines of the run so far leave in a, and the ROM bank they select (-1: not
+  // known), where the controller switches banks.
+  mutable int far_a_ = -1;
+  mutable int far_bank_ = -1;
+  // The bank controller that the first listed byte at $0147 names.
+  BankController controller_ = BankController::kUnknown;
 };
 
 }  // namespace

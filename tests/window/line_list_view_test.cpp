@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -104,17 +105,67 @@ class LineListViewTest : public ::testing::Test {
     return selected;
   }
 
+  // The text of line `row`: "line N", or far longer than a list draws for long_row_.
+  [[nodiscard]] std::string line_text(std::size_t row) const {
+    if (row == long_row_) return std::string(3 * LineList::kMostShownBytes, 'x') + " its end";
+    return "line " + std::to_string(row);
+  }
+
   std::size_t count_ = 0;
+  std::size_t long_row_ = SIZE_MAX;
   std::set<std::size_t> asked_;
   testing::FunctionLines lines_{[this] { return count_; },
                                 [this](std::size_t row) {
                                   asked_.insert(row);
-                                  return "line " + std::to_string(row);
+                                  return line_text(row);
                                 }};
   LineListModel model_{lines_};
   QWidget window_;
   LineListView* view_ = nullptr;
 };
+
+// Ctrl+C copies the current line whole, however long, or the run of lines selected with
+// Shift and a click or an arrow key, one a line.
+TEST_F(LineListViewTest, CtrlCCopiesTheSelectedLinesWhole) {
+  set_count(1'000'000);
+  long_row_ = 2;
+  const auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, modifiers,
+                      view_->visualRect(index(row)).center());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int first;
+    int last;
+  };
+  const Case cases[] = {
+      {"the current line", [&] { click(2, Qt::NoModifier); }, 2, 2},
+      {"Shift+Down twice", [&] {
+         click(1, Qt::NoModifier);
+         QTest::keyClick(view_, Qt::Key_Down, Qt::ShiftModifier);
+         QTest::keyClick(view_, Qt::Key_Down, Qt::ShiftModifier);
+       }, 1, 3},
+      {"Shift+click upwards", [&] {
+         click(3, Qt::NoModifier);
+         click(0, Qt::ShiftModifier);
+       }, 0, 3},
+      {"a click after a run", [&] { click(0, Qt::NoModifier); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::clipboard()->clear();
+    c.act();
+    QTest::keySequence(view_, QKeySequence::Copy);
+    QString expected;
+    for (int row = c.first; row <= c.last; ++row) {
+      if (row != c.first) expected += QLatin1Char('\n');
+      expected += QString::fromStdString(line_text(static_cast<std::size_t>(row)));
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    EXPECT_EQ(selected_rows().size(), static_cast<std::size_t>(c.last - c.first + 1));
+  }
+}
 
 // The view asks only for the lines it shows, wherever it is scrolled to and after its
 // list changes; a new count of lines is taken when the change ends.

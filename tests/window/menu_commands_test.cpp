@@ -38,12 +38,34 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
   EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
 
-  dialogs_.symbol_answers.emplace_back(write_file("bad.sym", "non sense\n"));
+  dialogs_.symbol_answers.emplace_back(SymbolsAnswer{write_file("bad.sym", "non sense\n")});
   form_.Symbols1->trigger();
   ASSERT_EQ(dialogs_.errors.size(), 1U);
   EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");
   // The caption is the title of the program file that runs the tests.
   EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
+}
+
+// The Form items choose what the output list shows, one checked at a time, and follow a
+// Save whose file type chose another form.
+TEST_F(MenuCommandsTest, TheFormItemsChooseTheFormShownAndFollowSave) {
+  open(write_file("example.lst", example::kListing));
+  const auto checked = [this] {
+    std::vector<bool> items;
+    for (const QAction* item : form_.FormItems) items.push_back(item->isChecked());
+    return items;
+  };
+  ASSERT_EQ(form_.FormItems.size(), 3);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+
+  form_.FormItems[1]->trigger();
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(shown_lines(*form_.ListBox2), example::kModernOutput);
+
+  save(file("1.asm"), 0);  // the classic file type
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(shown_lines(*form_.ListBox2), with_end_markers(example::kOutput, 1));
+  EXPECT_EQ(read_file(file("1.asm")), example::kSourceFile);
 }
 
 // A listing dropped on the window, or named on the command line (relative to the
@@ -171,7 +193,7 @@ TEST_F(MenuCommandsTest, AFailedOrCancelledCommandKeepsTheSelectionInBothLists) 
       {"Save", [&] { save(file("1.asm")); }},
       {"Symbols failed",
        [&] {
-         dialogs_.symbol_answers.emplace_back(file("missing.sym"));
+         dialogs_.symbol_answers.emplace_back(SymbolsAnswer{file("missing.sym")});
          form_.Symbols1->trigger();
        }},
   };
@@ -206,6 +228,15 @@ TEST_F(MenuCommandsTest, AFailedOrCancelledCommandKeepsTheSelectionInBothLists) 
       EXPECT_EQ(form_.ListBox2->verticalScrollBar()->value(), top2);
     }
   }
+  // A run of rows picked with Shift stays picked whole.
+  pick(*form_.ListBox2, 120);
+  form_.ListBox2->selectionModel()->select(
+      QItemSelection(form_.ListBox2->model()->index(120, 0),
+                     form_.ListBox2->model()->index(130, 0)),
+      QItemSelectionModel::ClearAndSelect);
+  save(file("2.asm"));
+  EXPECT_EQ(form_.ListBox2->selectionModel()->selectedRows().size(), 11);
+  EXPECT_TRUE(form_.ListBox2->selectionModel()->isRowSelected(130, {}));
   open(name);
   EXPECT_EQ(picked(*form_.ListBox1), (std::pair{-1, -1}));
   EXPECT_EQ(picked(*form_.ListBox2), (std::pair{-1, -1}));

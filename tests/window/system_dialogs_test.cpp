@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileSystemModel>
@@ -79,7 +81,8 @@ const FileDialogKind kFileDialogs[] = {
      }},
     {"Symbols",
      [] {
-       return make_symbol_file_dialog(nullptr, {"", "", WindowCore::symbol_file_types()});
+       return make_symbol_file_dialog(
+           nullptr, {{"", "", WindowCore::symbol_file_types()}, "", "1", false});
      }},
 };
 
@@ -173,6 +176,14 @@ TEST(SystemDialogsTest, SaveDialogOffersAsmFilesFirstAndAcceptsANewName) {
   EXPECT_EQ(dialog->selectedFiles(), QStringList{QDir(folder.path()).filePath("1.asm")});
 }
 
+// The dialog opens with the file type the window core chose: that of the form shown.
+TEST(SystemDialogsTest, SaveDialogOpensWithTheFileTypeGiven) {
+  const QTemporaryDir folder;
+  const std::unique_ptr<QFileDialog> dialog = make_save_file_dialog(
+      nullptr, {folder.path().toStdString(), "1.asm", WindowCore::save_file_types(), 2});
+  EXPECT_EQ(dialog->selectedNameFilter(), "asm files for RGBDS 1.0 and later (*.asm)");
+}
+
 // The answer names the file type the user left chosen, by its place among those the
 // window offered, so the window can tell which form to save; a cancelled dialog answers
 // nothing.
@@ -234,22 +245,25 @@ TEST(SystemDialogsTest, OpenDialogProposesTheGivenNameAndAcceptsAnyName) {
   EXPECT_EQ(dialog->selectedFiles(), QStringList{missing});
 }
 
-// The symbol file dialog answers with the file chosen, with an empty name for its
-// button "No symbol file", and with nothing when cancelled.
-TEST(SystemDialogsTest, SymbolFileDialogAnswersAFileNoneOrNothing) {
+// The symbol file dialog, titled "Symbols", shows the file in use and its listing, and
+// answers with the file chosen, with an empty name for its button "No symbol file", and
+// with nothing when cancelled; with the bank typed and the check box.
+TEST(SystemDialogsTest, SymbolFileDialogAnswersAFileNoneOrNothingWithTheBank) {
   const testing::TempFolder folder;
   const std::string symbols = folder.write("game.sym", "00:0150 Start\n");
   enum class Press { kOpen, kNone, kCancel };
   struct Case {
     const char* name;
     Press press;
-    std::optional<std::string> answer;
+    std::optional<SymbolsAnswer> answer;
   };
   const Case cases[] = {
-      {"a file", Press::kOpen, symbols},
-      {"none", Press::kNone, std::string()},
+      {"a file", Press::kOpen, SymbolsAnswer{symbols, "2,7", true}},
+      {"none", Press::kNone, SymbolsAnswer{"", "2,7", true}},
       {"cancelled", Press::kCancel, std::nullopt},
   };
+  const std::string in_use = folder.file("old.sym");
+  const std::string listing = folder.file("game.lst");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTimer user;
@@ -257,6 +271,19 @@ TEST(SystemDialogsTest, SymbolFileDialogAnswersAFileNoneOrNothing) {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       user.stop();
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Symbols"));
+      const auto* shown_in_use = dialog->findChild<QLabel*>(QStringLiteral("inUse"));
+      ASSERT_NE(shown_in_use, nullptr);
+      EXPECT_EQ(shown_in_use->text(),
+                QStringLiteral("In use: %1 (for %2)").arg(qt_name(in_use), qt_name(listing)));
+      auto* bank = dialog->findChild<QLineEdit*>(QStringLiteral("bank"));
+      auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("keep"));
+      ASSERT_NE(bank, nullptr);
+      ASSERT_NE(keep, nullptr);
+      EXPECT_EQ(bank->text(), QStringLiteral("1"));
+      EXPECT_FALSE(keep->isChecked());
+      bank->setText(QStringLiteral("2,7"));
+      keep->setChecked(true);
       QDialog& shown = *dialog;  // the buttons' slots, public on QDialog
       switch (c.press) {
         case Press::kOpen:
@@ -273,10 +300,15 @@ TEST(SystemDialogsTest, SymbolFileDialogAnswersAFileNoneOrNothing) {
     });
     user.start(10);
 
-    const std::optional<std::string> answer = SystemDialogs().ask_symbol_file_name(
-        {folder.path().string(), "", WindowCore::symbol_file_types()});
+    const std::optional<SymbolsAnswer> answer = SystemDialogs().ask_symbols(
+        {{folder.path().string(), in_use, WindowCore::symbol_file_types()}, listing, "1", false});
 
-    EXPECT_EQ(answer, c.answer);
+    ASSERT_EQ(answer.has_value(), c.answer.has_value());
+    if (answer) {
+      EXPECT_EQ(answer->file_name, c.answer->file_name);
+      EXPECT_EQ(answer->bank, c.answer->bank);
+      EXPECT_EQ(answer->keep, c.answer->keep);
+    }
   }
 }
 
@@ -297,11 +329,14 @@ TEST(SystemDialogsTest, FileDialogsStartInTheFolderGivenAndStoreNothing) {
       dialog->reject();
     }
     FileQuestion question{given.path().string(), "", {}};
-    for (const auto make :
-         {make_open_file_dialog, make_save_file_dialog, make_symbol_file_dialog}) {
+    for (const auto make : {make_open_file_dialog, make_save_file_dialog}) {
       const std::unique_ptr<QFileDialog> dialog = make(nullptr, question);
       EXPECT_EQ(dialog->directory().absolutePath(), qt_name(given.path()));
     }
+    EXPECT_EQ(make_symbol_file_dialog(nullptr, {question, "", "1", false})
+                  ->directory()
+                  .absolutePath(),
+              qt_name(given.path()));
   }
   EXPECT_FALSE(std::filesystem::exists(testing::config_home() / "QtProject.conf"));
   EXPECT_TRUE(std::filesystem::is_empty(testing::config_home()));

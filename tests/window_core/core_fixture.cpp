@@ -29,6 +29,16 @@ void WindowCoreTest::save(const std::string& name, std::size_t type) {
   core_.save();
 }
 
+Lines WindowCoreTest::source_lines(std::string_view source) {
+  Lines lines;
+  while (!source.empty()) {
+    const std::size_t end = source.find("\r\n");
+    lines.emplace_back(source.substr(0, end));
+    source.remove_prefix(end == std::string_view::npos ? source.size() : end + 2);
+  }
+  return lines;
+}
+
 Lines WindowCoreTest::lines_of(const LineList& list) {
   Lines lines;
   for (std::size_t i = 0; i < list.count(); ++i) lines.push_back(list.line(i));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "window_core/window_core.h"
 
 namespace talvex::testing {
+
+// The file `name` of the examples folder: the sample listing, its symbol file, and the
+// sources that talvex-convert makes of them.
+[[nodiscard]] inline std::string example_file(std::string_view name) {
+  return (std::filesystem::path(TALVEX_EXAMPLES) / name).string();
+}
 
 // The file types of the save dialog, by their place in it.
 enum SaveType : std::size_t { kAsmFiles = 0, kAllFiles = 1, kModernAsmFiles = 2 };
@@ -49,6 +56,8 @@ class WindowCoreTest : public ::testing::Test {
   [[nodiscard]] Lines listing_lines() const { return lines_of(core_.listing_list()); }
   [[nodiscard]] Lines output_lines() const { return lines_of(core_.output_list()); }
   [[nodiscard]] static Lines lines_of(const LineList& list);
+  // The lines of a saved source, each ended by CR LF.
+  [[nodiscard]] static Lines source_lines(std::string_view source);
 
   TempFolder folder_;
   ScriptedFrontEnd front_end_;

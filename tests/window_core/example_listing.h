@@ -17,9 +17,11 @@ inline constexpr std::string_view kListing =
     "     0154 20 FD        jr   nz,0153\r\n"
     "     0156 CD 00 40     call 4000\r\n"
     "     0159 D9           reti\r\n";
-// The listing list and the output list after it was opened.
+// The listing list and the output list after it was opened, and the output list in the
+// modern form: the lines of kModernSourceFile.
 extern const Lines kListingLines;
 extern const Lines kOutput;
+extern const Lines kModernOutput;
 // What Save writes for it, in the classic form and in the modern one, which defines the
 // call's target outside the listing and places the code at its address.
 inline constexpr std::string_view kSourceFile =

@@ -53,7 +53,7 @@ TEST_F(KeptRowsTest, AFailedOrCancelledCommandKeepsTheLinesAtTheFirstAndLastRows
        false},
       {"Symbols failed",
        [&] {
-         front_end_.symbol_answers.emplace_back(file("missing.sym"));
+         front_end_.symbol_answers.emplace_back(SymbolsAnswer{file("missing.sym")});
          core_.choose_symbols();
        },
        false},

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "errors/error_report.h"
+#include "errors/messages.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -141,15 +143,19 @@ TEST_F(OpenCommandTest, ProposesTheLastConfirmedNameAgain) {
 // the window waiting.
 TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
   const std::string listing = write_file("example.lst", example::kListing);
-  std::vector<std::string> names = {file("missing.lst"), folder_name()};
+  // Each with why it cannot be opened.
+  std::vector<std::pair<std::string, std::string>> names = {
+      {file("missing.lst"), "there is no such file"},
+      {file("no folder/a.lst"), "the folder " + file("no folder") + " does not exist"},
+      {folder_name(), "it is a folder"}};
 #if !defined(_WIN32)
   const std::string pipe = file("pipe.lst");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  names.push_back(pipe);
-  names.emplace_back("/dev/zero");
+  names.emplace_back(pipe, "it is no regular file");
+  names.emplace_back("/dev/zero", "it is no regular file");
   const Watchdog watchdog("Open of a file that is not a regular one", std::chrono::seconds(20));
 #endif
-  for (const std::string& name : names) {
+  for (const auto& [name, cause] : names) {
     SCOPED_TRACE(name);
     open(listing);
     front_end_.errors.clear();
@@ -162,7 +168,7 @@ TEST_F(OpenCommandTest, FailureKeepsTheListsAndIsReported) {
 
     ASSERT_EQ(front_end_.errors.size(), 1U);
     EXPECT_EQ(front_end_.errors[0].caption, kErrorCaption);
-    EXPECT_EQ(front_end_.errors[0].text, "Cannot open file " + name + ".");
+    EXPECT_EQ(front_end_.errors[0].text, "Cannot open file " + name + " (" + cause + ")");
     EXPECT_EQ(listing_lines(), example::kListingLines);
     EXPECT_EQ(output_lines(), with_end_markers(example::kOutput, 1));
     EXPECT_TRUE(front_end_.listing_display.changes.empty());
@@ -240,6 +246,42 @@ TEST_F(OpenCommandTest, AListDrawsOnlyTheFirstBytesOfALongLine) {
     EXPECT_EQ(output.shown_line(row), output.line(row).substr(0, LineList::kMostShownBytes));
   }
   EXPECT_EQ(core_.listing_list().shown_line(1), listing_line(0x0153, "AF", "xor  a"));
+}
+
+// A listing in UTF-16 is refused by Open, with the message of the command line; the
+// lists keep what they showed. A UTF-8 byte-order mark before it changes nothing.
+TEST_F(OpenCommandTest, RefusesAUtf16ListingAndKeepsTheLists) {
+  const std::string listing = write_file("example.lst", example::kListing);
+  struct Case {
+    const char* name;
+    std::string start;
+  };
+  const Case cases[] = {
+      {"little-endian", "\xFF\xFE"},
+      {"big-endian", "\xFE\xFF"},
+      {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xFF\xFE"},
+  };
+  for (const std::size_t form : {0U, 1U}) {
+    core_.choose_form(form);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", form " + std::to_string(form));
+      open(listing);
+      const Lines shown = output_lines();
+      front_end_.errors.clear();
+      front_end_.listing_display.changes.clear();
+      front_end_.output_display.changes.clear();
+
+      open(write_file("utf16.lst", c.start + std::string(example::kListing)));
+
+      ASSERT_EQ(front_end_.errors.size(), 1U);
+      EXPECT_EQ(front_end_.errors[0].caption, kErrorCaption);
+      EXPECT_EQ(front_end_.errors[0].text, error_report_text(kUtf16ListingMessage));
+      EXPECT_EQ(listing_lines(), example::kListingLines);
+      EXPECT_EQ(output_lines(), shown);
+      EXPECT_TRUE(front_end_.listing_display.changes.empty());
+      EXPECT_TRUE(front_end_.output_display.changes.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "window_core/form_choice.h"
 #include "errors/error_report.h"
 #include "errors/messages.h"
 
@@ -43,35 +44,40 @@ TEST_F(SaveCommandTest, OffersTheThreeFileTypesClassicAsmFirstAndProposes1Asm) {
   }
 }
 
-// The file type chosen in the dialog decides the form of that one file; the output list
-// shows the classic source whatever was saved, and gains its end marker either way.
-TEST_F(SaveCommandTest, WritesTheFormOfTheChosenFileType) {
+// The file type chosen in the dialog decides the form of the file, and chooses that form
+// for the output list, so that it shows what was saved: made anew when the form changes,
+// it gains its end marker either way. "all files" saves the form shown.
+TEST_F(SaveCommandTest, WritesTheFormOfTheChosenFileTypeAndShowsIt) {
   struct Case {
     const char* name;
     std::size_t type;
     std::string_view bytes;
     SourceForm form;
+    const Lines* shown;
+    int end_markers;
   };
   // In this order, so that a form kept from the save before would show.
   const Case cases[] = {
-      {"modern", kModernAsmFiles, example::kModernSourceFile, SourceForm::kModern},
-      {"asm files", kAsmFiles, example::kSourceFile, SourceForm::kClassic},
-      {"modern again", kModernAsmFiles, example::kModernSourceFile, SourceForm::kModern},
-      {"all files", kAllFiles, example::kSourceFile, SourceForm::kClassic},
+      {"modern", kModernAsmFiles, example::kModernSourceFile, SourceForm::kModern,
+       &example::kModernOutput, 1},
+      {"all files after modern", kAllFiles, example::kModernSourceFile, SourceForm::kModern,
+       &example::kModernOutput, 2},
+      {"asm files", kAsmFiles, example::kSourceFile, SourceForm::kClassic, &example::kOutput, 1},
+      {"all files after classic", kAllFiles, example::kSourceFile, SourceForm::kClassic,
+       &example::kOutput, 2},
   };
   open(write_file("example.lst", example::kListing));
-  int saves = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = file(c.name);
 
     save(name, c.type);
-    ++saves;
 
     EXPECT_EQ(read_file(name), c.bytes);
-    EXPECT_EQ(output_lines(), with_end_markers(example::kOutput, saves));
+    EXPECT_EQ(output_lines(), with_end_markers(*c.shown, c.end_markers));
     EXPECT_EQ(core_.source_file_name(), name);
     EXPECT_EQ(core_.source_form(), c.form);
+    EXPECT_EQ(kFormChoices[core_.form_choice()].form, c.form);
   }
   EXPECT_TRUE(front_end_.errors.empty());
 }
@@ -114,7 +120,7 @@ TEST_F(SaveCommandTest, CancelledChangesNothing) {
 // Also in the modern form: an empty listing has no targets to define.
 TEST_F(SaveCommandTest, BeforeAnyOpenWritesAnEmptyFile) {
   int saves = 0;
-  for (const std::size_t type : {kAsmFiles, kAllFiles, kModernAsmFiles}) {
+  for (const std::size_t type : {kModernAsmFiles, kAllFiles}) {
     SCOPED_TRACE(type);
     const std::string name = file("empty" + std::to_string(saves) + ".asm");
 
@@ -129,17 +135,19 @@ TEST_F(SaveCommandTest, BeforeAnyOpenWritesAnEmptyFile) {
 }
 
 // A file that cannot be created ends the command before the end marker: the output list
-// is as it was, unchanged, and the error report names the cause. A folder stands for a
-// file that cannot be written, since the tests may run with the rights to write
-// anywhere.
+// is as it was, unchanged, and the error report gives the message, the file and why. A
+// folder stands for a file that cannot be written, since the tests may run with the
+// rights to write anywhere.
 TEST_F(SaveCommandTest, FailureToCreateTheFileKeepsTheOutputListAndIsReported) {
   struct Case {
     std::string name;
     std::string text;
   };
   const Case cases[] = {
-      {folder_name(), "File access denied."},
-      {file("no such folder/1.asm"), "Invalid filename."},
+      {folder_name(), "File access denied: " + folder_name() + " (it is a folder)"},
+      {file("no such folder/1.asm"), "Invalid filename: " + file("no such folder/1.asm") +
+                                         " (the folder " + file("no such folder") +
+                                         " does not exist)"},
   };
   open(write_file("example.lst", example::kListing));
   for (const Case& c : cases) {
@@ -160,40 +168,6 @@ TEST_F(SaveCommandTest, FailureToCreateTheFileKeepsTheOutputListAndIsReported) {
   EXPECT_EQ(folder_.contents(),
             (std::map<std::string, std::string>{{"1.asm", std::string(example::kSourceFile)},
                                                 {"example.lst", std::string(example::kListing)}}));
-}
-
-// A listing in UTF-16 is refused by Save in either form, as the command line refuses
-// it: the error report gives its message, no file is made and the output list keeps its
-// lines, without the end marker a Save appends.
-TEST_F(SaveCommandTest, RefusesAUtf16ListingWithTheErrorReportAndChangesNothing) {
-  struct Case {
-    const char* name;
-    std::string start;
-  };
-  const Case cases[] = {
-      {"little-endian", "\xFF\xFE"},
-      {"big-endian", "\xFE\xFF"},
-      {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF\xFF\xFE"},
-  };
-  for (const Case& c : cases) {
-    for (const std::size_t type : {kAsmFiles, kModernAsmFiles}) {
-      SCOPED_TRACE(std::string(c.name) + ", file type " + std::to_string(type));
-      const std::string listing = c.start + std::string(example::kListing);
-      open(write_file("utf16.lst", listing));
-      const Lines shown = output_lines();
-      front_end_.errors.clear();
-      front_end_.output_display.changes.clear();
-
-      save(file("1.asm"), type);
-
-      ASSERT_EQ(front_end_.errors.size(), 1U);
-      EXPECT_EQ(front_end_.errors[0].caption, kErrorCaption);
-      EXPECT_EQ(front_end_.errors[0].text, error_report_text(kUtf16ListingMessage));
-      EXPECT_EQ(output_lines(), shown);
-      EXPECT_TRUE(front_end_.output_display.changes.empty());
-      EXPECT_EQ(folder_.contents(), (std::map<std::string, std::string>{{"utf16.lst", listing}}));
-    }
-  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::optional<SaveAnswer> ScriptedFrontEnd::ask_save_file_name(const FileQuestio
   return next_answer(save_answers, "save");
 }
 
-std::optional<std::string> ScriptedFrontEnd::ask_symbol_file_name(const FileQuestion& question) {
+std::optional<SymbolsAnswer> ScriptedFrontEnd::ask_symbols(const SymbolsQuestion& question) {
   note_shown();
   symbol_questions.push_back(question);
   return next_answer(symbol_answers, "symbol file");
@@ -56,6 +56,11 @@ std::optional<std::string> ScriptedFrontEnd::ask_symbol_file_name(const FileQues
 void ScriptedFrontEnd::show_about() {
   note_shown();
   ++abouts_shown;
+}
+
+void ScriptedFrontEnd::show_warnings(const std::string& caption, const std::string& text) {
+  note_shown();
+  warnings.push_back({caption, text});
 }
 
 void ScriptedFrontEnd::show_error(const std::string& caption, const std::string& text) {

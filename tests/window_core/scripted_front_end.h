@@ -40,13 +40,14 @@ class ScriptedFrontEnd final : public Dialogs, public BusyCursor {
 
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<SaveAnswer>> save_answers;
-  std::deque<std::optional<std::string>> symbol_answers;
+  std::deque<std::optional<SymbolsAnswer>> symbol_answers;
 
   std::vector<FileQuestion> open_questions;
   std::vector<FileQuestion> save_questions;
-  std::vector<FileQuestion> symbol_questions;
+  std::vector<SymbolsQuestion> symbol_questions;
   int abouts_shown = 0;
   std::vector<ErrorReport> errors;
+  std::vector<ErrorReport> warnings;  // the warning boxes shown
   // Dialogs and boxes that came up under the busy cursor, which would leave the user
   // waiting on a cursor that says to wait.
   int shown_while_busy = 0;
@@ -61,8 +62,9 @@ class ScriptedFrontEnd final : public Dialogs, public BusyCursor {
 
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
-  std::optional<std::string> ask_symbol_file_name(const FileQuestion& question) override;
+  std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
   void show_about() override;
+  void show_warnings(const std::string& caption, const std::string& text) override;
   void show_error(const std::string& caption, const std::string& text) override;
   void show_busy() override;
   void show_normal() override;

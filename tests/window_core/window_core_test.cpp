@@ -42,7 +42,7 @@ TEST_F(WindowCoreCommandsTest, FileDialogsStartBesideTheListingLastOpened) {
     core_.choose_symbols();
     open_cancelled();
     return std::vector<std::string>{front_end_.save_questions.back().folder,
-                                    front_end_.symbol_questions.back().folder,
+                                    front_end_.symbol_questions.back().file.folder,
                                     front_end_.open_questions.back().folder};
   };
   const auto three = [](const std::string& folder) {
@@ -75,8 +75,9 @@ TEST_F(WindowCoreCommandsTest, CommandsShowTheBusyCursorOnlyWhileTheyWork) {
       {"Open cancelled", [&] { open_cancelled(); }, 2, 0},
       {"Open failed", [&] { open(file("missing.lst")); }, 0, 1},
       {"Save", [&] { save(file("1.asm")); }, 1, 0},
-      {"Save modern", [&] { save(file("2.asm"), kModernAsmFiles); }, 1, 0},
-      {"Save failed", [&] { save(file("no such folder/1.asm")); }, 0, 1},
+      // The output list shows the modern form, then gains the end marker.
+      {"Save modern", [&] { save(file("2.asm"), kModernAsmFiles); }, 2, 0},
+      {"Save failed", [&] { save(file("no such folder/1.asm"), kModernAsmFiles); }, 0, 1},
       {"Save cancelled",
        [&] {
          front_end_.save_answers.emplace_back(std::nullopt);

@@ -52,6 +52,15 @@ type_name() {
   xdotool key Return
 }
 
+# Waits up to 10 s for the window titled $1 (described as $2) to go.
+gone_soon() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "$2 stayed"
+}
+
 # Waits up to 60 s for the file $1 to hold what the file $2 holds.
 same_file_soon() {
   for _ in $(seq 600); do
@@ -101,13 +110,8 @@ echo "Open and Save by keys: saved.asm is the golden source"
 
 file_item "$form" 0
 type_name "$(window_named 'Open')" "$(windows_name missing.lst)"
-box=$(window_named 'talvex')
-keys "$box" Return
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^talvex$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^talvex$' >/dev/null 2>&1 && fail "the error box stayed"
+keys "$(window_named 'talvex')" Return
+gone_soon talvex "the error box"
 echo "Open of a missing file: the error box \"talvex\" shown and closed"
 
 # The lists were kept: a second Save writes the same source.
@@ -127,7 +131,13 @@ type_name "$(window_named 'Save As')" "$(windows_name modern-again.asm)"
 same_file_soon modern-again.asm "$examples/sample.rgbds.asm"
 echo "Save offers the file type last chosen: the second save is modern too"
 
-file_item "$form" 3  # Exit: the separator is passed over
+# Symbols…: its own dialog, titled so, closed with Esc.
+file_item "$form" 2
+keys "$(window_named 'Symbols')" Escape
+gone_soon Symbols "the Symbols dialog"
+echo "Symbols by keys: the dialog \"Symbols\" shown and closed"
+
+file_item "$form" 4  # Exit: the separator is passed over
 ended
 echo "Exit by keys: talvex.exe ended"
 
@@ -141,7 +151,7 @@ start "$(windows_name big.lst)"
 file_item "$form" 1
 type_name "$(window_named 'Save As')" "$(windows_name big.asm)"
 same_file_soon big.asm expected.asm
-file_item "$form" 3
+file_item "$form" 4
 ended
 echo "1,000,000 lines named on the command line: opened, and saved as talvex-convert.exe writes them"
 "$(dirname "$wine")/wineserver" -w 2>/dev/null || true

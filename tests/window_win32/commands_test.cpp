@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,20 +101,89 @@ TEST_F(Win32CommandsTest, SaveWritesTheGoldenSourceOfEachFileType) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(read_file(target), example(c.golden)) << "file type " << c.file_type;
   }
-  // Each Save appended its end marker below the source.
-  std::vector<std::string> output = crlf_lines(example("sample.asm"));
-  output.insert(output.end(), {"end", "end", "end"});
+  // The modern file type chose the modern form, which the output list shows, with the
+  // end marker of its Save.
+  std::vector<std::string> output = crlf_lines(example("sample.rgbds.asm"));
+  output.emplace_back("end");
   EXPECT_EQ(shown_rows(window.output_control()), output);
+}
+
+// The Form items choose the form the output list shows, one checked at a time; a Save
+// of another form's file type moves the check.
+TEST_F(Win32CommandsTest, TheFormItemsChooseTheFormShown) {
+  open_sample();
+  HMENU forms = ::GetSubMenu(::GetSubMenu(::GetMenu(window.handle()), 0), 3);
+  const auto checked = [forms] {
+    std::vector<bool> items;
+    for (int i = 0; i < ::GetMenuItemCount(forms); ++i) {
+      const UINT state = ::GetMenuState(forms, static_cast<UINT>(i), MF_BYPOSITION);
+      items.push_back((state & MF_CHECKED) != 0);
+    }
+    return items;
+  };
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  run(MainWindow::form_item(1));
+  EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(shown_rows(window.output_control()), crlf_lines(example("sample.rgbds.asm")));
+  save(folder.file("classic.asm"), 0);
+  EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(read_file(folder.file("classic.asm")), example("sample.asm"));
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   open_sample();
-  dialogs.symbol_answers.emplace_back(folder.write("sample.sym", example("sample.sym")));
+  dialogs.symbol_answers.emplace_back(
+      SymbolsAnswer{folder.write("sample.sym", example("sample.sym"))});
   run(MainWindow::kSymbols);
   const std::string target = folder.file("named.asm");
   save(target, 2);
   EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
+}
+
+// Keys as the user presses them in a list: `key`, with the modifier keys `held` down.
+void press(HWND list, WPARAM key, std::initializer_list<int> held) {
+  BYTE keys[256]{};
+  ::GetKeyboardState(keys);
+  for (const int modifier : held) keys[modifier] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SendMessageW(list, WM_KEYDOWN, key, 0);
+  ::SendMessageW(list, WM_KEYUP, key, 0);
+  for (const int modifier : held) keys[modifier] = 0;
+  ::SetKeyboardState(keys);
+}
+
+std::wstring clipboard_text() {
+  std::wstring copied;
+  if (!::OpenClipboard(nullptr)) return L"(no clipboard)";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    copied = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return copied;
+}
+
+// Ctrl+C in a list copies its selected line whole, however long, as the list draws its
+// characters; Shift with an arrow key selects a run of lines, which it copies one a line.
+TEST_F(Win32CommandsTest, CtrlCCopiesTheSelectedLinesWhole) {
+  const std::string long_line = "     0150 00           nop ; " + std::string(5000, 'x') + "\xC0";
+  const std::string next = "     0151 00           nop";
+  open(folder.write("long.lst", long_line + "\r\n" + next + "\r\n" + next + "\r\n"));
+  HWND list = window.listing_control().handle();
+  std::wstring first(long_line.begin(), long_line.end() - 1);
+  first += L'\u0410';  // 0xC0 in Windows-1251
+  const std::wstring second(next.begin(), next.end());
+
+  window.listing_control().select_row(0);
+  press(list, 'C', {VK_CONTROL});
+  EXPECT_EQ(clipboard_text(), first);
+
+  press(list, VK_DOWN, {VK_SHIFT});
+  press(list, VK_DOWN, {VK_SHIFT});
+  press(list, 'C', {VK_CONTROL});
+  EXPECT_EQ(clipboard_text(), first + L"\r\n" + second + L"\r\n" + second);
 }
 
 TEST_F(Win32CommandsTest, BytesAreDrawnAsWindows1251) {
@@ -183,14 +253,21 @@ TEST_F(Win32CommandsTest, EachFileErrorShowsItsBoxAndKeepsTheLists) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"missing listing", false, missing, "Cannot open file " + missing + "."},
-      {"folder as listing", false, a_folder, "Cannot open file " + a_folder + "."},
-      {"locked listing", false, locked, "Cannot open file " + locked + "."},
-      {"device as listing", false, "NUL", "Cannot open file NUL."},
-      {"read-only target", true, read_only, "File access denied."},
-      {"folder as target", true, a_folder, "File access denied."},
-      {"locked target", true, locked_target, "File access denied."},
-      {"target in a missing folder", true, missing_folder, "Invalid filename."},
+      {"missing listing", false, missing,
+       "Cannot open file " + missing + " (there is no such file)"},
+      {"folder as listing", false, a_folder, "Cannot open file " + a_folder + " (it is a folder)"},
+      {"locked listing", false, locked,
+       "Cannot open file " + locked + " (the system refused to read it)"},
+      // The C++ library sees no file of that name.
+      {"device as listing", false, "NUL", "Cannot open file NUL (there is no such file)"},
+      {"read-only target", true, read_only,
+       "File access denied: " + read_only + " (the system refused to write it)"},
+      {"folder as target", true, a_folder, "File access denied: " + a_folder + " (it is a folder)"},
+      {"locked target", true, locked_target,
+       "File access denied: " + locked_target + " (the system refused to write it)"},
+      {"target in a missing folder", true, missing_folder,
+       "Invalid filename: " + missing_folder + " (the folder " + folder.file("no such folder") +
+           " does not exist)"},
   };
   const int last_listing_row = static_cast<int>(window.listing_control().row_count()) - 1;
   const int last_output_row = static_cast<int>(window.output_control().row_count()) - 1;

@@ -9,6 +9,8 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listing_columns.h"
 #include "converter/modern/made_label.h"
+#include "converter/modern/header_comments.h"
+#include "converter/program/traced_item.h"
 #include "errors/error.h"
 #include "errors/messages.h"
 
@@ -113,9 +115,43 @@ void append_copy(std::string& out, unsigned copy) {
 
 }  // namespace
 
-ModernSource::ModernSource(const AddressFacts& facts)
-    : facts_(facts), extents_(facts), runs_(facts.runs()) {
+ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
+                           BankController controller)
+    : facts_(facts),
+      hardware_(hardware),
+      controller_(controller),
+      follows_banks_(switches_banks(controller) && facts.tracer() == nullptr &&
+                     !facts.banks().without_banks()),
+      extents_(facts),
+      runs_(facts.runs()) {
   offset_name_.reserve(kOffsetNameRoom);
+}
+
+void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
+  const std::uint8_t opcode = listed.byte(0);
+  if (instruction_length(opcode) != listed.count) {
+    listed_a_ = -1;
+  } else if (opcode == 0x3E) {
+    listed_a_ = listed.byte(1);
+  } else if (opcode == 0xAF) {
+    listed_a_ = 0;
+  } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(listed.bytes >> 8))) {
+    listed_bank_ = listed_a_ < 0 ? -1
+                   : controller_ == BankController::kMbc5 || listed_a_ != 0 ? listed_a_
+                                                                            : 1;
+  } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || (opcode & 0xC7) == 0xC7) {
+    // A routine called may select another bank.
+    listed_a_ = listed_bank_ = -1;
+  } else if (!keeps_a(opcode)) {
+    listed_a_ = -1;
+  }
+}
+
+int ModernSource::far_copy(std::uint16_t target) const noexcept {
+  if (listed_bank_ < 0) return -1;
+  const std::optional<unsigned> copy =
+      facts_.banks().copy_of_name(static_cast<std::uint32_t>(listed_bank_), target);
+  return copy && facts_.has_line(target, *copy) ? static_cast<int>(*copy) : -1;
 }
 
 unsigned ModernSource::next_run_copy(std::uint16_t start) {
@@ -135,6 +171,7 @@ void ModernSource::convert(std::string_view listing_line) {
   converted_.after.clear();
   converted_.comment_prefix = {};
   converted_.comment = {};
+  converted_.skipped = false;
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) {
     const std::string_view text = without_trailing_blanks(listing_line);
@@ -145,6 +182,10 @@ void ModernSource::convert(std::string_view listing_line) {
   if (!run_end_.continued_by(listed.address)) {
     run_end_.start(listed.address);
     open_run(listed.address, next_run_copy(listed.address), converted_.before);
+  }
+  if (traced_slot_ != nullptr) {
+    write_traced(listed, listing_line);
+    return;
   }
   const unsigned copy = copy_;
   const std::uint8_t head = bytes_in_region(listed);
@@ -159,6 +200,7 @@ void ModernSource::convert(std::string_view listing_line) {
   } else {
     converted_.instruction = write_bytes(listed.bytes, listed.count, instruction_.data());
   }
+  if (follows_banks_) follow_bank(listed);
   const Comment comment = comment_of(listing_line);
   converted_.comment_prefix = comment.prefix;
   converted_.comment = comment.text;
@@ -222,6 +264,11 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
   region_ = region_of(address);
   copy_ = copy;
   placed_ = facts_.is_placed(address, copy);
+  traced_slot_ = placed_ && facts_.image() != nullptr && facts_.tracer() != nullptr
+                     ? facts_.image()->slot(address, copy)
+                     : nullptr;
+  traced_at_ = address;
+  listed_a_ = listed_bank_ = -1;
   in_load_ = false;
   made_labels_only_ = !facts_.names_section_addresses();
   first_named_ = facts_.first_named();
@@ -294,7 +341,27 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
     char* at, std::uint16_t target, unsigned copy, std::string_view& name) noexcept {
-  const unsigned target_copy = facts_.branch_copy(target, copy);
+  unsigned target_copy = facts_.branch_copy(target, copy);
+  if (traced_slot_ != nullptr) {
+    // Where the tracer does not know the bank that a branch goes to, no bank's label is
+    // named: the target is written as a number.
+    const int traced = facts_.tracer()->target_copy(instruction_address_, copy, target);
+    if (traced < 0 || (traced != 0 && !facts_.image()->is(ProgramImage::kTarget, target,
+                                                         static_cast<unsigned>(traced)))) {
+      name = {};
+      *at++ = '$';
+      return write_hex(at, target, 4);
+    }
+    target_copy = static_cast<unsigned>(traced);
+  } else if (follows_banks_ && region_ != Region::kRomx && target >= 0x4000 && target < 0x8000) {
+    const int far = far_copy(target);
+    if (far < 0) {
+      name = {};
+      *at++ = '$';
+      return write_hex(at, target, 4);
+    }
+    target_copy = static_cast<unsigned>(far);
+  }
   name = facts_.given_label(target, target_copy);
   if (name.empty()) {
     if (target_copy != 0) {
@@ -306,6 +373,26 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   }
   used_.mark(target, target_copy);
   return at;
+}
+
+char* ModernSource::write_store(char* at, std::uint16_t address, std::string_view& name) noexcept {
+  // A store to the ROM never writes there: it reaches the bank controller's register.
+  name = {};
+  const BankRegister* reg =
+      hardware_ == HardwareNames::kNone ? nullptr : bank_register(controller_, address);
+  if (reg != nullptr) {
+    used_registers_[static_cast<std::size_t>(reg - kBankRegisters.data())] = true;
+    name = reg->name;
+    if (address == reg->start) return at;
+    // Another address of the register's range: the offset, then the name after it.
+    *at++ = '$';
+    at = write_hex(at, address - reg->start, 4);
+    *at++ = '+';
+    return at;
+  }
+  *at++ = '$';
+  return write_hex(at, address, 4);
+
 }
 
 std::string_view ModernSource::named_operand(std::uint16_t address, unsigned copy) noexcept {
@@ -370,7 +457,10 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
   const unsigned word = listed.bytes >> 8;
   const int offset = static_cast<std::int8_t>(listed.byte(1));
   const auto kind = static_cast<std::size_t>(form->operand);
-  if (const AlikeOperand alike = kAlikeOperands[kind]; made_labels_only_ && alike.alike) {
+  // A store to $0000-$7FFF names a bank register, by the general path.
+  const bool store = (listed.byte(0) == 0xEA || listed.byte(0) == 0x08) && word < 0x8000;
+  if (const AlikeOperand alike = kAlikeOperands[kind];
+      made_labels_only_ && alike.alike && !store && traced_slot_ == nullptr) {
     const std::array<unsigned, 4> values = {
         word, byte << 8, relative_target(listed.address, listed.byte(1)), 0xFF00 | byte};
     const unsigned value = values[alike.value];
@@ -378,7 +468,13 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
     // name, $FF00 with the hardware registers': a few lines in a hundred) is written by
     // the general path below, which names it if it has a name. A comparison, not a look
     // at the names, keeps the other lines as quick as where no names are given.
-    if (!(alike.names & (value >= first_named_))) {
+    // A branch into $4000-$7FFF from outside it names the bank just selected, by the
+    // general path, where the controller switches banks.
+    const bool far = follows_banks_ & (region_ != Region::kRomx) &
+                     (kind == static_cast<std::size_t>(OperandBytes::kRelative) ||
+                      kind == static_cast<std::size_t>(OperandBytes::kTarget)) &
+                     (value - 0x4000U < 0x4000U);
+    if (!(alike.names & (value >= first_named_)) && !far) {
       // The operands of these kinds, as varied as a listing's instructions, are written
       // without a branch on their kind: "$" or "L", four digits and a copy's suffix, of
       // which the width of the kind is kept, and a label's suffix.
@@ -422,7 +518,8 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
       at = write_branch_label(at, static_cast<std::uint16_t>(word), copy, name);
       break;
     case OperandBytes::kMemory:
-      at = write_memory(at, static_cast<std::uint16_t>(word), name);
+      at = store ? write_store(at, static_cast<std::uint16_t>(word), name)
+                 : write_memory(at, static_cast<std::uint16_t>(word), name);
       break;
     case OperandBytes::kHighMemory:
       at = write_memory(at, static_cast<std::uint16_t>(0xFF00 | byte), name);
@@ -506,6 +603,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   }
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) return 0;
+  if (traced_slot_ != nullptr) return write_traced_usual(listed, listing_line, out);
   char* at = out;
   if (!placed_) {
     // A copy with no section at its address (ROM0 listed again, a bank past the last)
@@ -514,6 +612,7 @@ std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* 
   } else {
     at = write_placed_line(listed, at);
     if (at == nullptr) return 0;
+    if (follows_banks_) follow_bank(listed);
   }
   if (const Comment comment = comment_of(listing_line); !comment.text.empty()) {
     at = write_piece(at, comment.prefix);
@@ -536,6 +635,249 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
   at = write_piece(at, head.after);
   converted_.instruction = {instruction_.data(),
                             static_cast<std::size_t>(at - instruction_.data())};
+}
+
+bool ModernSource::skips_traced(std::string_view listing_line) noexcept {
+  ListedBytes listed;
+  if (!read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
+    return false;
+  }
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  if (end > traced_at_ || run_end_.crossed_by(end) || !comment_of(listing_line).text.empty()) {
+    return false;
+  }
+  run_end_.lines_end = end;
+  return true;
+}
+
+ListedBytes ModernSource::item_bytes(TracedItem item, std::uint16_t address) const noexcept {
+  ListedBytes bytes;
+  bytes.address = address;
+  bytes.count = item.length;
+  for (unsigned i = 0; i < item.length && i < 3; ++i) {
+    bytes.bytes |= std::uint32_t{traced_slot_->byte(static_cast<std::uint16_t>(address + i))} << (8 * i);
+  }
+  return bytes;
+}
+
+char* ModernSource::write_data_item(TracedItem item, std::uint16_t address, char* at) const noexcept {
+  const auto byte = [this, address](unsigned index) {
+    return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
+  };
+  if (item.kind == TracedItem::Kind::kText) {
+    at = write_piece(at, " db   \"");
+    for (unsigned i = 0; i < item.length; ++i) {
+      const char c = static_cast<char>(byte(i));
+      // rgbasm reads a backslash, a quote and braces (interpolation) in a string.
+      if (c == '"' || c == '\\' || c == '{' || c == '}') *at++ = '\\';
+      *at++ = c;
+    }
+    *at++ = '"';
+    return at;
+  }
+  at = write_piece(at, " db   $");
+  at = write_byte(at, byte(0));
+  for (unsigned i = 1; i < item.length; ++i) {
+    *at++ = ',';
+    *at++ = '$';
+    at = write_byte(at, byte(i));
+  }
+  return at;
+}
+
+std::size_t ModernSource::write_traced_usual(const ListedBytes& listed,
+                                             std::string_view listing_line, char* out) noexcept {
+  // Room for an item's line: 8 bytes, an instruction with a name of kLongestUsualName
+  // bytes, or text of which every byte may be escaped.
+  constexpr std::size_t kItemRoom = kDataItemRoom;
+  static_assert(kItemRoom >= InstructionForm::kLongestText * 2 + kLongestUsualName);
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  const std::uint32_t first = traced_at_;
+  const Comment comment = comment_of(listing_line);
+  const bool header = copy_ == 0 && listed.address < kHeaderEnd && facts_.image()->holds_header();
+  char* at = out;
+  const auto give_up = [this, first] {
+    traced_at_ = first;
+    return std::size_t{0};
+  };
+  if (traced_at_ >= end || header) return 0;
+  while (traced_at_ < end) {
+    const auto address = static_cast<std::uint16_t>(traced_at_);
+    if (traced_slot_->get(ProgramImage::kLabel, address) ||
+        static_cast<std::size_t>(at - out) + kItemRoom + comment.text.size() + 8 > kUsualLineRoom) {
+      return give_up();
+    }
+    const TracedItem item = traced_item(*traced_slot_, address);
+    switch (item.kind) {
+      case TracedItem::Kind::kWord:
+        return give_up();
+      case TracedItem::Kind::kInstruction: {
+        instruction_address_ = address;
+        const InstructionHead head = write_instruction_head(item_bytes(item, address), copy_, at);
+        if (head.name.size() > kLongestUsualName) return give_up();
+        at = head.end;
+        copy_short(at, head.name);
+        at += head.name.size();
+        std::memcpy(at, head.after.data(), InstructionForm::kLongestText);
+        at += head.after.size();
+        break;
+      }
+      case TracedItem::Kind::kText:
+      case TracedItem::Kind::kBytes:
+        at = write_data_item(item, address, at);
+        break;
+    }
+    if (traced_at_ == first && !comment.text.empty()) {
+      at = write_piece(at, comment.prefix);
+      at = write_piece(at, comment.text);
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    traced_at_ += item.length;
+  }
+  run_end_.lines_end = end;
+  return static_cast<std::size_t>(at - out);
+}
+
+void ModernSource::write_traced(const ListedBytes& listed, std::string_view listing_line) {
+  const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
+  const std::uint32_t head_end = listed.address + bytes_in_region(listed);
+  run_end_.lines_end = end;
+  bool first = true;
+  write_traced_items(head_end, first);
+  if (head_end < end) {
+    // The rest of a line past its region's end opens the next region's run.
+    const auto rest = static_cast<std::uint16_t>(head_end);
+    run_end_.start(rest);
+    open_run(rest, next_run_copy(rest), first ? converted_.before : converted_.after);
+    run_end_.lines_end = end;
+    if (traced_slot_ != nullptr) {
+      write_traced_items(end, first);
+    } else {
+      const std::uint32_t bytes = listed.bytes >> (8 * (rest - listed.address));
+      const std::string_view text =
+          write_bytes(bytes, end - rest, pieces_[rest - listed.address].data());
+      if (first) {
+        converted_.instruction = text;
+        first = false;
+      } else {
+        converted_.after.add(text);
+      }
+    }
+  }
+  const Comment comment = comment_of(listing_line);
+  if (first) {
+    // Its bytes are written with an item that started on a line before it.
+    converted_.skipped = comment.text.empty();
+    converted_.instruction = "; ";
+    converted_.comment = comment.text;
+    return;
+  }
+  converted_.comment_prefix = comment.prefix;
+  converted_.comment = comment.text;
+}
+
+void ModernSource::write_traced_items(std::uint32_t end, bool& first) {
+  while (traced_at_ < end) {
+    const auto address = static_cast<std::uint16_t>(traced_at_);
+    const TracedItem item = traced_item(*traced_slot_, address);
+    Lines& lines = first ? converted_.before : converted_.after;
+    add_traced_labels(address, lines);
+    const std::string_view text = traced_text(item, address);
+    if (first) {
+      converted_.instruction = text;
+      first = false;
+    } else {
+      converted_.after.add(text);
+    }
+    traced_at_ += item.length;
+  }
+}
+
+void ModernSource::add_traced_labels(std::uint16_t address, Lines& lines) {
+  if (!facts_.given_labels(address, copy_).empty()) {
+    add_label_lines(address, copy_, lines);
+  } else if (traced_slot_->get(ProgramImage::kTarget, address)) {
+    add_label_lines(address, copy_, lines);
+  }
+  if (copy_ != 0) return;
+  // The usual names of the vectors and the header's fields, where the symbol file gives
+  // the address none and the name to no other address.
+  const auto usual = [&](std::string_view name) {
+    if (!facts_.given_labels(address, 0).empty()) return;
+    if (facts_.names() != nullptr && facts_.names()->holds(std::string(name))) return;
+    std::string& label = lines.next_room();
+    label.assign(name);
+    label += ':';
+    lines.add(label);
+  };
+  for (const VectorName& vector : kVectorNames) {
+    if (vector.address == address && facts_.tracer()->is_vector(vector)) usual(vector.name);
+  }
+  if (!facts_.image()->holds_header()) return;
+  for (const HeaderField& field : kHeaderFields) {
+    if (field.address != address) continue;
+    if (field.address == kLogoAddress) {
+      std::string& flags = lines.next_room();
+      flags = header_rebuild_comment(*traced_slot_);
+      lines.add(flags);
+    }
+    usual(field.name);
+  }
+}
+
+void ModernSource::append_word(std::string& line, std::uint16_t address, std::uint16_t word) {
+  line += " dw   ";
+  const int copy = facts_.tracer()->target_copy(address, copy_, word);
+  if (copy >= 0) {
+    const auto target_copy = static_cast<unsigned>(copy);
+    const std::string_view name = facts_.given_label(word, target_copy);
+    if (!name.empty()) {
+      used_.mark(word, target_copy);
+      line += name;
+      return;
+    }
+    // A made label only where one is defined: a target of reached code or a table.
+    const bool defined = target_copy == 0
+                             ? facts_.tracer()->is_target(word)
+                             : facts_.image()->is(ProgramImage::kTarget, word, target_copy);
+    if (defined) {
+      AddressFacts::LabelRoom room;
+      line += facts_.label(word, target_copy, room);
+      return;
+    }
+  }
+  line += '$';
+  append_hex(line, word, 4);
+}
+
+std::string_view ModernSource::traced_text(TracedItem item, std::uint16_t address) {
+  std::string& line = converted_.after.next_room();
+  const auto byte = [this, address](unsigned index) {
+    return traced_slot_->byte(static_cast<std::uint16_t>(address + index));
+  };
+  switch (item.kind) {
+    case TracedItem::Kind::kInstruction: {
+      instruction_address_ = address;
+      const InstructionHead head =
+          write_instruction_head(item_bytes(item, address), copy_, instruction_.data());
+      line.assign(instruction_.data(), head.end).append(head.name).append(head.after);
+      break;
+    }
+    case TracedItem::Kind::kWord:
+      append_word(line, address, static_cast<std::uint16_t>(byte(0) | byte(1) << 8));
+      break;
+    case TracedItem::Kind::kText:
+    case TracedItem::Kind::kBytes: {
+      std::array<char, kDataItemRoom> room;
+      line.assign(room.data(), write_data_item(item, address, room.data()));
+      break;
+    }
+  }
+  if (copy_ == 0 && facts_.image()->holds_header()) {
+    line += header_field_comment(*traced_slot_, address);
+  }
+  return line;
 }
 
 }  // namespace talvex

@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/names/hardware_names.h"
 #include "converter/program/address_facts.h"
+#include "converter/program/traced_item.h"
 #include "converter/text/listed_bytes.h"
 #include "converter/modern/ram_sections.h"
+#include "converter/names/bank_registers.h"
 #include "converter/names/used_names.h"
+#include "converter/text/hex_digits.h"
 
 namespace talvex {
 
@@ -30,7 +34,10 @@ concept WritesInPlace = requires(Out& out, std::size_t (*write)(char*)) {
 // region and of one copy; lines of any other kind stand between them without ending it.
 class ModernSource {
  public:
-  explicit ModernSource(const AddressFacts& facts);
+  // `hardware` says how the bank controller's registers are written, as the other
+  // hardware registers are; `controller` is the cartridge's.
+  explicit ModernSource(const AddressFacts& facts, HardwareNames hardware = kDefaultHardwareNames,
+                        BankController controller = BankController::kUnknown);
 
   // What `listing_line` becomes, given to `out` with `write_line(first, second, third)`
   // (a line in three pieces): the lines that open a section and a label line, if any,
@@ -88,6 +95,9 @@ class ModernSource {
     std::string_view comment_prefix;
     std::string_view comment;
     Lines after;
+    // Whether no line is written for the listing line itself (its bytes were written
+    // with an item of a line before it, and it has no comment).
+    bool skipped = false;
   };
 
   static constexpr std::size_t kUsualLineLength = 120;
@@ -149,7 +159,56 @@ class ModernSource {
   // written in `room`.
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
+  // Whether `listing_line` continues a traced run with bytes that items of lines before it
+  // wrote and no comment: it is then taken, and nothing is written for it.
+  bool skips_traced(std::string_view listing_line) noexcept;
+  // write_usual_line's traced form of a line that continues its run: its items, where
+  // none has a label line, a table's word or a header field; 0 for any other.
+  std::size_t write_traced_usual(const ListedBytes& listed, std::string_view listing_line,
+                                 char* out) noexcept;
+  // The traced form of a line of a placed run: the items of the image (TracedItem) that
+  // start among its bytes, each with its label lines.
+  void write_traced(const ListedBytes& listed, std::string_view listing_line);
+  // The items from the one at traced_at_ up to `end`, the first of them (when `first`)
+  // as the converted line, the others and their label lines after it.
+  void write_traced_items(std::uint32_t end, bool& first);
+  void add_traced_labels(std::uint16_t address, Lines& lines);
+  // The bytes of the instruction `item` at `address` of the run's slot.
+  [[nodiscard]] ListedBytes item_bytes(TracedItem item, std::uint16_t address) const noexcept;
+  // Room for a data item's line: text of which every byte may be escaped, or 8 bytes.
+  static constexpr std::size_t kDataItemRoom = 2 * kLongestText + 16;
+  // Writes ` db ...` of the text or bytes `item` at `address` of the run's slot at `at`;
+  // gives where it ends.
+  char* write_data_item(TracedItem item, std::uint16_t address, char* at) const noexcept;
+  // The text of `item` at `address` of the run's slot.
+  std::string_view traced_text(TracedItem item, std::uint16_t address);
+  // The word of a table at `address`: "dw" and the label of its target.
+  void append_word(std::string& line, std::uint16_t address, std::uint16_t word);
+  // Notes what the listed line `listed` leaves in a and which ROM bank it selects, for the
+  // far branches of the lines after it (listed form, with a controller that switches).
+  void follow_bank(const ListedBytes& listed) noexcept;
+  // The copy that a branch from outside $4000-$7FFF to `target` in it names in the listed
+  // form, where the controller switches banks: that of the bank just selected; -1 where
+  // no bank is known, or no line of that copy starts at `target`.
+  [[nodiscard]] int far_copy(std::uint16_t target) const noexcept;
+  // Writes a store's address in $0000-$7FFF: a bank register's name, else a number.
+  char* write_store(char* at, std::uint16_t address, std::string_view& name) noexcept;
+
   const AddressFacts& facts_;
+  HardwareNames hardware_;
+  BankController controller_;
+  // The bank registers used, for their DEF lines: by their index in kBankRegisters.
+  std::array<bool, kBankRegisters.size()> used_registers_{};
+  // In a run of the traced form: its slot of the image, and where its items so far end.
+  const ProgramImage::Slot* traced_slot_ = nullptr;
+  std::uint32_t traced_at_ = 0;
+  // In the listed form, with a controller that switches banks: the value of a and the
+  // ROM bank that the lines of the run so far leave (-1: not known).
+  bool follows_banks_ = false;
+  int listed_a_ = -1;
+  int listed_bank_ = -1;
+  // The address of the instruction being written, for the tracer's banks.
+  std::uint16_t instruction_address_ = 0;
   RamExtents extents_;
   // A name and offset written last ("wTable+$01"), in room made once.
   static constexpr std::size_t kOffsetNameRoom = 256;
@@ -192,6 +251,7 @@ class ModernSource {
 template <class Out>
 inline void ModernSource::write(std::string_view listing_line, Out& out) {
   ++lines_seen_;
+  if (traced_slot_ != nullptr && skips_traced(listing_line)) return;
   if constexpr (WritesInPlace<Out>) {
     const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
       return write_usual_line(listing_line, at);
@@ -205,7 +265,9 @@ template <class Out>
 void ModernSource::write_other(std::string_view listing_line, Out& out) {
   convert(listing_line);
   for (const std::string_view line : converted_.before.text) out.write_line(line);
-  out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  if (!converted_.skipped) {
+    out.write_line(converted_.instruction, converted_.comment_prefix, converted_.comment);
+  }
   for (const std::string_view line : converted_.after.text) out.write_line(line);
 }
 
@@ -216,6 +278,17 @@ void ModernSource::finish(Out& out, const std::vector<std::uint16_t>& defined_el
   in_load_ = false;
   for (const std::string& line : ram_section_lines(facts_)) out.write_line(line);
   for (const std::uint16_t address : defined_elsewhere) used_.forget(address);
+  for (std::size_t index = 0; index < kBankRegisters.size(); ++index) {
+    const BankRegister& reg = kBankRegisters[index];
+    if (!used_registers_[index] || (hardware_ == HardwareNames::kInclude && reg.include)) continue;
+    std::string line = "DEF ";
+    line += reg.name;
+    line += " EQU $";
+    std::array<char, 4> digits;
+    write_hex(digits.data(), reg.start, 4);
+    line.append(digits.data(), digits.size());
+    out.write_line(line);
+  }
   facts_.for_each_definition(used_, [&out](std::string_view line) { out.write_line(line); });
 }
 

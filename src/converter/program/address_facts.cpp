@@ -11,6 +11,7 @@
 #include "converter/program/floating_placement.h"
 #include "errors/error.h"
 #include "errors/messages.h"
+#include "converter/program/traced_item.h"
 
 namespace talvex {
 
@@ -86,6 +87,9 @@ void AddressFacts::close_run() {
     for (std::size_t line = 0; line < run_lines_; ++line) starts.set(run_starts_[line]);
   }
   mark_names_inside(end, copy);
+  if (image_ && is_placed(static_cast<std::uint16_t>(run_start_), copy)) {
+    image_->close_run(run_start_, end, copy);
+  }
   const Region region = region_of(static_cast<std::uint16_t>(run_start_));
   if (!is_placed(static_cast<std::uint16_t>(run_start_), copy) ||
       (region != Region::kRom0 && region != Region::kRomx)) {
@@ -160,6 +164,61 @@ void AddressFacts::finish() {
   if (without_banks && floating_bytes_ > longest &&
       (floating_bytes_ > bank_0_end || !can_place_floating(floating_sizes_, free))) {
     throw Error(no_room_in_rom_message(floating_bytes_, longest));
+  }
+}
+
+void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
+  if (!image_) return;
+  // Names are labels, and every name stands at its address.
+  for (std::size_t copy = 0; copy < named_by_copy_.size(); ++copy) {
+    for (const std::uint16_t address : named_by_copy_[copy]) {
+      if (ProgramImage::Slot* slot = image_->slot(address, static_cast<unsigned>(copy))) {
+        slot->set(ProgramImage::kLabel, address);
+      }
+    }
+  }
+  tracer_ = std::make_unique<CodeTracer>(
+      *image_, banks_, controller,
+      [this](std::uint16_t address, unsigned copy) { return !name_of(address, copy).empty(); },
+      marks);
+  tracer_->trace();
+  image_->mark_stops();
+  image_->for_each_slot([this](const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy) {
+    mark_item_starts(slot, first, copy);
+  });
+  for (std::size_t word = 0; word < kWords; ++word) {
+    std::uint64_t bits = 0;
+    for (unsigned bit = 0; bit < 64; ++bit) {
+      bits |= std::uint64_t{tracer_->is_target(static_cast<std::uint16_t>(word * 64 + bit))} << bit;
+    }
+    targets_[word] = bits;
+  }
+}
+
+void AddressFacts::mark_item_starts(const ProgramImage::Slot& slot, std::uint16_t first,
+                                    unsigned copy) {
+  const auto set_start = [this, copy](std::uint16_t address, bool start) {
+    if (copy < kWordCopies) {
+      std::uint32_t& starts = starts_.made_page(address >> 8)[address & 0xFF];
+      starts = start ? starts | 1U << copy : starts & ~(1U << copy);
+    } else if (start) {
+      later_starts_[copy - kWordCopies].set(address);
+    } else {
+      later_starts_[copy - kWordCopies].clear(address);
+    }
+  };
+  for (std::uint32_t at = first; at < first + ProgramImage::kSlotSize;) {
+    const auto address = static_cast<std::uint16_t>(at);
+    if (!slot.get(ProgramImage::kListed, address)) {
+      ++at;
+      continue;
+    }
+    const TracedItem item = traced_item(slot, address);
+    set_start(address, true);
+    for (unsigned inside = 1; inside < item.length; ++inside) {
+      set_start(static_cast<std::uint16_t>(address + inside), false);
+    }
+    at += item.length;
   }
 }
 

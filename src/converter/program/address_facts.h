@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,9 @@
 
 #include "converter/names/address_names.h"
 #include "converter/program/address_pages.h"
+#include "converter/program/cartridge_header.h"
+#include "converter/program/code_tracer.h"
+#include "converter/program/program_image.h"
 #include "converter/modern/instruction_forms.h"
 #include "converter/text/listed_bytes.h"
 #include "converter/program/memory_map.h"
@@ -79,6 +83,21 @@ class AddressFacts {
   // Ends the first pass. Throws Error where a program without banks has no room in ROM
   // for the sections without an address, so that no source that links can be written.
   void finish();
+
+  // Keeps the program's bytes while the first pass reads them, for trace.
+  void keep_image() { image_ = std::make_unique<ProgramImage>(); }
+  // Whether the listing holds a whole program: a line of copy 0 at $0100.
+  [[nodiscard]] bool holds_whole_program() const noexcept { return has_line(kEntryAddress, 0); }
+  // After finish, with the image kept: tells code from data (CodeTracer) with the bank
+  // controller `controller`; the lines of the placed runs then start where the items of
+  // the traced form do, and a target is what reached code branches to.
+  // `marks`, null or the symbol file's block marks, win over the tracing (CodeTracer).
+  void trace(BankController controller, const BlockMarks* marks = nullptr);
+  // The tracer, once trace has run; null in the listed form.
+  [[nodiscard]] const CodeTracer* tracer() const noexcept { return tracer_.get(); }
+  [[nodiscard]] const ProgramImage* image() const noexcept { return image_.get(); }
+  // The cartridge type byte at $0147 as the first listed line there shows it; -1 when none.
+  [[nodiscard]] int listed_cartridge_type() const noexcept { return cartridge_type_; }
 
   // The section type of the sections without an address: the ROM that holds the bytes of
   // copies with no place of their own and LOADs the code listed in RAM. ROM0 while bank
@@ -247,8 +266,15 @@ class AddressFacts {
   // The copy of a run that each of the first kWordCopies covers somewhere.
   [[nodiscard]] unsigned later_copy(std::uint32_t end);
 
+  // Gives the lines of copy `copy` in `slot` (from `first` on) the starts of the traced
+  // items.
+  void mark_item_starts(const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy);
+
   const AddressNames* names_;
   RomBanks banks_;
+  std::unique_ptr<ProgramImage> image_;
+  std::unique_ptr<CodeTracer> tracer_;
+  int cartridge_type_ = -1;
   const RamNames* ram_names_;
   // The bytes of the sections without an address, the size of each where they must all
   // go into bank 0 (while they could fit there; a section is at most a region), and
@@ -289,6 +315,11 @@ inline bool AddressFacts::take(std::string_view listing_line) {
   ListedBytes listed;
   if (!read_listed_bytes(listing_line, listed)) return false;
   if (!run_end_.continued_by(listed.address)) start_run(listed.address);
+  if (image_) image_->stage(listed);
+  if (static_cast<std::uint16_t>(kCartridgeTypeAddress - listed.address) < listed.count &&
+      cartridge_type_ < 0) [[unlikely]] {
+    cartridge_type_ = listed.byte(kCartridgeTypeAddress - listed.address);
+  }
   // A line past the run's last address would wrap; its start is no new address.
   if (run_lines_ < run_starts_.size() || more_run_starts()) {
     run_starts_[run_lines_++] = listed.address;

@@ -54,7 +54,7 @@ std::optional<unsigned> RunList::Reader::next(std::uint16_t start) {
     if (at_ < list_.bytes_.size()) {
       start_step_ = signed_step(read_number(list_.bytes_, at_));
       copy_step_ = signed_step(read_number(list_.bytes_, at_));
-      // A count of steps of a list in memory: it fits a size_t.
+      // Written from a size_t, so it fits one.
       left_ = static_cast<std::size_t>(read_number(list_.bytes_, at_));
     } else {
       start_step_ = list_.last_.start;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "converter/program/cartridge_header.h"
+
+namespace talvex {
+
+// A register of a cartridge's bank controller: a store anywhere in [start, end) reaches
+// it. Named as the widely used hardware include names them; `include` says whether the
+// include of that name defines it (the others are defined by a DEF line even with it).
+struct BankRegister {
+  BankController controller;
+  std::uint16_t start;
+  std::uint16_t end;
+  std::string_view name;
+  bool include;
+};
+
+inline constexpr std::array kBankRegisters = {
+    BankRegister{BankController::kMbc1, 0x0000, 0x2000, "rRAMG", true},
+    BankRegister{BankController::kMbc1, 0x2000, 0x4000, "rROMB0", true},
+    BankRegister{BankController::kMbc1, 0x4000, 0x6000, "rRAMB", true},
+    BankRegister{BankController::kMbc3, 0x0000, 0x2000, "rRAMG", true},
+    BankRegister{BankController::kMbc3, 0x2000, 0x4000, "rROMB0", true},
+    BankRegister{BankController::kMbc3, 0x4000, 0x6000, "rRAMB", true},
+    BankRegister{BankController::kMbc3, 0x6000, 0x8000, "rRTCLATCH", false},
+    BankRegister{BankController::kMbc5, 0x0000, 0x2000, "rRAMG", true},
+    BankRegister{BankController::kMbc5, 0x2000, 0x3000, "rROMB0", true},
+    BankRegister{BankController::kMbc5, 0x3000, 0x4000, "rROMB1", true},
+    BankRegister{BankController::kMbc5, 0x4000, 0x6000, "rRAMB", true},
+};
+
+// The address a register's name stands for: the first of its range.
+[[nodiscard]] constexpr const BankRegister* bank_register(BankController controller,
+                                                          std::uint16_t address) noexcept {
+  for (const BankRegister& reg : kBankRegisters) {
+    if (reg.controller == controller && address >= reg.start && address < reg.end) return &reg;
+  }
+  return nullptr;
+}
+
+// Whether a store to `address` selects the ROM bank of $4000-$7FFF (its low bits).
+[[nodiscard]] constexpr bool selects_rom_bank(BankController controller,
+                                              std::uint16_t address) noexcept {
+  switch (controller) {
+    case BankController::kMbc5:
+      return address >= 0x2000 && address < 0x3000;
+    case BankController::kMbc2:
+      return address < 0x4000 && (address & 0x100) != 0;
+    case BankController::kNone:
+      return false;
+    default:
+      return address >= 0x2000 && address < 0x4000;
+  }
+}
+
+}  // namespace talvex

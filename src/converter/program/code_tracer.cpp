@@ -1,0 +1,472 @@
+#include "converter/program/code_tracer.h"
+
+#include <utility>
+
+#include "converter/modern/instruction_forms.h"
+#include "converter/names/bank_registers.h"
+#include "converter/program/memory_map.h"
+#include "converter/program/traced_item.h"
+
+namespace talvex {
+
+namespace {
+
+using Slot = ProgramImage::Slot;
+
+constexpr std::uint16_t kRomxStart = 0x4000;
+constexpr std::uint16_t kRomEnd = 0x8000;
+// The most words that one table is read as.
+constexpr std::size_t kLongestTable = 256;
+// The interrupt enable register, rIE.
+constexpr std::uint16_t kInterruptEnable = 0xFFFF;
+// How far a dispatch routine or a bank switch is looked into.
+constexpr unsigned kRoutineLook = 12;
+// Rounds of tables found by their words, each tracing what the last one found.
+constexpr unsigned kWordTableRounds = 8;
+
+bool in_romx(std::uint16_t address) noexcept {
+  return address >= kRomxStart && address < kRomEnd;
+}
+
+bool in_header_data(std::uint16_t address, unsigned copy) noexcept {
+  return copy == 0 && address >= kLogoAddress && address < kHeaderEnd;
+}
+
+bool is_rst(std::uint8_t opcode) noexcept { return (opcode & 0xC7) == 0xC7; }
+
+// The bank that a store of `value` to the ROM bank register selects.
+int selected_bank(BankController controller, int value) noexcept {
+  if (controller == BankController::kMbc5) return value;
+  return value == 0 ? 1 : value;
+}
+
+}  // namespace
+
+CodeTracer::CodeTracer(ProgramImage& image, const RomBanks& banks, BankController controller,
+                       Named named, const BlockMarks* marks)
+    : image_(image),
+      banks_(banks),
+      controller_(controller),
+      named_(std::move(named)),
+      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {}
+
+bool CodeTracer::marked_data(std::uint16_t address, unsigned copy) const noexcept {
+  if (marks_ == nullptr || address >= kRomEnd) return false;
+  const std::optional<unsigned> bank = in_romx(address) ? banks_.bank_of_copy(copy) : 0U;
+  if (!bank) return false;
+  const BlockMark* mark = marks_->covering(*bank, address);
+  return mark != nullptr && mark->kind != BlockKind::kCode;
+}
+
+void CodeTracer::take_marks() {
+  if (marks_ == nullptr) return;
+  for (const BlockMark& mark : marks_->all()) {
+    const std::optional<unsigned> copy = banks_.copy_of_name(mark.bank, mark.address);
+    if (!copy) continue;
+    Slot* slot = image_.slot(mark.address, *copy);
+    if (slot == nullptr) continue;
+    // Items start where a mark starts and where it ends (a code mark without a length
+    // has no end of its own).
+    slot->set(ProgramImage::kLabel, mark.address);
+    const auto slot_end = static_cast<std::uint32_t>(
+        (mark.address & ~(ProgramImage::kSlotSize - 1)) + ProgramImage::kSlotSize);
+    if (mark.length != 0 && mark.end() < slot_end) {
+      slot->set(ProgramImage::kLabel, static_cast<std::uint16_t>(mark.end()));
+    }
+    if (mark.kind == BlockKind::kCode) {
+      pending_.push_back({mark.address, *copy, kUnknownBank});
+      no_entry_ = false;
+    } else if (mark.kind == BlockKind::kText) {
+      slot->text_marks.emplace_back(mark.address, std::min(mark.end(), slot_end));
+    }
+  }
+}
+
+int CodeTracer::resolve(const Place& from, std::uint16_t target) const noexcept {
+  if (!in_romx(target) || banks_.without_banks()) return 0;
+  if (in_romx(from.address)) return static_cast<int>(from.copy);
+  if (controller_ == BankController::kNone) return 0;
+  if (from.bank < 0) return kUnknownBank;
+  const std::optional<unsigned> copy =
+      banks_.copy_of_name(static_cast<std::uint32_t>(from.bank), target);
+  return copy ? static_cast<int>(*copy) : kUnknownBank;
+}
+
+int CodeTracer::target_copy(std::uint16_t address, unsigned copy,
+                            std::uint16_t target) const noexcept {
+  if (!in_romx(target) || banks_.without_banks()) return 0;
+  if (in_romx(address)) return static_cast<int>(copy);
+  if (controller_ == BankController::kNone) return 0;
+  const auto found = far_copies_.find(address);
+  return found == far_copies_.end() ? kUnknownBank : found->second;
+}
+
+void CodeTracer::reach(std::uint16_t target, int copy, int bank, bool named) {
+  if (copy < 0) return;
+  const auto target_copy = static_cast<unsigned>(copy);
+  if (target_copy == 0 && named) targets_[target >> 6] |= std::uint64_t{1} << (target & 63);
+  Slot* slot = image_.slot(target, target_copy);
+  if (slot == nullptr || !slot->get(ProgramImage::kListed, target)) return;
+  if (named) slot->set(ProgramImage::kTarget, target);
+  slot->set(ProgramImage::kLabel, target);
+  if (!slot->get(ProgramImage::kCode, target)) pending_.push_back({target, target_copy, bank});
+}
+
+bool CodeTracer::word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const {
+  const Slot* slot = image_.slot(address, copy);
+  const auto second = static_cast<std::uint16_t>(address + 1);
+  if (slot == nullptr || second >= region_end(address) ||
+      !slot->get(ProgramImage::kListed, address) || !slot->get(ProgramImage::kListed, second) ||
+      slot->get(ProgramImage::kRunStart, second) || slot->get(ProgramImage::kLabel, second) ||
+      slot->get(ProgramImage::kCode, address) || slot->get(ProgramImage::kCode, second)) {
+    return false;
+  }
+  word = static_cast<std::uint16_t>(slot->byte(address) | slot->byte(second) << 8);
+  return true;
+}
+
+bool CodeTracer::is_table_word(std::uint16_t at, unsigned copy, int bank, bool by_words) const {
+  std::uint16_t word = 0;
+  if (in_header_data(at, copy) || !word_at(at, copy, word)) return false;
+  const int target = resolve({at, copy, bank}, word);
+  if (target < 0) return false;
+  const auto target_copy = static_cast<unsigned>(target);
+  if (by_words) {
+    // Words below $0100 are left out: zeros and small numbers fill data, and would read
+    // as tables of the rst vectors.
+    // Reached code counts where code branches to it: any instruction's start would make
+    // tables of tile data, whose words as often fall on one.
+    if (word < kEntryAddress) return false;
+    // The hardware registers' names are no table's: $FFFF and $FF00 fill tiles.
+    if (word >= 0xFF00 && (word < 0xFF80 || word == 0xFFFF)) return false;
+    // In a place that the image holds, reached code that code branches to, or a label
+    // that no branch made: a name (or the user's mark; the header's fields aside). The
+    // names of other places are looked up.
+    if (const Slot* slot = image_.slot(word, target_copy)) {
+      if (slot->get(ProgramImage::kTarget, word)) return slot->get(ProgramImage::kCode, word);
+      return slot->get(ProgramImage::kLabel, word) && !in_header_data(word, target_copy);
+    }
+    return named_(word, target_copy);
+  }
+  if (word >= kRomEnd || in_header_data(word, target_copy)) return false;
+  const Slot* slot = image_.slot(word, target_copy);
+  return slot != nullptr && slot->get(ProgramImage::kListed, word) &&
+         instruction_length(slot->byte(word)) != 0;
+}
+
+std::size_t CodeTracer::read_table(std::uint16_t table, unsigned copy, int bank,
+                                   std::size_t least) {
+  std::size_t count = 0;
+  for (std::uint32_t at = table; count < kLongestTable && at + 1 < kRomEnd; at += 2, ++count) {
+    const auto address = static_cast<std::uint16_t>(at);
+    if (count != 0 && image_.is(ProgramImage::kLabel, address, copy)) break;
+    if (image_.is(ProgramImage::kWord, address, copy)) break;
+    if (!is_table_word(address, copy, bank, false)) break;
+  }
+  if (count < least) return 0;
+  Slot* slot = image_.slot(table, copy);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto address = static_cast<std::uint16_t>(table + 2 * i);
+    std::uint16_t word = 0;
+    if (!word_at(address, copy, word)) break;
+    slot->set(ProgramImage::kWord, address);
+    const Place from{address, copy, bank};
+    const int target = resolve(from, word);
+    if (!in_romx(address)) far_copies_.emplace(address, target);
+    reach(word, target, bank);
+  }
+  return count;
+}
+
+bool CodeTracer::is_dispatcher(std::uint16_t target, unsigned copy) const noexcept {
+  // pop hl within its first few instructions, with no push before it (the return address:
+  // the table), then jp hl before any return or jump; a routine called between returns.
+  constexpr unsigned kPopWithin = 4;
+  bool popped = false;
+  std::uint32_t at = target;
+  for (unsigned step = 0; step < kRoutineLook; ++step) {
+    const Slot* slot = image_.slot(static_cast<std::uint16_t>(at), copy);
+    if (slot == nullptr || at >= kRomEnd || !slot->get(ProgramImage::kListed, static_cast<std::uint16_t>(at))) {
+      return false;
+    }
+    const std::uint8_t opcode = slot->byte(static_cast<std::uint16_t>(at));
+    if (opcode == 0xE9) return popped;
+    if (opcode == 0xE1 && !popped) {
+      if (step >= kPopWithin) return false;
+      popped = true;
+    } else if ((!popped && (opcode & 0xCF) == 0xC5) || opcode == 0xE5 || opcode == 0xC9 ||
+               opcode == 0xD9 || opcode == 0xC3 || opcode == 0x18 || (opcode & 0xE7) == 0xC0 ||
+               instruction_length(opcode) == 0) {
+      return false;
+    }
+    at += instruction_length(opcode);
+  }
+  return false;
+}
+
+bool CodeTracer::switches_bank(std::uint16_t target, unsigned copy) const noexcept {
+  std::uint32_t at = target;
+  for (unsigned step = 0; step < kRoutineLook; ++step) {
+    const Slot* slot = image_.slot(static_cast<std::uint16_t>(at), copy);
+    if (slot == nullptr || at + 2 >= kRomEnd || !slot->get(ProgramImage::kListed, static_cast<std::uint16_t>(at))) {
+      return false;
+    }
+    const std::uint8_t opcode = slot->byte(static_cast<std::uint16_t>(at));
+    if (opcode == 0xEA) {
+      const auto stored = static_cast<std::uint16_t>(slot->byte(static_cast<std::uint16_t>(at + 1)) |
+                                                     slot->byte(static_cast<std::uint16_t>(at + 2)) << 8);
+      if (selects_rom_bank(controller_, stored)) return true;
+    }
+    if (!keeps_a(opcode) || opcode == 0xC9 || instruction_length(opcode) == 0) return false;
+    at += instruction_length(opcode);
+  }
+  return false;
+}
+
+void CodeTracer::trace_path(Place place) {
+  int a = -1;
+  // The immediates of the last ld hl,n16 and ld de,n16, and the last three opcodes, for
+  // the table read that ends in jp hl.
+  int hl_table = -1;
+  int de_table = -1;
+  std::array<std::uint8_t, 3> recent{};
+  for (;;) {
+    const std::uint16_t address = place.address;
+    Slot* slot = image_.slot(address, place.copy);
+    if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
+        slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
+        marked_data(address, place.copy)) {
+      return;
+    }
+    const std::uint8_t opcode = slot->byte(address);
+    const unsigned length = instruction_length(opcode);
+    if (length == 0) return;
+    const std::uint32_t next = std::uint32_t{address} + length;
+    if (next > region_end(address)) return;
+    for (std::uint32_t inside = address + 1U; inside < next; ++inside) {
+      const auto at = static_cast<std::uint16_t>(inside);
+      if (!slot->get(ProgramImage::kListed, at) || slot->get(ProgramImage::kRunStart, at)) return;
+    }
+    slot->set(ProgramImage::kCode, address);
+    const std::uint8_t low = slot->byte(static_cast<std::uint16_t>(address + 1));
+    const auto word = static_cast<std::uint16_t>(
+        low | (length == 3 ? slot->byte(static_cast<std::uint16_t>(address + 2)) << 8 : 0));
+    const auto branch = [&](std::uint16_t target, bool named = true) {
+      const int copy = resolve(place, target);
+      if (!in_romx(address)) far_copies_.emplace(address, copy);
+      reach(target, copy, place.bank, named);
+      return copy;
+    };
+    const auto call = [&](std::uint16_t target, bool named = true) {
+      const int copy = branch(target, named);
+      if (copy < 0) return false;
+      const auto callee = static_cast<unsigned>(copy);
+      if (is_dispatcher(target, callee)) {
+        tables_.push_back({{static_cast<std::uint16_t>(next), place.copy, place.bank}, false});
+        return true;
+      }
+      if (a >= 0 && switches_bank(target, callee)) place.bank = selected_bank(controller_, a);
+      return false;
+    };
+    const auto enable = [this](int value) {
+      enabled_ |= static_cast<std::uint8_t>(value >= 0 ? value : 0xFF);
+    };
+    bool ends = false;
+    switch (opcode) {
+      case 0x18:
+        branch(relative_target(address, low));
+        ends = true;
+        break;
+      case 0x20: case 0x28: case 0x30: case 0x38:
+        branch(relative_target(address, low));
+        break;
+      case 0xC3:
+        branch(word);
+        ends = true;
+        break;
+      case 0xC2: case 0xCA: case 0xD2: case 0xDA:
+        branch(word);
+        break;
+      case 0xCD: case 0xC4: case 0xCC: case 0xD4: case 0xDC:
+        ends = call(word);
+        break;
+      case 0xC9: case 0xD9:
+        ends = true;
+        break;
+      case 0xE9:
+        if (recent[0] == 0x6F && recent[1] == 0x66 && recent[2] == 0x2A) {
+          const int table = hl_table >= 0 ? hl_table : de_table;
+          if (table >= 0) {
+            const auto at = static_cast<std::uint16_t>(table);
+            const int copy = resolve(place, at);
+            if (copy >= 0) tables_.push_back({{at, static_cast<unsigned>(copy), place.bank}, true});
+          }
+        }
+        ends = true;
+        break;
+      case 0xEA:
+        if (a >= 0 && selects_rom_bank(controller_, word)) place.bank = selected_bank(controller_, a);
+        if (word == kInterruptEnable) enable(a);
+        break;
+      case 0xE0:
+        if (low == (kInterruptEnable & 0xFF)) enable(a);
+        break;
+      case 0x77:
+        if (hl_table == kInterruptEnable) enable(a);
+        break;
+      case 0x21:
+        hl_table = word;
+        break;
+      case 0x11:
+        de_table = word;
+        break;
+      default:
+        if (is_rst(opcode)) {
+          // rst names its vector by number; the vector is named as one where listed.
+          const auto vector = static_cast<std::uint16_t>(opcode & 0x38);
+          if (image_.is(ProgramImage::kListed, vector, 0)) vectors_ |= 1U << (vector >> 3);
+          ends = call(vector, false);
+        }
+        break;
+    }
+    if (opcode == 0x3E) {
+      a = low;
+    } else if (opcode == 0xAF) {
+      a = 0;
+    } else if (!keeps_a(opcode)) {
+      a = -1;
+    }
+    recent = {opcode, recent[0], recent[1]};
+    if (ends || next >= region_end(address)) return;
+    place.address = static_cast<std::uint16_t>(next);
+  }
+}
+
+bool CodeTracer::find_word_tables() {
+  image_.for_each_slot([this](Slot& slot, std::uint16_t first, unsigned copy) {
+    if (first >= kRomEnd) return;
+    for (std::uint32_t at = first; at < first + ProgramImage::kSlotSize;) {
+      const auto address = static_cast<std::uint16_t>(at);
+      if (slot.get(ProgramImage::kCode, address)) {
+        at += instruction_length(slot.byte(address));
+        continue;
+      }
+      // The first two words differ: repeated bytes (a tile's rows, a fill) are no table.
+      std::uint16_t first_word = 0;
+      std::uint16_t second_word = 0;
+      if (slot.get(ProgramImage::kWord, address) || marked_data(address, copy) ||
+          !is_table_word(address, copy, kUnknownBank, true) ||
+          !is_table_word(static_cast<std::uint16_t>(address + 2), copy, kUnknownBank, true) ||
+          !word_at(address, copy, first_word) ||
+          !word_at(static_cast<std::uint16_t>(address + 2), copy, second_word) ||
+          first_word == second_word) {
+        ++at;
+        continue;
+      }
+      std::uint32_t end = at;
+      while (end + 1 < first + ProgramImage::kSlotSize &&
+             !slot.get(ProgramImage::kWord, static_cast<std::uint16_t>(end)) &&
+             is_table_word(static_cast<std::uint16_t>(end), copy, kUnknownBank, true)) {
+        const auto word_address = static_cast<std::uint16_t>(end);
+        std::uint16_t word = 0;
+        if (!word_at(word_address, copy, word)) break;
+        slot.set(ProgramImage::kWord, word_address);
+        const int target = resolve({word_address, copy, kUnknownBank}, word);
+        if (!in_romx(word_address)) far_copies_.emplace(word_address, target);
+        if (word < kRomEnd) reach(word, target, kUnknownBank);
+        end += 2;
+      }
+      at = end;
+    }
+  });
+  // Another round only where the tables found reach code not yet traced.
+  return !pending_.empty();
+}
+
+bool CodeTracer::inside_code(std::uint16_t address) const noexcept {
+  for (unsigned back = 1; back < 3 && back <= address; ++back) {
+    const auto start = static_cast<std::uint16_t>(address - back);
+    const Slot* slot = image_.slot(start, 0);
+    if (slot != nullptr && slot->get(ProgramImage::kCode, start) &&
+        instruction_length(slot->byte(start)) > back) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CodeTracer::drain() {
+  while (!pending_.empty()) {
+    const Place place = pending_.back();
+    pending_.pop_back();
+    trace_path(place);
+  }
+}
+
+bool CodeTracer::read_tables() {
+  if (tables_.empty()) return false;
+  std::vector<Table> tables;
+  tables.swap(tables_);
+  for (const Table& table : tables) {
+    const Place& at = table.at;
+    if (read_table(at.address, at.copy, at.bank, 1) == 0 || !table.labelled) continue;
+    // A table that "ld hl,Table" names has a label.
+    Slot* held = image_.slot(at.address, at.copy);
+    held->set(ProgramImage::kTarget, at.address);
+    held->set(ProgramImage::kLabel, at.address);
+    if (at.copy == 0) targets_[at.address >> 6] |= std::uint64_t{1} << (at.address & 63);
+  }
+  return true;
+}
+
+void CodeTracer::trace() {
+  if (image_.holds_header()) {
+    Slot* home = image_.slot(kEntryAddress, 0);
+    for (const HeaderField& field : kHeaderFields) home->set(ProgramImage::kLabel, field.address);
+  }
+  // The entry first, then the vector of each interrupt that the code enables (a store
+  // to rIE), where no code traced so far runs over it: a program keeps routines and data
+  // where its interrupts are off. At power on the controller has bank 1 at $4000; an
+  // interrupt comes with any.
+  const auto trace_from = [this](std::size_t index) {
+    const VectorName& vector = kVectorNames[index];
+    if (!image_.is(ProgramImage::kListed, vector.address, 0) ||
+        image_.is(ProgramImage::kCode, vector.address, 0) || inside_code(vector.address)) {
+      return;
+    }
+    pending_.push_back({vector.address, 0, vector.interrupt ? kUnknownBank : 1});
+    drain();
+    vectors_ |= 1U << index;
+  };
+  // A handler may enable more interrupts.
+  const auto trace_enabled = [&] {
+    for (std::uint8_t traced = 0; traced != enabled_;) {
+      traced = enabled_;
+      unsigned bit = 0;
+      for (std::size_t index = 0; index < kVectorNames.size(); ++index) {
+        if (!kVectorNames[index].interrupt) continue;
+        if ((traced >> bit++ & 1U) != 0 && (vectors_ >> index & 1U) == 0) trace_from(index);
+      }
+    }
+  };
+  for (std::size_t index = 0; index < kVectorNames.size(); ++index) {
+    if (kVectorNames[index].address == kEntryAddress) trace_from(index);
+  }
+  trace_enabled();
+  no_entry_ = vectors_ == 0;
+  // The user's marks: their code is traced from too.
+  take_marks();
+  drain();
+  // Tables are read once the code that plain branches reach is traced: a table ends where
+  // the code after it starts, which is then known. What they reach may hold more.
+  while (read_tables()) {
+    drain();
+    trace_enabled();
+  }
+  for (unsigned round = 0; round < kWordTableRounds && !no_entry_ && find_word_tables(); ++round) {
+    drain();
+    while (read_tables()) drain();
+  }
+}
+
+}  // namespace talvex

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "converter/text/listed_bytes.h"
+
+namespace talvex {
+
+// The program's bytes as the listing shows them, by place: copy 0 of every address, and
+// each later copy of $4000-$7FFF that has a ROM bank, 16 KB each (at most 8 MB for 512
+// banks), with a few bits a byte that the tracer and the writer share. Only the bytes of
+// runs that have a section at their address are kept: the others are written as listed.
+// Filled run by run: a run's bytes are staged by address while it is read (a run covers
+// each address at most once) and kept under its copy when it closes, so memory follows
+// the program, never the listing's lines.
+class ProgramImage {
+ public:
+  static constexpr std::size_t kSlotSize = 0x4000;
+
+  // What a byte of a slot is, a bit each.
+  enum Bit : std::uint8_t {
+    kListed,     // a listed line of this place holds it
+    kRunStart,   // a run starts here: nothing written spans it
+    kCode,       // the first byte of an instruction that execution reaches
+    kTarget,     // reached code, or a table, names this place: its made label stands here
+    kLabel,      // a label stands here: a name, a target of reached code, a table's target
+    kWord,       // the first byte of a word of a table, written "dw"
+    kStop,       // any of the above but kTarget, or not listed: no item runs over it
+    kBitCount,
+  };
+
+  struct Slot {
+    std::array<std::uint8_t, kSlotSize> bytes{};
+    std::array<std::array<std::uint64_t, kSlotSize / 64>, kBitCount> bits{};
+    // The ranges [first, end) that the user marked as text: written as strings.
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> text_marks;
+
+    [[nodiscard]] bool in_text_mark(std::uint16_t address) const noexcept {
+      for (const auto& [first, end] : text_marks) {
+        if (address >= first && address < end) return true;
+      }
+      return false;
+    }
+
+    [[nodiscard]] bool get(Bit bit, std::uint16_t address) const noexcept {
+      const std::size_t at = address & (kSlotSize - 1);
+      return (bits[bit][at >> 6] >> (at & 63) & 1) != 0;
+    }
+    void set(Bit bit, std::uint16_t address) noexcept {
+      const std::size_t at = address & (kSlotSize - 1);
+      bits[bit][at >> 6] |= std::uint64_t{1} << (at & 63);
+    }
+    [[nodiscard]] std::uint8_t byte(std::uint16_t address) const noexcept {
+      return bytes[address & (kSlotSize - 1)];
+    }
+  };
+
+  // Stages the bytes of a line of the run being read.
+  void stage(const ListedBytes& listed) noexcept {
+    for (unsigned i = 0; i < listed.count; ++i) {
+      staged_[static_cast<std::uint16_t>(listed.address + i)] = listed.byte(i);
+    }
+  }
+  // Keeps the staged bytes of the run that covers [start, end) as copy `copy`'s, where
+  // that copy has a place in the image (`placed`).
+  void close_run(std::uint32_t start, std::uint32_t end, unsigned copy);
+
+  // The slot of copy `copy` that holds `address`; null where the image holds none.
+  [[nodiscard]] const Slot* slot(std::uint16_t address, unsigned copy) const noexcept {
+    return const_cast<ProgramImage*>(this)->slot(address, copy);
+  }
+  [[nodiscard]] Slot* slot(std::uint16_t address, unsigned copy) noexcept {
+    if (copy == 0) return home_[address >> 14].get();
+    if ((address >> 14) != 1 || copy >= romx_.size()) return nullptr;
+    return romx_[copy].get();
+  }
+  [[nodiscard]] bool is(Bit bit, std::uint16_t address, unsigned copy) const noexcept {
+    const Slot* held = slot(address, copy);
+    return held != nullptr && held->get(bit, address);
+  }
+  // Marks kStop from the other bits, once they are all set.
+  void mark_stops() noexcept;
+  // Whether the listing shows the cartridge header's fields ($0104-$014F) in copy 0.
+  [[nodiscard]] bool holds_header() const noexcept {
+    return is(kListed, 0x0104, 0) && is(kListed, 0x014F, 0);
+  }
+
+  // Calls `visit(slot, first_address, copy)` for every slot the image holds.
+  template <class Visit>
+  void for_each_slot(Visit&& visit) {
+    for (std::size_t quarter = 0; quarter < home_.size(); ++quarter) {
+      if (home_[quarter]) visit(*home_[quarter], static_cast<std::uint16_t>(quarter << 14), 0U);
+    }
+    for (std::size_t copy = 1; copy < romx_.size(); ++copy) {
+      if (romx_[copy]) visit(*romx_[copy], std::uint16_t{0x4000}, static_cast<unsigned>(copy));
+    }
+  }
+
+ private:
+  Slot& made_slot(std::uint16_t address, unsigned copy);
+
+  std::array<std::uint8_t, 0x10000> staged_{};
+  std::array<std::unique_ptr<Slot>, 4> home_;
+  std::vector<std::unique_ptr<Slot>> romx_;
+};
+
+}  // namespace talvex
