@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +43,48 @@ TEST_P(AddressNamesTest, KeepsEveryNameOfAnAddressAndOneAddressAName) {
                                                      ? std::vector<std::string_view>{}
                                                      : std::vector<std::string_view>{c.used};
   EXPECT_EQ(all, expected);
+}
+
+std::vector<std::string_view> all_names(const AddressNames& names, std::uint16_t address) {
+  std::vector<std::string_view> all;
+  for (const std::string& name : names.names_of(address)) all.emplace_back(name);
+  return all;
+}
+
+std::vector<std::uint32_t> places(const AddressNames& names) {
+  std::vector<std::uint32_t> all;
+  names.for_each_place(
+      [&all](std::uint16_t address, unsigned copy) { all.push_back(copy << 16 | address); });
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// Names offered partly to a table and then to one laid over it answer as one table given
+// them all, at every point of the split, and leave the table under them as it was.
+TEST_P(AddressNamesTest, NamesLaidOverOthersAnswerAsOneTable) {
+  const NamesCase& c = GetParam();
+  AddressNames flat;
+  for (const Offer& offer : c.offers) flat.add(offer.address, offer.name);
+  for (std::size_t split = 0; split <= c.offers.size(); ++split) {
+    AddressNames under;
+    for (std::size_t i = 0; i < split; ++i) under.add(c.offers[i].address, c.offers[i].name);
+    AddressNames under_alone;
+    for (std::size_t i = 0; i < split; ++i) under_alone.add(c.offers[i].address, c.offers[i].name);
+    AddressNames over = AddressNames::over(under);
+    for (std::size_t i = split; i < c.offers.size(); ++i) {
+      EXPECT_EQ(over.add(c.offers[i].address, c.offers[i].name), c.offers[i].taken)
+          << c.offers[i].name << " split at " << split;
+    }
+    EXPECT_EQ(over.name_of(c.asked), c.used) << "split at " << split;
+    EXPECT_EQ(all_names(over, c.asked), all_names(flat, c.asked)) << "split at " << split;
+    EXPECT_EQ(places(over), places(flat)) << "split at " << split;
+    EXPECT_EQ(over.empty(), flat.empty()) << "split at " << split;
+    for (const Offer& offer : c.offers) {
+      EXPECT_EQ(over.holds(std::string(offer.name)), flat.holds(std::string(offer.name)));
+      EXPECT_EQ(all_names(under, offer.address), all_names(under_alone, offer.address))
+          << "split at " << split;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,28 +20,38 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
   if (!may_name(address, name, copy)) return false;
   const std::uint64_t at = key(address, copy);
   std::string text(name);
-  if (taken_.contains(text)) {
-    const auto found = names_.find(at);
-    return found != names_.end() && std::find(found->second.all.begin(), found->second.all.end(),
-                                              text) != found->second.all.end();
+  if (holds(text)) {
+    const Names* found = find(at);
+    return found != nullptr &&
+           std::find(found->all.begin(), found->all.end(), text) != found->all.end();
   }
-  Names& named = names_[at];
+  const auto [place, made] = names_.try_emplace(at);
+  Names& named = place->second;
+  if (made && under_ != nullptr) {
+    if (const Names* under = under_->find(at)) named = *under;
+  }
   if (named.all.empty() || (has_dot(named.used) && !has_dot(name))) named.used = text;
   named.all.push_back(text);
   taken_.insert(std::move(text));
   return true;
 }
 
+const AddressNames::Names* AddressNames::find(std::uint64_t at) const noexcept {
+  const auto found = names_.find(at);
+  if (found != names_.end()) return &found->second;
+  return under_ != nullptr ? under_->find(at) : nullptr;
+}
+
 std::string_view AddressNames::name_of(std::uint16_t address, unsigned copy) const noexcept {
-  const auto found = names_.find(key(address, copy));
-  return found == names_.end() ? std::string_view{} : std::string_view{found->second.used};
+  const Names* found = find(key(address, copy));
+  return found == nullptr ? std::string_view{} : std::string_view{found->used};
 }
 
 std::span<const std::string> AddressNames::names_of(std::uint16_t address,
                                                     unsigned copy) const noexcept {
-  const auto found = names_.find(key(address, copy));
-  return found == names_.end() ? std::span<const std::string>{}
-                               : std::span<const std::string>{found->second.all};
+  const Names* found = find(key(address, copy));
+  return found == nullptr ? std::span<const std::string>{}
+                          : std::span<const std::string>{found->all};
 }
 
 }  // namespace talvex

@@ -20,6 +20,20 @@ namespace talvex {
 // use. A name names one address of one copy, so that none is ever defined twice.
 class AddressNames {
  public:
+  AddressNames() = default;
+
+  // Names that hold every name of `under` without a copy of them, as though each had been
+  // offered here first: a name added goes here alone, and an address named in `under`
+  // that takes another name has its names copied here first. `under` must outlive the
+  // result and not change while it lives. A few dozen names laid over a symbol file's
+  // tens of thousands (the hardware registers') then cost what they hold, not a second
+  // table of the file.
+  [[nodiscard]] static AddressNames over(const AddressNames& under) {
+    AddressNames names;
+    names.under_ = &under;
+    return names;
+  }
+
   // Offers `name` for `address`. A name that already names another address is refused,
   // and so is one that the modern form makes for another address (see may_name). The
   // name used is the first offered without a dot, or the first offered when all have one
@@ -41,23 +55,31 @@ class AddressNames {
   [[nodiscard]] std::span<const std::string> names_of(std::uint16_t address,
                                                       unsigned copy = 0) const noexcept;
 
-  [[nodiscard]] bool empty() const noexcept { return names_.empty(); }
+  [[nodiscard]] bool empty() const noexcept {
+    return names_.empty() && (under_ == nullptr || under_->empty());
+  }
   // Whether some address is called `name`.
-  [[nodiscard]] bool holds(const std::string& name) const { return taken_.contains(name); }
+  [[nodiscard]] bool holds(const std::string& name) const {
+    return taken_.contains(name) || (under_ != nullptr && under_->holds(name));
+  }
 
   // Gives each address that has a name, in any copy, to `visit`, in no order (an address
   // named in several copies more than once).
   template <class Visit>
   void for_each_address(Visit&& visit) const {
-    for (const auto& named : names_) visit(static_cast<std::uint16_t>(named.first & 0xFFFF));
+    for_each_place([&visit](std::uint16_t address, unsigned) { visit(address); });
   }
   // Gives each address that has a name, with the copy it has it in, to
   // `visit(address, copy)`, in no order.
   template <class Visit>
   void for_each_place(Visit&& visit) const {
-    for (const auto& named : names_) {
-      visit(static_cast<std::uint16_t>(named.first & 0xFFFF),
-            static_cast<unsigned>(named.first >> 16));
+    // A place named in several layers is given once, from the layer whose names it has.
+    for (const AddressNames* layer = this; layer != nullptr; layer = layer->under_) {
+      for (const auto& named : layer->names_) {
+        if (layer != this && find(named.first) != &named.second) continue;
+        visit(static_cast<std::uint16_t>(named.first & 0xFFFF),
+              static_cast<unsigned>(named.first >> 16));
+      }
     }
   }
 
@@ -71,8 +93,13 @@ class AddressNames {
   [[nodiscard]] static std::uint64_t key(std::uint16_t address, unsigned copy) noexcept {
     return std::uint64_t{copy} << 16 | address;
   }
+  // The names of copy `copy` of `address`, here or under; null when it has none.
+  [[nodiscard]] const Names* find(std::uint64_t at) const noexcept;
+
   std::unordered_map<std::uint64_t, Names> names_;
   std::unordered_set<std::string> taken_;
+  // The names laid under these (see over), or null.
+  const AddressNames* under_ = nullptr;
 };
 
 }  // namespace talvex

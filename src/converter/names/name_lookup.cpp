@@ -14,7 +14,8 @@ NameLookup::NameLookup(const AddressNames* file_names, HardwareNames hardware) {
     return;
   }
   // The file's names are offered first, so that each keeps its address and its name.
-  combined_.emplace(file_names != nullptr ? *file_names : AddressNames{});
+  // Laid over them rather than copied: a copy of a large file's names would double them.
+  combined_.emplace(file_names != nullptr ? AddressNames::over(*file_names) : AddressNames{});
   for (const HardwareRegister& hardware_register : kHardwareRegisters) {
     const std::string name(hardware_register.name);
     if (hardware == HardwareNames::kInclude && file_names != nullptr && file_names->holds(name)) {
