@@ -30,7 +30,9 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
   if (made && under_ != nullptr) {
     if (const Names* under = under_->find(at)) named = *under;
   }
-  if (named.all.empty() || (has_dot(named.used) && !has_dot(name))) named.used = text;
+  if (named.all.empty() || (has_dot(named.all[named.used]) && !has_dot(name))) {
+    named.used = static_cast<std::uint32_t>(named.all.size());
+  }
   named.all.push_back(text);
   taken_.insert(std::move(text));
   return true;
@@ -44,7 +46,7 @@ const AddressNames::Names* AddressNames::find(std::uint64_t at) const noexcept {
 
 std::string_view AddressNames::name_of(std::uint16_t address, unsigned copy) const noexcept {
   const Names* found = find(key(address, copy));
-  return found == nullptr ? std::string_view{} : std::string_view{found->used};
+  return found == nullptr ? std::string_view{} : std::string_view{found->all[found->used]};
 }
 
 std::span<const std::string> AddressNames::names_of(std::uint16_t address,

@@ -84,10 +84,11 @@ class AddressNames {
   }
 
  private:
-  // The names of one address of a copy, and the one used, kept beside them: name_of is
-  // asked for nearly every line, and reads it where it finds the address.
+  // The names of one address of a copy, and which is used, kept beside them: name_of is
+  // asked for nearly every line, and reads it where it finds the address. An index, not a
+  // second copy of the name: a file's tens of thousands of names are held once.
   struct Names {
-    std::string used;
+    std::uint32_t used = 0;
     std::vector<std::string> all;
   };
   [[nodiscard]] static std::uint64_t key(std::uint16_t address, unsigned copy) noexcept {
