@@ -22,6 +22,7 @@
 #include "files/source_writer.h"
 #include "files/symbol_file.h"
 #include "files/system_file.h"
+#include "project/project_warnings.h"
 #include "project/project_writer.h"
 
 namespace {
@@ -190,14 +191,8 @@ void warn_of_symbol_file(const talvex::SymbolFileCounts& counts, const std::stri
 int run_project(talvex::ProjectOptions options) {
   try {
     const talvex::ProjectReport report = talvex::write_project(options);
-    warn_of_symbol_file(report.symbol_counts, options.symbol_file);
-    for (const std::string& warning : talvex::report_warnings(report.conversion)) warn(warning);
-    if (!report.found_banks.empty()) {
-      std::string found;
-      for (const unsigned bank : report.found_banks) {
-        found += (found.empty() ? "" : ", ") + std::to_string(bank);
-      }
-      warn(talvex::banks_found_message(found, report.found_banks.size()));
+    for (const std::string& warning : talvex::project_warnings(report, options.symbol_file)) {
+      warn(warning);
     }
   } catch (const talvex::Error& error) {
     talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
@@ -342,6 +337,8 @@ int main(int argc, char** argv) {
     if (app.count("--bank") != 0) options.banks = talvex::RomBanks::from_text(bank_text);
     options.hardware =
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
+    // --code takes only the modes' ids; none given leaves the choice to the listing.
+    options.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
     options.rom = rom_file;
     options.rom_in_place = rom_in_place;
     return run_project(std::move(options));

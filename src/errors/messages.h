@@ -367,6 +367,9 @@ namespace talvex {
                                                             std::string_view why) {
   return diagnostic_text(DiagnosticId::kProjectIncomplete, {shown_file_name(folder), why});
 }
+// Save as project... of the window before a listing is open.
+inline constexpr std::string_view kProjectWithoutListingMessage =
+    "Open a listing first: a project is written from the listing's file and named after it";
 [[nodiscard]] inline std::string not_a_rom_message(std::string_view rom, std::uint64_t size) {
   return diagnostic_text(DiagnosticId::kNotARom, {shown_file_name(rom), std::to_string(size)});
 }

@@ -99,6 +99,7 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
   File1->setObjectName(QStringLiteral("File1"));
   d1 = add_item(File1, QStringLiteral("Open"), "d1");
   Save1 = add_item(File1, QStringLiteral("Save"), "Save1");
+  SaveProject1 = add_item(File1, QStringLiteral("Save as project..."), "SaveProject1");
   Symbols1 = add_item(File1, QStringLiteral("Symbols\u2026"), "Symbols1");
   Form1 = File1->addMenu(QStringLiteral("Form"));
   Form1->setObjectName(QStringLiteral("Form1"));
@@ -121,6 +122,7 @@ TForm1::TForm1(talvex::Dialogs& dialogs, QWidget* parent)
 
   connect(d1, &QAction::triggered, this, [this] { BitBtn2Click(d1); });
   connect(Save1, &QAction::triggered, this, [this] { BitBtn3Click(Save1); });
+  connect(SaveProject1, &QAction::triggered, this, [this] { SaveProject1Click(SaveProject1); });
   connect(Symbols1, &QAction::triggered, this, [this] { Symbols1Click(Symbols1); });
   connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
@@ -181,6 +183,8 @@ void TForm1::show_form_choice() {
 }
 
 void TForm1::BitBtn2Click(QObject* /*sender*/) { core_->open(); }
+
+void TForm1::SaveProject1Click(QObject* /*sender*/) { core_->save_project(); }
 
 void TForm1::Symbols1Click(QObject* /*sender*/) { core_->choose_symbols(); }
 

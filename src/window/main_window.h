@@ -39,6 +39,7 @@ class TForm1 : public QMainWindow {
   // is the menu item that ran it.
   void BitBtn3Click(QObject* sender);  // Save
   void BitBtn2Click(QObject* sender);  // Open
+  void SaveProject1Click(QObject* sender);
   void Symbols1Click(QObject* sender);
   // File, Form: the form choice `choice`, an index into kFormChoices.
   void FormClick(std::size_t choice);
@@ -83,6 +84,7 @@ class TForm1 : public QMainWindow {
   QAction* d1 = nullptr;  // "Open"
   QMenu* File1 = nullptr;
   QAction* Save1 = nullptr;
+  QAction* SaveProject1 = nullptr;  // "Save as project..."
   QAction* Symbols1 = nullptr;
   QMenu* Form1 = nullptr;            // "Form": one checked item a form, kFormChoices' order
   QList<QAction*> FormItems;

@@ -96,6 +96,31 @@ std::unique_ptr<QFileDialog> make_save_file_dialog(QWidget* parent, const FileQu
   return dialog;
 }
 
+std::unique_ptr<QFileDialog> make_project_folder_dialog(QWidget* parent,
+                                                        const FileQuestion& question) {
+  auto dialog = make_file_dialog(parent, question);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> make_rom_file_dialog(QWidget* parent, const FileQuestion& question) {
+  auto dialog = make_file_dialog(parent, question);
+  dialog->setWindowTitle(qt_text(kProjectRomCaption));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  return dialog;
+}
+
+std::unique_ptr<QMessageBox> make_copy_rom_box(QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, qt_text(kProjectRomCaption),
+                                           qt_text(kCopyRomQuestion),
+                                           QMessageBox::Yes | QMessageBox::No, parent);
+  box->setDefaultButton(QMessageBox::Yes);
+  return box;
+}
+
 std::unique_ptr<QFileDialog> make_symbol_file_dialog(QWidget* parent,
                                                      const SymbolsQuestion& question) {
   auto dialog = make_file_dialog(parent, question.file);
@@ -200,6 +225,18 @@ std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& q
   const std::unique_ptr<QFileDialog> dialog = make_symbol_file_dialog(window_, question);
   const int result = dialog->exec();
   return symbols_answer(*dialog, result);
+}
+
+std::optional<ProjectAnswer> SystemDialogs::ask_project(const ProjectQuestion& question) {
+  const std::optional<QString> folder =
+      chosen_file(*make_project_folder_dialog(window_, question.folder));
+  if (!folder) return std::nullopt;
+  ProjectAnswer answer{core_text(*folder), {}, false};
+  if (const std::optional<QString> rom = chosen_file(*make_rom_file_dialog(window_, question.rom))) {
+    answer.rom = core_text(*rom);
+    answer.rom_in_place = make_copy_rom_box(window_)->exec() == QMessageBox::No;
+  }
+  return answer;
 }
 
 void SystemDialogs::show_about() { make_about_box()->exec(); }

@@ -20,6 +20,7 @@ class SystemDialogs final : public Dialogs {
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
   std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
+  std::optional<ProjectAnswer> ask_project(const ProjectQuestion& question) override;
   void show_about() override;
   void show_warnings(const std::string& caption, const std::string& text) override;
   void show_error(const std::string& caption, const std::string& text) override;
@@ -47,6 +48,13 @@ inline constexpr int kNoSymbolFile = 2;
 // and the check box kKeepCaption ("keep").
 [[nodiscard]] std::unique_ptr<QFileDialog> make_symbol_file_dialog(
     QWidget* parent, const SymbolsQuestion& question);
+// Save as project...'s dialogs: one for an existing folder, one for an existing file
+// titled kProjectRomCaption, and the question kCopyRomQuestion (Yes and No).
+[[nodiscard]] std::unique_ptr<QFileDialog> make_project_folder_dialog(
+    QWidget* parent, const FileQuestion& question);
+[[nodiscard]] std::unique_ptr<QFileDialog> make_rom_file_dialog(QWidget* parent,
+                                                                const FileQuestion& question);
+[[nodiscard]] std::unique_ptr<QMessageBox> make_copy_rom_box(QWidget* parent);
 // The answer that the symbol file dialog `dialog` gives on closing with `result`.
 [[nodiscard]] std::optional<SymbolsAnswer> symbols_answer(QFileDialog& dialog, int result);
 // Caption kAboutCaption, the information icon, the contact address and one "OK" button

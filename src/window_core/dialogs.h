@@ -61,6 +61,28 @@ struct SaveAnswer {
   std::size_t file_type = 0;
 };
 
+// What Save as project... asks: the folder to write the project into (`folder.folder`
+// where the dialog starts), then the program's ROM, optional, and whether the project
+// copies it in or names it where it lies (`rom.folder` where its file dialog starts).
+struct ProjectQuestion {
+  FileQuestion folder;
+  FileQuestion rom;
+};
+
+// The answer of Save as project...: the folder chosen, the ROM (empty: none, which the
+// ROM's dialog gives when cancelled) and whether it is named in place instead of copied.
+struct ProjectAnswer {
+  std::string folder;
+  std::string rom;
+  bool rom_in_place = false;
+};
+
+// The caption of the question whether the ROM is copied into the project.
+inline constexpr std::string_view kProjectRomCaption = "The program's ROM";
+inline constexpr std::string_view kCopyRomQuestion =
+    "Copy the ROM into the project as baserom.gb?\n\n"
+    "Yes: the project holds its own copy. No: the project names the ROM where it lies.";
+
 // Everything modal that the window shows: the file dialogs, the About box and the error
 // report. The window core asks through this; every front end implements it with its
 // toolkit's dialogs, and the tests with scripted answers.
@@ -88,6 +110,11 @@ class Dialogs {
   // "No symbol file" (an empty name), a field for the bank and the check box kKeepCaption.
   // Nothing means cancelled, which keeps the choice made before.
   virtual std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) = 0;
+
+  // Save as project...: a folder dialog (nothing when cancelled), then an open dialog
+  // titled kProjectRomCaption for the ROM (cancelled: none), then, with a ROM, the
+  // question kCopyRomQuestion (Yes: copied, No: in place).
+  virtual std::optional<ProjectAnswer> ask_project(const ProjectQuestion& question) = 0;
 
   // The About box: caption kAboutCaption, the information icon, the text kContactAddress
   // and one "OK" button that Enter and Esc both press. Centred on the screen.

@@ -19,6 +19,8 @@
 #include "window_core/form_choice.h"
 #include "window_core/held_source.h"
 #include "files/io_error.h"
+#include "project/project_warnings.h"
+#include "project/project_writer.h"
 
 namespace talvex {
 
@@ -166,6 +168,12 @@ const std::vector<FileType>& WindowCore::symbol_file_types() {
   return types;
 }
 
+const std::vector<FileType>& WindowCore::rom_file_types() {
+  static const std::vector<FileType> types = {file_type("Game Boy ROMs (*.gb *.gbc)"),
+                                              file_type("all files (*)")};
+  return types;
+}
+
 std::string WindowCore::dialog_folder() const {
   return listing_folder_.empty() ? working_folder() : listing_folder_;
 }
@@ -268,6 +276,10 @@ void WindowCore::show_warnings() {
   const ConversionReport& report =
       modern && loaded_->held ? loaded_->held->report() : loaded_->classic_report;
   for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);
+  show_warning_box(warnings);
+}
+
+void WindowCore::show_warning_box(const std::vector<std::string>& warnings) {
   std::string text;
   for (const std::string& warning : warnings) {
     if (!text.empty()) text.append("\n\n");
@@ -323,6 +335,34 @@ void WindowCore::save() {
     }
   });
   if (done) show_warnings();
+}
+
+void WindowCore::save_project() {
+  const std::string& listing = loaded_->file_name;
+  if (listing.empty()) {
+    report_error(kProjectWithoutListingMessage);
+    return;
+  }
+  const std::optional<ProjectAnswer> chosen = dialogs_.ask_project(
+      {{project_folder_.empty() ? dialog_folder() : project_folder_, {}, {}},
+       {rom_name_.empty() ? dialog_folder() : folder_of(rom_name_), rom_name_, rom_file_types()}});
+  if (!chosen) return;
+  project_folder_ = chosen->folder;
+  rom_name_ = chosen->rom;
+  ProjectOptions options;
+  options.listing = listing;
+  options.folder = chosen->folder;
+  options.symbol_file = symbol_name_;
+  if (bank_text_ != kDefaultBank) options.banks = banks_;
+  // The project is always of the modern form: Classic leaves the code to the converter.
+  options.code = kFormChoices[form_choice_].code;
+  options.rom = chosen->rom;
+  options.rom_in_place = chosen->rom_in_place;
+  std::vector<std::string> warnings;
+  const bool done = run_command([&options, &warnings] {
+    warnings = project_warnings(write_project(options), options.symbol_file);
+  });
+  if (done) show_warning_box(warnings);
 }
 
 void WindowCore::choose_symbols() {

@@ -52,6 +52,12 @@ class WindowCore {
   // File, Save: the save dialog, then the source written in the form of the file type
   // chosen, replacing a file of that name only once it is complete.
   void save();
+  // File, Save as project...: the folder and the ROM asked, then the modern form of the
+  // listing's file written there as a project, with the symbol file and bank in use and
+  // the code as the form chosen tells it (the converter's choice when that is Classic).
+  // The bank is given only when another than the default was typed: with a ROM the
+  // banks are then found in it. Nothing written when the folder dialog is cancelled.
+  void save_project();
   // File, Symbols…: the symbol file whose names the modern form uses, or none, and the
   // ROM bank of $4000-$7FFF. A file that cannot be read or is malformed, or a bank that
   // is none, is reported and changes nothing. Unless kept, both are forgotten when
@@ -77,10 +83,14 @@ class WindowCore {
   [[nodiscard]] SourceForm source_form() const noexcept { return source_form_; }
   // The symbol file in use, empty for none.
   [[nodiscard]] const std::string& symbol_file_name() const noexcept { return symbol_name_; }
+  // The folder last confirmed in Save as project..., proposed again.
+  [[nodiscard]] const std::string& project_folder() const noexcept { return project_folder_; }
 
   // The file types of the save dialog, in its order: classic asm files, all files,
   // modern asm files.
   [[nodiscard]] static const std::vector<FileType>& save_file_types();
+  // The file types of the ROM's dialog of Save as project....
+  [[nodiscard]] static const std::vector<FileType>& rom_file_types();
   // The file types of the symbol file dialog.
   [[nodiscard]] static const std::vector<FileType>& symbol_file_types();
 
@@ -107,6 +117,8 @@ class WindowCore {
   void convert_shown(LinesChange change);
   // Shows the warnings of the source in the form chosen, if there are any.
   void show_warnings();
+  // The warning box of `warnings`, one a paragraph; none when there are none.
+  void show_warning_box(const std::vector<std::string>& warnings);
   void report_error(std::string_view message);
 
   Dialogs& dialogs_;
@@ -130,6 +142,8 @@ class WindowCore {
   std::string source_name_;
   SourceForm source_form_ = kDefaultForm;
   std::string symbol_name_;
+  std::string project_folder_;
+  std::string rom_name_;
   std::optional<SymbolNames> symbols_;
   std::string bank_text_{kDefaultBank};
   RomBanks banks_;

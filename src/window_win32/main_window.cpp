@@ -41,6 +41,7 @@ HMENU make_menu() {
   HMENU file = ::CreatePopupMenu();
   ::AppendMenuW(file, MF_STRING, MainWindow::kOpen, L"Open");
   ::AppendMenuW(file, MF_STRING, MainWindow::kSave, L"Save");
+  ::AppendMenuW(file, MF_STRING, MainWindow::kSaveProject, L"Save as project...");
   ::AppendMenuW(file, MF_STRING, MainWindow::kSymbols, L"Symbols\u2026");
   HMENU forms = ::CreatePopupMenu();
   for (std::size_t choice = 0; choice < kFormChoices.size(); ++choice) {
@@ -257,6 +258,9 @@ void MainWindow::run_item(int item) {
       core_->save();
       // The file type chosen may have chosen another form.
       show_form_choice();
+      break;
+    case kSaveProject:
+      core_->save_project();
       break;
     case kSymbols:
       core_->choose_symbols();

@@ -24,7 +24,7 @@ class MainWindow {
  public:
   // The ids of the menu items: none is IDOK or IDCANCEL (1, 2), which the dialog keys
   // (Return, Esc) send to the window.
-  enum Item : int { kOpen = 100, kSave, kSymbols, kExit, kAbout, kForm = 110 };
+  enum Item : int { kOpen = 100, kSave, kSymbols, kExit, kAbout, kSaveProject, kForm = 110 };
   // The item of the Form menu for the form choice `choice` (kFormChoices' order).
   [[nodiscard]] static Item form_item(std::size_t choice) noexcept {
     return static_cast<Item>(kForm + static_cast<int>(choice));

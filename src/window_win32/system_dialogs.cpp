@@ -1,6 +1,7 @@
 #include "system_dialogs.h"
 
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -49,6 +50,31 @@ struct FileDialog {
   OPENFILENAMEW dialog{};
 };
 
+// Starts the folder dialog in the folder its `data` names.
+int CALLBACK start_in_folder(HWND dialog, UINT message, LPARAM /*lparam*/, LPARAM data) {
+  if (message == BFFM_INITIALIZED) ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+// The shell's folder dialog, started in `question.folder`; nothing when cancelled.
+std::optional<std::string> ask_folder(HWND owner, const FileQuestion& question) {
+  const std::wstring folder = utf16_of(question.folder);
+  BROWSEINFOW browse{};
+  browse.hwndOwner = owner;
+  browse.lpszTitle = L"Save as project...";
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+  browse.lpfn = start_in_folder;
+  browse.lParam = reinterpret_cast<LPARAM>(folder.c_str());
+  PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
+  if (chosen == nullptr) return std::nullopt;
+  std::wstring name(kNameRoom, L'\0');
+  const bool named = ::SHGetPathFromIDListEx(chosen, name.data(), static_cast<DWORD>(name.size()),
+                                             GPFIDL_DEFAULT) != FALSE;
+  ::CoTaskMemFree(chosen);
+  if (!named) return std::nullopt;
+  return utf8_of(name.c_str());
+}
+
 }  // namespace
 
 std::optional<std::string> SystemDialogs::ask_open_file_name(const FileQuestion& question) {
@@ -71,6 +97,21 @@ std::optional<SaveAnswer> SystemDialogs::ask_save_file_name(const FileQuestion& 
 
 std::optional<SymbolsAnswer> SystemDialogs::ask_symbols(const SymbolsQuestion& question) {
   return ask_symbols_in_dialog(owner_, question);
+}
+
+std::optional<ProjectAnswer> SystemDialogs::ask_project(const ProjectQuestion& question) {
+  std::optional<std::string> folder = ask_folder(owner_, question.folder);
+  if (!folder) return std::nullopt;
+  ProjectAnswer answer{std::move(*folder), {}, false};
+  FileDialog rom(owner_, question.rom, OFN_FILEMUSTEXIST);
+  const std::wstring title = utf16_of(kProjectRomCaption);
+  rom.dialog.lpstrTitle = title.c_str();
+  if (::GetOpenFileNameW(&rom.dialog)) {
+    answer.rom = rom.chosen();
+    answer.rom_in_place = ::MessageBoxW(owner_, utf16_of(kCopyRomQuestion).c_str(), title.c_str(),
+                                        MB_YESNO | MB_ICONQUESTION) == IDNO;
+  }
+  return answer;
 }
 
 void SystemDialogs::show_about() {

@@ -28,6 +28,7 @@ class SystemDialogs : public Dialogs {
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
   std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
+  std::optional<ProjectAnswer> ask_project(const ProjectQuestion& question) override;
   void show_about() override;
   void show_warnings(const std::string& caption, const std::string& text) override;
   void show_error(const std::string& caption, const std::string& text) override;

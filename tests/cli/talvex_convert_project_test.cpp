@@ -84,6 +84,25 @@ TEST(TalvexConvertProject, BadInputIsRefusedWithItsMessageAndNothingIsWritten) {
   }
 }
 
+// --code decides how the project's sources tell code from data: traced from no entry
+// point, the listed nop is data, which standard error says; listed, it is code.
+TEST(TalvexConvertProject, TheProjectsCodeIsAsCodeTells) {
+  const TempFolder folder;
+  const std::string listing = folder.write("game.lst", "     0150 00           nop\r\n");
+  for (const char* code : {"listed", "traced"}) {
+    SCOPED_TRACE(code);
+    const bool traced = std::string_view(code) == "traced";
+    const std::string project = folder.file(code);
+    const ProgramResult result = convert({listing, "--project", project, "--code", code});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(message_of(result).find(diagnostic(DiagnosticId::kNoEntryPoint).text) !=
+                  std::string::npos,
+              traced)
+        << result.standard_error;
+    EXPECT_EQ(read_file(project + "/bank_000.asm").find("nop") != std::string::npos, !traced);
+  }
+}
+
 TEST(TalvexConvertProject, AFolderThatIsAFileOrHoldsTheUsersFilesIsRefused) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kTwoBanks);

@@ -46,6 +46,18 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
 }
 
+// Save as project... asks the folder and writes the project of the listing open there.
+TEST_F(MenuCommandsTest, SaveAsProjectWritesTheProjectIntoTheFolderChosen) {
+  open(write_file("example.lst", example::kListing));
+  const std::string folder = file("project");
+  dialogs_.project_answers.emplace_back(ProjectAnswer{folder, {}, false});
+  form_.SaveProject1->trigger();
+  EXPECT_TRUE(dialogs_.errors.empty());
+  ASSERT_EQ(dialogs_.project_questions.size(), 1U);
+  EXPECT_FALSE(read_file(folder + "/bank_000.asm").empty());
+  EXPECT_NE(read_file(folder + "/Makefile").find("example.gb"), std::string::npos);
+}
+
 // The Form items choose what the output list shows, one checked at a time, and follow a
 // Save whose file type chose another form.
 TEST_F(MenuCommandsTest, TheFormItemsChooseTheFormShownAndFollowSave) {

@@ -23,6 +23,7 @@
 #include <set>
 
 #include "config_home.h"
+#include "qt_text.h"
 #include "support/open_watch.h"
 #include "support/temp_folder.h"
 #include "support/watchdog.h"
@@ -329,7 +330,8 @@ TEST(SystemDialogsTest, FileDialogsStartInTheFolderGivenAndStoreNothing) {
       dialog->reject();
     }
     FileQuestion question{given.path().string(), "", {}};
-    for (const auto make : {make_open_file_dialog, make_save_file_dialog}) {
+    for (const auto make : {make_open_file_dialog, make_save_file_dialog,
+                            make_project_folder_dialog, make_rom_file_dialog}) {
       const std::unique_ptr<QFileDialog> dialog = make(nullptr, question);
       EXPECT_EQ(dialog->directory().absolutePath(), qt_name(given.path()));
     }
@@ -340,6 +342,24 @@ TEST(SystemDialogsTest, FileDialogsStartInTheFolderGivenAndStoreNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists(testing::config_home() / "QtProject.conf"));
   EXPECT_TRUE(std::filesystem::is_empty(testing::config_home()));
+}
+
+// Save as project...: Qt's own dialogs, one that takes only a folder, one for the ROM
+// titled so that takes only an existing file, and the question whether to copy it.
+TEST(SystemDialogsTest, ProjectDialogsTakeAFolderThenARomAndAskWhetherToCopyIt) {
+  const std::unique_ptr<QFileDialog> folder = make_project_folder_dialog(nullptr, {});
+  EXPECT_TRUE(folder->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(folder->fileMode(), QFileDialog::Directory);
+  EXPECT_TRUE(folder->testOption(QFileDialog::ShowDirsOnly));
+  const std::unique_ptr<QFileDialog> rom =
+      make_rom_file_dialog(nullptr, {"", "", WindowCore::rom_file_types()});
+  EXPECT_TRUE(rom->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(rom->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(rom->windowTitle(), qt_text(kProjectRomCaption));
+  EXPECT_EQ(rom->nameFilters().value(0), "Game Boy ROMs (*.gb *.gbc)");
+  const std::unique_ptr<QMessageBox> copy = make_copy_rom_box(nullptr);
+  EXPECT_EQ(copy->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(copy->text(), qt_text(kCopyRomQuestion));
 }
 
 // The title bar shows the box's caption whole, however short its message: the box is

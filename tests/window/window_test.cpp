@@ -167,13 +167,14 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsWithNoAccessKeysOrShortcuts) {
   };
   EXPECT_EQ(captions(*form_.MainMenu1), (QStringList{"File", "Help"}));
   EXPECT_EQ(captions(*form_.File1),
-            (QStringList{"Open", "Save", QString::fromUtf16(u"Symbols\u2026"), "Form", "-",
-                         "Exit"}));
+            (QStringList{"Open", "Save", "Save as project...",
+                         QString::fromUtf16(u"Symbols\u2026"), "Form", "-", "Exit"}));
   EXPECT_EQ(captions(*form_.Form1),
             (QStringList{"Classic", "Modern, listed", "Modern, traced"}));
   EXPECT_EQ(captions(*form_.Help1), QStringList{"About"});
   EXPECT_EQ(form_.File1->actions(),
-            (QList<QAction*>{form_.d1, form_.Save1, form_.Symbols1, form_.Form1->menuAction(),
+            (QList<QAction*>{form_.d1, form_.Save1, form_.SaveProject1, form_.Symbols1,
+                             form_.Form1->menuAction(),
                              form_.N1, form_.Exit1}));
   EXPECT_EQ(form_.Help1->actions(), QList<QAction*>{form_.About1});
   for (const QAction* item : form_.findChildren<QAction*>()) {

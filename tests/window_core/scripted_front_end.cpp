@@ -53,6 +53,12 @@ std::optional<SymbolsAnswer> ScriptedFrontEnd::ask_symbols(const SymbolsQuestion
   return next_answer(symbol_answers, "symbol file");
 }
 
+std::optional<ProjectAnswer> ScriptedFrontEnd::ask_project(const ProjectQuestion& question) {
+  note_shown();
+  project_questions.push_back(question);
+  return next_answer(project_answers, "project");
+}
+
 void ScriptedFrontEnd::show_about() {
   note_shown();
   ++abouts_shown;

@@ -41,10 +41,12 @@ class ScriptedFrontEnd final : public Dialogs, public BusyCursor {
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<SaveAnswer>> save_answers;
   std::deque<std::optional<SymbolsAnswer>> symbol_answers;
+  std::deque<std::optional<ProjectAnswer>> project_answers;
 
   std::vector<FileQuestion> open_questions;
   std::vector<FileQuestion> save_questions;
   std::vector<SymbolsQuestion> symbol_questions;
+  std::vector<ProjectQuestion> project_questions;
   int abouts_shown = 0;
   std::vector<ErrorReport> errors;
   std::vector<ErrorReport> warnings;  // the warning boxes shown
@@ -63,6 +65,7 @@ class ScriptedFrontEnd final : public Dialogs, public BusyCursor {
   std::optional<std::string> ask_open_file_name(const FileQuestion& question) override;
   std::optional<SaveAnswer> ask_save_file_name(const FileQuestion& question) override;
   std::optional<SymbolsAnswer> ask_symbols(const SymbolsQuestion& question) override;
+  std::optional<ProjectAnswer> ask_project(const ProjectQuestion& question) override;
   void show_about() override;
   void show_warnings(const std::string& caption, const std::string& text) override;
   void show_error(const std::string& caption, const std::string& text) override;

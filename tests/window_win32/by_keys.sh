@@ -132,12 +132,12 @@ same_file_soon modern-again.asm "$examples/sample.rgbds.asm"
 echo "Save offers the file type last chosen: the second save is modern too"
 
 # Symbols…: its own dialog, titled so, closed with Esc.
-file_item "$form" 2
+file_item "$form" 3
 keys "$(window_named 'Symbols')" Escape
 gone_soon Symbols "the Symbols dialog"
 echo "Symbols by keys: the dialog \"Symbols\" shown and closed"
 
-file_item "$form" 4  # Exit: the separator is passed over
+file_item "$form" 5  # Exit: the separator is passed over
 ended
 echo "Exit by keys: talvex.exe ended"
 
@@ -151,7 +151,7 @@ start "$(windows_name big.lst)"
 file_item "$form" 1
 type_name "$(window_named 'Save As')" "$(windows_name big.asm)"
 same_file_soon big.asm expected.asm
-file_item "$form" 4
+file_item "$form" 5  # Exit
 ended
 echo "1,000,000 lines named on the command line: opened, and saved as talvex-convert.exe writes them"
 "$(dirname "$wine")/wineserver" -w 2>/dev/null || true

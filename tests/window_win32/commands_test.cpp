@@ -112,7 +112,7 @@ TEST_F(Win32CommandsTest, SaveWritesTheGoldenSourceOfEachFileType) {
 // of another form's file type moves the check.
 TEST_F(Win32CommandsTest, TheFormItemsChooseTheFormShown) {
   open_sample();
-  HMENU forms = ::GetSubMenu(::GetSubMenu(::GetMenu(window.handle()), 0), 3);
+  HMENU forms = ::GetSubMenu(::GetSubMenu(::GetMenu(window.handle()), 0), 4);
   const auto checked = [forms] {
     std::vector<bool> items;
     for (int i = 0; i < ::GetMenuItemCount(forms); ++i) {
@@ -140,6 +140,18 @@ TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   save(target, 2);
   EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
+}
+
+// Save as project... writes the project of the listing open into the folder chosen.
+TEST_F(Win32CommandsTest, SaveAsProjectWritesTheProjectIntoTheFolderChosen) {
+  open_sample();
+  const std::string project = folder.file("project");
+  dialogs.project_answers.emplace_back(ProjectAnswer{project, {}, false});
+  run(MainWindow::kSaveProject);
+  EXPECT_TRUE(dialogs.errors.empty());
+  ASSERT_EQ(dialogs.project_questions.size(), 1U);
+  EXPECT_FALSE(read_file(project + "\\bank_000.asm").empty());
+  EXPECT_NE(read_file(project + "\\Makefile").find("sample.gb"), std::string::npos);
 }
 
 // Keys as the user presses them in a list: `key`, with the modifier keys `held` down.

@@ -133,9 +133,9 @@ TEST_F(Win32WindowTest, MenusBearTheCaptionsOfTheDesignWithoutAccessKeys) {
   HMENU bar = ::GetMenu(window.handle());
   EXPECT_EQ(captions(bar), (std::vector<std::wstring>{L"File", L"Help"}));
   EXPECT_EQ(captions(::GetSubMenu(bar, 0)),
-            (std::vector<std::wstring>{L"Open", L"Save", L"Symbols\u2026", L"Form", L"-",
-                                       L"Exit"}));
-  EXPECT_EQ(captions(::GetSubMenu(::GetSubMenu(bar, 0), 3)),
+            (std::vector<std::wstring>{L"Open", L"Save", L"Save as project...", L"Symbols\u2026",
+                                       L"Form", L"-", L"Exit"}));
+  EXPECT_EQ(captions(::GetSubMenu(::GetSubMenu(bar, 0), 4)),
             (std::vector<std::wstring>{L"Classic", L"Modern, listed", L"Modern, traced"}));
   EXPECT_EQ(captions(::GetSubMenu(bar, 1)), (std::vector<std::wstring>{L"About"}));
 }
