@@ -163,6 +163,12 @@ void warn(const std::string& text) {
   talvex::write_text(talvex::standard_error(), talvex::error_report_text(text) + '\n');
 }
 
+// Writes the error `message` on standard error; gives the exit status of a failure.
+int fail(std::string_view message) {
+  talvex::write_text(talvex::standard_error(), talvex::error_report_text(message) + '\n');
+  return kFailed;
+}
+
 // Adds an option that takes one of the ids of `choices` (a table of entries with an id
 // and a description): its help is `lead` followed by each id and its description.
 template <class Choices>
@@ -195,12 +201,9 @@ int run_project(talvex::ProjectOptions options) {
       warn(warning);
     }
   } catch (const talvex::Error& error) {
-    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
-    return kFailed;
+    return fail(error.what());
   } catch (const std::bad_alloc&) {
-    talvex::write_text(talvex::standard_error(),
-                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
-    return kFailed;
+    return fail(talvex::kOutOfMemoryMessage);
   }
   return 0;
 }
@@ -392,15 +395,11 @@ int main(int argc, char** argv) {
   } catch (const talvex::IoError& error) {
     // A reader that went away wants no more: the program ends as a broken pipe ends it.
     if (to_standard_output && error.reader_went_away()) return talvex::end_as_broken_pipe();
-    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
-    return kFailed;
+    return fail(error.what());
   } catch (const talvex::Error& error) {
-    talvex::write_text(talvex::standard_error(), talvex::error_report_text(error.what()) + '\n');
-    return kFailed;
+    return fail(error.what());
   } catch (const std::bad_alloc&) {
-    talvex::write_text(talvex::standard_error(),
-                       talvex::error_report_text(talvex::kOutOfMemoryMessage) + '\n');
-    return kFailed;
+    return fail(talvex::kOutOfMemoryMessage);
   }
   return 0;
 }
