@@ -50,9 +50,17 @@ void put_hex(char* at, unsigned value, int digits) noexcept {
 
 }  // namespace
 
-ListingGenerator::ListingGenerator(std::uint64_t seed, std::string_view line_end)
+// Whether execution stops at the form: a return or a jump to where HL points.
+[[nodiscard]] bool ends_path(const PrintedForm& form) noexcept {
+  return (form.mnemonic == "ret" && form.operands.empty()) || form.mnemonic == "reti" ||
+         form.operands == "(hl)";
+}
+
+ListingGenerator::ListingGenerator(std::uint64_t seed, std::string_view line_end,
+                                   bool whole_program)
     : random_(seed),
       line_end_(line_end),
+      whole_program_(whole_program),
       branch_draw_(draw_table(branch_forms())),
       other_draw_(draw_table(other_forms())) {}
 
@@ -61,10 +69,7 @@ std::size_t ListingGenerator::append_block(std::size_t max_lines, std::string& o
   block_.clear();
   entries_.clear();
   for (std::size_t i = 0; i < max_lines; ++i) {
-    const bool branch = random_.below(kBranchOneIn) == 0;
-    const std::span<const PrintedForm> forms = branch ? branch_forms() : other_forms();
-    const std::vector<std::uint16_t>& draw = branch ? branch_draw_ : other_draw_;
-    const PrintedForm& form = forms[draw[random_.below(static_cast<std::uint32_t>(draw.size()))]];
+    const PrintedForm& form = drawn_form(random_.below(kBranchOneIn) == 0);
     if (is_entry(next_address_)) entries_.push_back(block_.size());
     block_.push_back({&form, next_address_});
     const std::uint32_t next = next_address_ + length_of(form);
@@ -74,8 +79,17 @@ std::size_t ListingGenerator::append_block(std::size_t max_lines, std::string& o
   return block_.size();
 }
 
+const PrintedForm& ListingGenerator::drawn_form(bool branch) noexcept {
+  const std::span<const PrintedForm> forms = branch ? branch_forms() : other_forms();
+  const std::vector<std::uint16_t>& draw = branch ? branch_draw_ : other_draw_;
+  for (;;) {
+    const PrintedForm& form = forms[draw[random_.below(static_cast<std::uint32_t>(draw.size()))]];
+    if (!whole_program_ || !ends_path(form)) return form;
+  }
+}
+
 std::uint16_t ListingGenerator::absolute_target() noexcept {
-  if (entries_.empty() || random_.below(kOutsideOneIn) == 0) {
+  if (entries_.empty() || (!whole_program_ && random_.below(kOutsideOneIn) == 0)) {
     ++stats_.outside_targets;
     if (random_.below(2) == 0) return 0xFF80;
     return static_cast<std::uint16_t>(0xC000 + random_.below(0x2000));

@@ -31,9 +31,13 @@ struct ListingStats {
 // RAM (C000-DFFF or the FF80 routine), where no line is. Branches land only on "entry"
 // addresses, a fixed eighth of all, so the share of lines that get a label stays the
 // same from a small listing to a huge one.
+//
+// As a whole program (`whole_program`), every path runs on: no `ret`, `reti` or
+// `jp (hl)` is drawn and no branch leaves the listing, so that execution traced from
+// the entry reaches the code rather than stopping within a few lines.
 class ListingGenerator {
  public:
-  ListingGenerator(std::uint64_t seed, std::string_view line_end);
+  ListingGenerator(std::uint64_t seed, std::string_view line_end, bool whole_program = false);
 
   // Appends up to `max_lines` more lines (a block whose branches reach each other) to
   // `out` and returns how many it wrote.
@@ -51,8 +55,11 @@ class ListingGenerator {
   [[nodiscard]] std::uint16_t relative_target(std::size_t from) noexcept;
   void append_line(const Instruction& instruction, std::size_t index, std::string& out);
 
+  [[nodiscard]] const PrintedForm& drawn_form(bool branch) noexcept;
+
   RandomNumbers random_;
   std::string line_end_;
+  bool whole_program_;
   std::uint16_t next_address_ = 0x0150;
   std::vector<std::uint16_t> branch_draw_;  // form indexes, each repeated by its weight
   std::vector<std::uint16_t> other_draw_;

@@ -1,7 +1,8 @@
 // talvex-make-listing: writes a disassembly listing of a Game Boy program, of any number
 // of lines, the same bytes for the same seed, for the benchmark to convert: a made-up
 // program, with --full-dump every bank of a game's ROM dumped one after another, or with
-// --repeated one address or a three-line loop listed again and again (a trace).
+// --repeated one address or a three-line loop listed again and again (a trace). With
+// --entry the listing is a whole program: the cartridge's entry at $0100 comes first.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -20,6 +21,15 @@ namespace {
 constexpr std::size_t kBlockLines = 4096;
 constexpr std::size_t kWholeBank = SIZE_MAX;
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+// The cartridge's entry, `nop` and a jump to `first` (the program's first line), in
+// the columns the generators print, so that a tracer starting at $0100 reaches the code.
+std::string entry_lines(std::uint16_t first, std::string_view line_end) {
+  char jump[64];
+  std::snprintf(jump, sizeof jump, "     0101 C3 %02X %02X     jp   %04X", first & 0xFF, first >> 8,
+                static_cast<unsigned>(first));
+  return std::string("     0100 00           nop").append(line_end).append(jump).append(line_end);
+}
 
 bool write_all(std::FILE* file, const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -69,6 +79,12 @@ int main(int argc, char** argv) {
                  "(loop), as a trace of a running program in listing columns")
       ->check(CLI::IsMember({"one-address", "loop"}))
       ->excludes("--full-dump");
+  bool entry = false;
+  app.add_flag("--entry", entry,
+               "A whole program: the cartridge's entry at 0100 (nop, jp to the first line) "
+               "before the LINES lines; the made-up program's paths then run on (no return, "
+               "no jp (hl), no branch out of the listing)")
+      ->excludes("--repeated");
   app.add_flag("--stats", show_stats, "Print what the listing holds to standard error");
   CLI11_PARSE(app, argc, argv);
 
@@ -79,17 +95,19 @@ int main(int argc, char** argv) {
   }
 
   const std::string_view line_end = line_ends == "crlf" ? "\r\n" : "\n";
-  talvex::bench::ListingGenerator made_up(seed, line_end);
+  talvex::bench::ListingGenerator made_up(seed, line_end, entry);
   talvex::bench::FullDumpGenerator dump(seed, line_end);
   talvex::bench::RepeatedGenerator trace(repeated == "loop" ? talvex::bench::Repeated::kLoop
                                                            : talvex::bench::Repeated::kOneAddress,
                                          line_end);
-  bool written = false;
-  if (!repeated.empty()) {
+  constexpr std::uint16_t kMadeUpStart = 0x0150;
+  constexpr std::uint16_t kDumpStart = 0x4000;
+  bool written = !entry || write_all(file, entry_lines(full_dump ? kDumpStart : kMadeUpStart, line_end));
+  if (written && !repeated.empty()) {
     written = write_listing(trace, lines, kBlockLines, file);
-  } else if (full_dump) {
+  } else if (written && full_dump) {
     written = write_listing(dump, lines, kWholeBank, file);
-  } else {
+  } else if (written) {
     written = write_listing(made_up, lines, kBlockLines, file);
   }
   if (!written || std::fflush(file) != 0 || (file != stdout && std::fclose(file) != 0)) {
