@@ -27,7 +27,7 @@ std::uint8_t at(const ProgramImage::Slot& slot, std::uint16_t address) {
 }
 
 // The title's text: its printable bytes up to the first zero, when only zeros follow.
-bool title_text(std::span<const std::uint8_t, 0x150> header, std::string& text) {
+bool title_text(std::span<const std::uint8_t, kHeaderEnd> header, std::string& text) {
   const HeaderField& title = kHeaderFields[1];
   bool ended = false;
   for (unsigned i = 0; i < title.length; ++i) {
@@ -46,24 +46,24 @@ bool title_text(std::span<const std::uint8_t, 0x150> header, std::string& text) 
 std::string meaning_of(const ProgramImage::Slot& slot, const HeaderField& field) {
   const std::uint8_t value = at(slot, field.address);
   switch (field.address) {
-    case 0x0143:
+    case kCgbFlagAddress:
       return value == 0xC0 ? "CGB only" : value == 0x80 ? "CGB compatible" : "no CGB functions";
-    case 0x0146:
+    case kSgbFlagAddress:
       return value == 0x03 ? "SGB functions" : "no SGB functions";
-    case 0x0147: {
+    case kCartridgeTypeAddress: {
       const CartridgeType* type = cartridge_type(value);
       return type != nullptr ? std::string(type->name) : "unknown";
     }
-    case 0x0148:
+    case kRomSizeAddress:
       return value <= 8 ? std::to_string(32U << value) + " KiB" : "unknown";
-    case 0x0149: {
+    case kRamSizeAddress: {
       constexpr std::array<std::string_view, 6> kSizes = {"none",   "2 KiB",   "8 KiB",
                                                            "32 KiB", "128 KiB", "64 KiB"};
       return value < kSizes.size() ? std::string(kSizes[value]) : "unknown";
     }
-    case 0x014A:
+    case kDestinationAddress:
       return value == 0 ? "Japan" : "elsewhere";
-    case 0x014B:
+    case kOldLicenseeAddress:
       return value == 0x33 ? "the new licensee code" : hex(value, 2);
     default:
       return {};
@@ -86,31 +86,31 @@ std::string header_field_comment(const ProgramImage::Slot& slot, std::uint16_t a
 }
 
 std::string header_rebuild_comment(const ProgramImage::Slot& slot) {
-  return "; rgbfix -v" +
-         rgbfix_field_flags(std::span<const std::uint8_t, 0x150>(slot.bytes.data(), 0x150));
+  const std::span<const std::uint8_t, kHeaderEnd> header(slot.bytes.data(), kHeaderEnd);
+  return "; rgbfix -v" + rgbfix_field_flags(header);
 }
 
-std::string rgbfix_field_flags(std::span<const std::uint8_t, 0x150> header) {
+std::string rgbfix_field_flags(std::span<const std::uint8_t, kHeaderEnd> header) {
   std::string flags;
   if (std::string title; title_text(header, title) && !title.empty()) {
     flags += " -t \"" + title + "\"";
   }
-  const std::uint8_t cgb = header[0x0143];
+  const std::uint8_t cgb = header[kCgbFlagAddress];
   if (cgb == 0xC0) flags += " -C";
   if (cgb == 0x80) flags += " -c";
-  const std::uint8_t first = header[0x0144];
-  const std::uint8_t second = header[0x0145];
+  const std::uint8_t first = header[kNewLicenseeAddress];
+  const std::uint8_t second = header[kNewLicenseeAddress + 1];
   if (first > 0x20 && first < 0x7F && second > 0x20 && second < 0x7F) {
     flags += " -k ";
     flags += static_cast<char>(first);
     flags += static_cast<char>(second);
   }
-  if (header[0x0146] == 0x03) flags += " -s";
-  if (header[0x014A] == 0x01) flags += " -j";
-  flags += " -l " + flag_byte(header[0x014B]);
-  flags += " -m " + flag_byte(header[0x0147]);
-  flags += " -n " + flag_byte(header[0x014C]);
-  flags += " -r " + flag_byte(header[0x0149]);
+  if (header[kSgbFlagAddress] == 0x03) flags += " -s";
+  if (header[kDestinationAddress] == 0x01) flags += " -j";
+  flags += " -l " + flag_byte(header[kOldLicenseeAddress]);
+  flags += " -m " + flag_byte(header[kCartridgeTypeAddress]);
+  flags += " -n " + flag_byte(header[kVersionAddress]);
+  flags += " -r " + flag_byte(header[kRamSizeAddress]);
   return flags;
 }
 

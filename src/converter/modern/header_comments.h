@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "converter/program/cartridge_header.h"
 #include "converter/program/program_image.h"
 
 namespace talvex {
@@ -20,6 +21,6 @@ namespace talvex {
 // $014F) as they are: the title, the colour and super flags, the licensees, the type,
 // version and RAM size. The one place that says so, for the traced form's comment and
 // a project's Makefile.
-[[nodiscard]] std::string rgbfix_field_flags(std::span<const std::uint8_t, 0x150> header);
+[[nodiscard]] std::string rgbfix_field_flags(std::span<const std::uint8_t, kHeaderEnd> header);
 
 }  // namespace talvex

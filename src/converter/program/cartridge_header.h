@@ -21,20 +21,28 @@ inline constexpr std::uint16_t kHeaderEnd = 0x0150;
 inline constexpr std::uint16_t kEntryAddress = 0x0100;
 inline constexpr std::uint16_t kLogoAddress = 0x0104;
 inline constexpr std::uint16_t kTitleAddress = 0x0134;
+inline constexpr std::uint16_t kCgbFlagAddress = 0x0143;
+inline constexpr std::uint16_t kNewLicenseeAddress = 0x0144;
+inline constexpr std::uint16_t kSgbFlagAddress = 0x0146;
 inline constexpr std::uint16_t kCartridgeTypeAddress = 0x0147;
+inline constexpr std::uint16_t kRomSizeAddress = 0x0148;
+inline constexpr std::uint16_t kRamSizeAddress = 0x0149;
+inline constexpr std::uint16_t kDestinationAddress = 0x014A;
+inline constexpr std::uint16_t kOldLicenseeAddress = 0x014B;
+inline constexpr std::uint16_t kVersionAddress = 0x014C;
 
 inline constexpr std::array kHeaderFields = {
-    HeaderField{0x0104, 48, "HeaderLogo", "boot logo"},
-    HeaderField{0x0134, 15, "HeaderTitle", "title"},
-    HeaderField{0x0143, 1, "HeaderCGBFlag", "CGB flag"},
-    HeaderField{0x0144, 2, "HeaderNewLicenseeCode", "new licensee code"},
-    HeaderField{0x0146, 1, "HeaderSGBFlag", "SGB flag"},
-    HeaderField{0x0147, 1, "HeaderCartridgeType", "cartridge type"},
-    HeaderField{0x0148, 1, "HeaderROMSize", "ROM size"},
-    HeaderField{0x0149, 1, "HeaderRAMSize", "RAM size"},
-    HeaderField{0x014A, 1, "HeaderDestinationCode", "destination"},
-    HeaderField{0x014B, 1, "HeaderOldLicenseeCode", "old licensee code"},
-    HeaderField{0x014C, 1, "HeaderMaskROMVersion", "version"},
+    HeaderField{kLogoAddress, 48, "HeaderLogo", "boot logo"},
+    HeaderField{kTitleAddress, 15, "HeaderTitle", "title"},
+    HeaderField{kCgbFlagAddress, 1, "HeaderCGBFlag", "CGB flag"},
+    HeaderField{kNewLicenseeAddress, 2, "HeaderNewLicenseeCode", "new licensee code"},
+    HeaderField{kSgbFlagAddress, 1, "HeaderSGBFlag", "SGB flag"},
+    HeaderField{kCartridgeTypeAddress, 1, "HeaderCartridgeType", "cartridge type"},
+    HeaderField{kRomSizeAddress, 1, "HeaderROMSize", "ROM size"},
+    HeaderField{kRamSizeAddress, 1, "HeaderRAMSize", "RAM size"},
+    HeaderField{kDestinationAddress, 1, "HeaderDestinationCode", "destination"},
+    HeaderField{kOldLicenseeAddress, 1, "HeaderOldLicenseeCode", "old licensee code"},
+    HeaderField{kVersionAddress, 1, "HeaderMaskROMVersion", "version"},
     HeaderField{0x014D, 1, "HeaderChecksum", "header checksum"},
     HeaderField{0x014E, 2, "HeaderGlobalChecksum", "global checksum"},
 };
