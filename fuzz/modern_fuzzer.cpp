@@ -13,6 +13,17 @@
 
 using namespace talvex::fuzz;
 
+namespace {
+
+// The plain implementation writes every instruction line as an instruction: the listed
+// mode, which a listing with a line at $0100 has only when it is asked for.
+talvex::NamingOptions listed(talvex::NamingOptions naming = {}) {
+  naming.code = talvex::CodeMode::kListed;
+  return naming;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const talvex::ListingText listing = listing_of(bytes);
@@ -21,21 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto refused =
       refusal_of([&bytes] { (void)talvex::testing::reference_convert(bytes, true); });
   if (refused) {
-    FUZZ_CHECK(refusal_of([&listing] { (void)converted(listing, talvex::SourceForm::kModern); }) ==
-                       refused &&
+    FUZZ_CHECK(refusal_of([&listing] {
+                 (void)converted(listing, talvex::SourceForm::kModern, listed());
+               }) == refused &&
                    refusal_of([&listing] {
                      (void)converted(listing, talvex::SourceForm::kModern,
-                                     talvex::NamingOptions{&fuzz_names(), kFuzzBank});
+                                     listed({&fuzz_names(), kFuzzBank}));
                    }) == refused,
                "the converter refuses the listing with the same message");
     return 0;
   }
-  FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern) ==
+  FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern, listed()) ==
                  talvex::testing::reference_convert(bytes, true),
              "the modern form is the plain implementation's");
   const talvex::testing::ReferenceNaming naming{fuzz_offered_names(), kFuzzBank, {}, true};
   FUZZ_CHECK(converted(listing, talvex::SourceForm::kModern,
-                       talvex::NamingOptions{&fuzz_names(), kFuzzBank}) ==
+                       listed({&fuzz_names(), kFuzzBank})) ==
                  talvex::testing::reference_convert(bytes, true, naming),
              "the modern form with names and a bank is the plain implementation's");
   return 0;
