@@ -71,8 +71,8 @@ void close_all(ProjectStaging& staging, const std::vector<NativeFile>& files) {
 }  // namespace
 
 void ProjectFile::flush() {
-  write_through(buffer_);
-  buffer_.clear();
+  write_through({buffer_.get(), used_});
+  used_ = 0;
 }
 
 void ProjectFile::write_through(std::string_view bytes) const { write_all(fd_, bytes); }

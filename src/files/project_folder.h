@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,20 +17,33 @@ class ProjectStaging;
 // is committed; written through a buffer of fixed size.
 class ProjectFile {
  public:
-  ProjectFile(NativeFile fd, std::string name) : fd_(fd), name_(std::move(name)) {
-    buffer_.reserve(kBufferSize);
-  }
+  ProjectFile(NativeFile fd, std::string name)
+      : fd_(fd), name_(std::move(name)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
   ProjectFile(const ProjectFile&) = delete;
   ProjectFile& operator=(const ProjectFile&) = delete;
 
   void write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) flush();
+    if (bytes.size() > kBufferSize - used_) flush();
     if (bytes.size() >= kBufferSize) {
       write_through(bytes);
       return;
     }
-    buffer_.append(bytes);
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
+
+  // Lets `write(at)` write up to `room` bytes (a few hundred; less than the buffer)
+  // straight into the buffer and give how many it wrote, as SourceWriter does. Gives
+  // what it wrote, which stays there until the next write.
+  template <class Write>
+  std::string_view write_in_place(std::size_t room, Write&& write) {
+    if (room > kBufferSize - used_) flush();
+    char* const at = buffer_.get() + used_;
+    const std::size_t written = write(at);
+    used_ += written;
+    return {at, written};
+  }
+
   void flush();
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] NativeFile fd() const noexcept { return fd_; }
@@ -40,7 +54,8 @@ class ProjectFile {
 
   NativeFile fd_;
   std::string name_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // The folder of a project that Talvex writes, replaced whole: every file is written in a

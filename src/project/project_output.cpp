@@ -60,29 +60,6 @@ void ProjectOutput::take_lines(std::string_view lines) {
   }
 }
 
-void ProjectOutput::take_usual_lines(std::string_view lines) {
-  if (current_ < 0) {
-    take_lines(lines);
-    return;
-  }
-  files_[static_cast<std::size_t>(current_)]->write(lines);
-  scan(lines);
-}
-
-void ProjectOutput::scan(std::string_view lines) {
-  if (scanned_file_ != current_) hand_over();
-  scanned_file_ = current_;
-  scanned_.append(lines);
-  if (scanned_.size() >= kScanBlock) hand_over();
-}
-
-void ProjectOutput::hand_over() {
-  if (scanned_.empty()) return;
-  scanner_.take(scanned_file_, std::move(scanned_));
-  scanned_ = std::string();
-  scanned_.reserve(kScanBlock + kScanBlock / 4);
-}
-
 void ProjectOutput::take(std::string_view line) {
   if (line.starts_with("SECTION ")) {
     if (on_floating_ && is_floating_section(line)) {
@@ -99,11 +76,9 @@ void ProjectOutput::take(std::string_view line) {
     kept.append(line).append(kLineEnd);
     return;
   }
-  ProjectFile& file = *files_[static_cast<std::size_t>(current_)];
-  file.write(line);
-  file.write(kLineEnd);
-  scan(line);
-  scan(kLineEnd);
+  whole_line_.assign(line).append(kLineEnd);
+  files_[static_cast<std::size_t>(current_)]->write(whole_line_);
+  scanner_.take(static_cast<std::size_t>(current_), whole_line_);
 }
 
 void ProjectOutput::open_section(std::string_view line) {
@@ -133,14 +108,9 @@ void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
 }
 
 void ProjectOutput::finish() {
-  hand_over();
   std::vector<std::vector<std::string_view>> exported(files_.size());
-  scanner_.finish().for_each([&exported](std::string_view name, const NameUses::Use& use) {
-    if (use.defined_in < 0 || use.first_user < 0) return;
-    if (use.several_users || use.first_user != use.defined_in) {
-      exported[static_cast<std::size_t>(use.defined_in)].push_back(name);
-    }
-  });
+  scanner_.names().for_each_exported(
+      [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });
   for (std::size_t index = 0; index < files_.size(); ++index) {
     std::vector<std::string_view>& names = exported[index];
     std::sort(names.begin(), names.end());

@@ -20,9 +20,9 @@ namespace talvex {
 // (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm), and the DEF
 // lines to an include file that every source file includes (names.inc). Each source
 // file is assembled to an object of its own, so the labels that one file defines and
-// another uses are noted as the lines pass, and exported (EXPORT lines that end the
-// file that defines them). The lines before the first section are kept for the file of
-// that section; INCLUDE lines among them start every file.
+// another uses are noted as the lines pass (read where they are written), and exported
+// (EXPORT lines that end the file that defines them). The lines before the first section
+// are kept for the file of that section; INCLUDE lines among them start every file.
 class ProjectOutput {
  public:
   // The include file of the DEF lines.
@@ -38,10 +38,16 @@ class ProjectOutput {
   // how many belong to its lines. Gives the same.
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {
-    if (room > in_place_.size()) in_place_.resize(room);
-    const std::size_t written = write(in_place_.data());
-    if (written != 0) take_usual_lines({in_place_.data(), written});
-    return written;
+    if (current_ < 0) {
+      if (room > in_place_.size()) in_place_.resize(room);
+      const std::size_t written = write(in_place_.data());
+      take_lines({in_place_.data(), written});
+      return written;
+    }
+    const std::string_view written =
+        files_[static_cast<std::size_t>(current_)]->write_in_place(room, write);
+    scanner_.take(static_cast<std::size_t>(current_), written);
+    return written.size();
   }
 
   // Told by the conversion once it knows the listing's runs, before its second pass.
@@ -69,11 +75,6 @@ class ProjectOutput {
  private:
   // Takes lines, each ending in CR LF, for the current file.
   void take_lines(std::string_view lines);
-  // Takes lines that continue a section, each ending in CR LF.
-  void take_usual_lines(std::string_view lines);
-  // Gives the lines of the current file to the scanner of names, in blocks.
-  void scan(std::string_view lines);
-  void hand_over();
   // Takes one line without its CR LF.
   void take(std::string_view line);
   void open_section(std::string_view line);
@@ -88,13 +89,10 @@ class ProjectOutput {
   std::string head_;
   std::string before_first_;
   ProjectFile* definitions_ = nullptr;
-  // The names are read on a thread of their own, beside the writing.
-  static constexpr std::size_t kScanBlock = std::size_t{64} << 10;
   NameScanner scanner_;
-  std::string scanned_;
-  int scanned_file_ = -1;
   std::vector<char> in_place_;
   std::string line_;
+  std::string whole_line_;
   std::string placed_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
