@@ -7,7 +7,6 @@ namespace talvex {
 
 namespace {
 
-
 // The object of a source file: its name ending .o instead of .asm.
 std::string object_of(const std::string& source) {
   return source.substr(0, source.rfind('.')) + ".o";
@@ -19,6 +18,14 @@ std::string fix_flags_of(std::span<const std::uint8_t> header) {
   std::string flags = "-v -p 0xFF";
   if (header.size() < kHeaderEnd) return flags;
   return flags + rgbfix_field_flags(header.first<kHeaderEnd>());
+}
+
+std::string ram_link_flag(bool full_wram0, std::span<const std::uint8_t> header,
+                          bool vram_bank_1) {
+  if (!full_wram0) return {};
+  const bool dmg_only = header.size() > kCgbFlagAddress && header[kCgbFlagAddress] != 0x80 &&
+                        header[kCgbFlagAddress] != 0xC0;
+  return dmg_only && !vram_bank_1 ? "-d" : "-w";
 }
 
 std::string makefile_text(const ProjectBuild& build) {
@@ -41,7 +48,8 @@ std::string makefile_text(const ProjectBuild& build) {
       "\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"
       "\n" +
       name + ".gb: $(OBJECTS)\n"
-      "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") + " -n " + name + ".sym -m " + name +
+      "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") +
+      (build.ram_flag.empty() ? "" : " " + build.ram_flag) + " -n " + name + ".sym -m " + name +
       ".map -o $@ $(OBJECTS)\n"
       "\t$(RGBFIX) " + build.fix_flags + " $@\n"
       "\n"

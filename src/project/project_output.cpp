@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "converter/modern/ram_sections.h"
+
 namespace talvex {
 
 namespace {
@@ -18,6 +20,9 @@ constexpr std::string_view kLineEnd = "\r\n";
          (rest.find("ROM0") != std::string_view::npos || rest.find("ROMX") != std::string_view::npos);
 }
 
+// The file of the RAM sections.
+constexpr std::string_view kRamFile = "ram.asm";
+
 // The source file that a section of this line goes to: its ROM bank's, or the RAM's.
 std::string file_of_section(std::string_view line) {
   const std::size_t name_end = line.find('"', line.find('"') + 1);
@@ -26,7 +31,7 @@ std::string file_of_section(std::string_view line) {
   rest = type_start == std::string_view::npos ? std::string_view{} : rest.substr(type_start);
   const std::string_view type = rest.substr(0, rest.find_first_of("[, "));
   if (type == "ROM0") return "bank_000.asm";
-  if (type != "ROMX") return "ram.asm";
+  if (type != "ROMX") return std::string(kRamFile);
   const std::size_t bank = rest.find("BANK[");
   if (bank == std::string_view::npos) return "rom_floating.asm";
   unsigned number = 0;
@@ -44,6 +49,17 @@ ProjectOutput::ProjectOutput(ProjectFolder& folder)
     : folder_(folder), definitions_(&folder.create(std::string(kNamesInclude))) {
   definitions_->write("; The addresses that the sources name and no line of them defines." +
                       std::string(kLineEnd));
+}
+
+void ProjectOutput::facts_known(const AddressFacts& facts) {
+  ram_link_.full_wram0 = needs_full_wram0(facts);
+  if (facts.ram_names() != nullptr) {
+    for (const RamName& name : facts.ram_names()->in_map_order()) {
+      ram_link_.vram_bank_1 = ram_link_.vram_bank_1 || (region_of(name.address) == Region::kVram &&
+                                                        name.bank == 1 && facts.is_declared(name.address));
+    }
+  }
+  if (on_facts_) on_facts_(facts);
 }
 
 void ProjectOutput::write_line(std::string_view first, std::string_view second,
@@ -71,6 +87,9 @@ void ProjectOutput::take(std::string_view line) {
     definitions_->write(line);
     definitions_->write(kLineEnd);
     return;
+  } else if (current_ < 0 && line == kFullWram0Line) {
+    ram_head_.assign(line).append(kLineEnd);
+    return;
   } else if (current_ < 0) {
     std::string& kept = line.starts_with("INCLUDE ") ? head_ : before_first_;
     kept.append(line).append(kLineEnd);
@@ -95,6 +114,7 @@ int ProjectOutput::file_index(const std::string& name) {
   ProjectFile& file = folder_.create(name);
   file.write(head_);
   file.write("INCLUDE \"" + std::string(kNamesInclude) + '"' + std::string(kLineEnd));
+  if (name == kRamFile) file.write(ram_head_);
   files_.push_back(&file);
   const int index = static_cast<int>(files_.size() - 1);
   file_indexes_.emplace(name, index);

@@ -22,7 +22,8 @@ namespace talvex {
 // file is assembled to an object of its own, so the labels that one file defines and
 // another uses are noted as the lines pass (read where they are written), and exported
 // (EXPORT lines that end the file that defines them). The lines before the first section
-// are kept for the file of that section; INCLUDE lines among them start every file.
+// are kept for the file of that section; INCLUDE lines among them start every file, and
+// the line that says how the RAM links starts ram.asm.
 class ProjectOutput {
  public:
   // The include file of the DEF lines.
@@ -51,9 +52,16 @@ class ProjectOutput {
   }
 
   // Told by the conversion once it knows the listing's runs, before its second pass.
-  void facts_known(const AddressFacts& facts) {
-    if (on_facts_) on_facts_(facts);
-  }
+  void facts_known(const AddressFacts& facts);
+
+  // What the RAM sections ask of the linker: WRAM0 spanning $C000-$DFFF, as the symbol
+  // file names it ("rgblink -w" or "-d"), and a section in VRAM bank 1, which "-d"
+  // refuses. Known once the facts are.
+  struct RamLink {
+    bool full_wram0 = false;
+    bool vram_bank_1 = false;
+  };
+  [[nodiscard]] RamLink ram_link() const noexcept { return ram_link_; }
   void on_facts(std::function<void(const AddressFacts&)> call) { on_facts_ = std::move(call); }
 
   // Told each line that opens a section without an address (the linker places it where
@@ -94,6 +102,9 @@ class ProjectOutput {
   std::string line_;
   std::string whole_line_;
   std::string placed_;
+  RamLink ram_link_;
+  // The line that says how the RAM sections link, written at the top of ram.asm.
+  std::string ram_head_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
 };

@@ -268,6 +268,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     if (whole_header) header = std::span(listed.image()).first(kHeaderEnd);
   }
   build.fix_flags = fix_flags_of(header);
+  build.ram_flag = ram_link_flag(out.ram_link().full_wram0, header, out.ram_link().vram_bank_1);
   std::string sha1;
   if (!rom.empty()) {
     sha1 = sha1_hex(rom);
