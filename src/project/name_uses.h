@@ -20,17 +20,23 @@ class NameUses {
   void define(std::string_view name, std::size_t file) { names_of(file).note(name, kDefined); }
   void use(std::string_view name, std::size_t file) { names_of(file).note(name, kUsed); }
 
+  // Calls `visit(name, file)` for every name that file `file` uses and does not define,
+  // in no order.
+  template <class Visit>
+  void for_each_taken(Visit&& visit) const {
+    for (std::size_t file = 0; file < files_.size(); ++file) {
+      files_[file].for_each([&visit, file](std::string_view name, std::uint8_t marks) {
+        if (marks == kUsed) visit(name, file);
+      });
+    }
+  }
+
   // Calls `visit(name, file)` for every name that file `file` defines and another file
   // uses, in no order.
   template <class Visit>
   void for_each_exported(Visit&& visit) const {
-    // The names that a file uses and does not define: another defines them.
     std::unordered_set<std::string_view> from_elsewhere;
-    for (const FileNames& names : files_) {
-      names.for_each([&from_elsewhere](std::string_view name, std::uint8_t marks) {
-        if (marks == kUsed) from_elsewhere.insert(name);
-      });
-    }
+    for_each_taken([&from_elsewhere](std::string_view name, std::size_t) { from_elsewhere.insert(name); });
     for (std::size_t file = 0; file < files_.size(); ++file) {
       files_[file].for_each([&](std::string_view name, std::uint8_t marks) {
         if ((marks & kDefined) != 0 && from_elsewhere.contains(name)) visit(name, file);

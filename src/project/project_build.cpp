@@ -44,7 +44,7 @@ std::string makefile_text(const ProjectBuild& build) {
       ".PHONY: all compare clean\n"
       "all: " + name + ".gb\n"
       "\n"
-      "%.o: %.asm names.inc" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) + "\n"
+      "%.o: %.asm" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) + "\n"
       "\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"
       "\n" +
       name + ".gb: $(OBJECTS)\n"
@@ -85,8 +85,6 @@ std::string readme_text(const ProjectBuild& build) {
       text += "| `" + source + "` | Bytes that the linker places in any bank with room |\n";
     }
   }
-  text += "| `names.inc` | The addresses that the sources name and no line defines; every "
-          "source includes it |\n";
   if (build.hardware_include) {
     text += "| `hardware.inc` | Not written: the hardware registers' names, which every source "
             "includes; put it here |\n";

@@ -45,11 +45,7 @@ std::string file_of_section(std::string_view line) {
 
 }  // namespace
 
-ProjectOutput::ProjectOutput(ProjectFolder& folder)
-    : folder_(folder), definitions_(&folder.create(std::string(kNamesInclude))) {
-  definitions_->write("; The addresses that the sources name and no line of them defines." +
-                      std::string(kLineEnd));
-}
+ProjectOutput::ProjectOutput(ProjectFolder& folder) : folder_(folder) {}
 
 void ProjectOutput::facts_known(const AddressFacts& facts) {
   ram_link_.full_wram0 = needs_full_wram0(facts);
@@ -84,8 +80,9 @@ void ProjectOutput::take(std::string_view line) {
     }
     open_section(line);
   } else if (line.starts_with("DEF ")) {
-    definitions_->write(line);
-    definitions_->write(kLineEnd);
+    const std::string& kept = definitions_.emplace_back(std::string(line).append(kLineEnd));
+    const std::string_view name = std::string_view(kept).substr(4);
+    definition_of_.emplace(name.substr(0, name.find(' ')), definitions_.size() - 1);
     return;
   } else if (current_ < 0 && line == kFullWram0Line) {
     ram_head_.assign(line).append(kLineEnd);
@@ -113,7 +110,6 @@ int ProjectOutput::file_index(const std::string& name) {
   if (found != file_indexes_.end()) return found->second;
   ProjectFile& file = folder_.create(name);
   file.write(head_);
-  file.write("INCLUDE \"" + std::string(kNamesInclude) + '"' + std::string(kLineEnd));
   if (name == kRamFile) file.write(ram_head_);
   files_.push_back(&file);
   const int index = static_cast<int>(files_.size() - 1);
@@ -131,6 +127,21 @@ void ProjectOutput::finish() {
   std::vector<std::vector<std::string_view>> exported(files_.size());
   scanner_.names().for_each_exported(
       [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });
+  // The DEF lines that each file uses. Those that no file is seen to use (a label made
+  // for a later copy, which only that copy names and the scan does not follow) end
+  // every file.
+  std::vector<std::vector<std::size_t>> defined(files_.size());
+  std::vector<bool> taken(definitions_.size());
+  scanner_.names().for_each_taken([this, &defined, &taken](std::string_view name, std::size_t file) {
+    const auto found = definition_of_.find(name);
+    if (found == definition_of_.end()) return;
+    defined[file].push_back(found->second);
+    taken[found->second] = true;
+  });
+  std::vector<std::size_t> untaken;
+  for (std::size_t line = 0; line < definitions_.size(); ++line) {
+    if (!taken[line]) untaken.push_back(line);
+  }
   for (std::size_t index = 0; index < files_.size(); ++index) {
     std::vector<std::string_view>& names = exported[index];
     std::sort(names.begin(), names.end());
@@ -143,6 +154,9 @@ void ProjectOutput::finish() {
       }
       files_[index]->write(line.append(kLineEnd));
     }
+    defined[index].insert(defined[index].end(), untaken.begin(), untaken.end());
+    std::sort(defined[index].begin(), defined[index].end());
+    for (const std::size_t line : defined[index]) files_[index]->write(definitions_[line]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,18 +18,16 @@ namespace talvex {
 
 // The output that the modern writer writes a project through: its lines go to the
 // project's source files by the section that each line stands in, one file per ROM bank
-// (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm), and the DEF
-// lines to an include file that every source file includes (names.inc). Each source
+// (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm). Each source
 // file is assembled to an object of its own, so the labels that one file defines and
 // another uses are noted as the lines pass (read where they are written), and exported
-// (EXPORT lines that end the file that defines them). The lines before the first section
+// (EXPORT lines that end the file that defines them); each DEF line ends the files that
+// use its name, as rgbasm puts every constant that a file defines into its object, and
+// rgblink then reads each once an object. The lines before the first section
 // are kept for the file of that section; INCLUDE lines among them start every file, and
 // the line that says how the RAM links starts ram.asm.
 class ProjectOutput {
  public:
-  // The include file of the DEF lines.
-  static constexpr std::string_view kNamesInclude = "names.inc";
-
   explicit ProjectOutput(ProjectFolder& folder);
 
   void write_line(std::string_view line) { write_line(line, {}, {}); }
@@ -74,7 +73,7 @@ class ProjectOutput {
   // written to it with add_lines stand after the listing's.
   void add_lines(unsigned bank, std::string_view lines);
 
-  // Ends every source file with its EXPORT lines, and writes names.inc.
+  // Ends every source file with its EXPORT lines and its DEF lines.
   void finish();
 
   // The source files written (those ending .asm), in the order of their names.
@@ -96,7 +95,9 @@ class ProjectOutput {
   // go to the first.
   std::string head_;
   std::string before_first_;
-  ProjectFile* definitions_ = nullptr;
+  // The DEF lines, and the index of each by its name (a view into the line).
+  std::deque<std::string> definitions_;
+  std::unordered_map<std::string_view, std::size_t> definition_of_;
   NameScanner scanner_;
   std::vector<char> in_place_;
   std::string line_;

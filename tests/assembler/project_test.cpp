@@ -105,7 +105,7 @@ TEST_F(ProjectTest, AWholeProgramOf64BanksBuildsInParallelAndComparesEqual) {
   }
   const ProgramResult written = write_project(listing, {"--symbols", original.symbol_file});
   ASSERT_EQ(written.exit_status, 0) << written.standard_error;
-  for (const char* file : {"bank_000.asm", "bank_001.asm", "bank_063.asm", "ram.asm", "names.inc",
+  for (const char* file : {"bank_000.asm", "bank_001.asm", "bank_063.asm", "ram.asm",
                            "Makefile", "README.md", "game.sha1"}) {
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project" / file)) << file;
   }
@@ -184,7 +184,7 @@ TEST_F(ProjectTest, RamNamedAtBankZeroOfD000LinksWithTheFlagThatTheHeaderAllows)
     ASSERT_EQ(written.exit_status, 0) << written.standard_error;
     // ram.asm declares the RAM and says how it links; bank 0's source does not.
     const std::string ram = read_file(folder_.file("project/ram.asm"));
-    EXPECT_NE(ram.find("\r\n; Link with rgblink -w (or -d)"), std::string::npos) << ram;
+    EXPECT_TRUE(ram.starts_with("; Link with rgblink -w (or -d)")) << ram;
     EXPECT_NE(ram.find("WRAM0[$D000]"), std::string::npos) << ram;
     EXPECT_EQ(read_file(folder_.file("project/bank_000.asm")).find("; Link with"), std::string::npos);
     EXPECT_NE(read_file(folder_.file("project/Makefile"))

@@ -27,7 +27,7 @@ ProjectBuild build_of(bool without_banks, bool has_sha1, bool rom_copied) {
 TEST(ProjectBuild, TheMakefileLinksAsTheProgramNeedsAndComparesWhereItCan) {
   const std::string banked = makefile_text(build_of(false, true, false));
   EXPECT_NE(banked.find("OBJECTS := bank_000.o bank_001.o ram.o\n"), std::string::npos);
-  EXPECT_NE(banked.find("%.o: %.asm names.inc\n\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"), std::string::npos);
+  EXPECT_NE(banked.find("%.o: %.asm\n\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"), std::string::npos);
   EXPECT_NE(banked.find("\t$(RGBLINK) -n game.sym -m game.map -o $@ $(OBJECTS)\n"
                         "\t$(RGBFIX) -v -p 0xFF $@\n"),
             std::string::npos);
@@ -35,7 +35,7 @@ TEST(ProjectBuild, TheMakefileLinksAsTheProgramNeedsAndComparesWhereItCan) {
 
   const std::string small = makefile_text(build_of(true, false, true));
   EXPECT_NE(small.find("\t$(RGBLINK) -t -n game.sym"), std::string::npos);
-  EXPECT_NE(small.find("%.o: %.asm names.inc baserom.gb\n"), std::string::npos);
+  EXPECT_NE(small.find("%.o: %.asm baserom.gb\n"), std::string::npos);
   EXPECT_NE(small.find("compare: game.gb\n\t@echo \"No game.sha1"), std::string::npos);
   EXPECT_NE(small.find("exit 1\n"), std::string::npos);
 }
