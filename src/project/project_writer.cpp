@@ -209,7 +209,7 @@ ProjectReport write_project(const ProjectOptions& options) {
 
   // With the ROM, every listed byte is checked before anything is written, and the
   // runs without a place of their own are found in it; without, the listed bytes are
-  // gathered as the source is written.
+  // those that the conversion's first pass keeps.
   ListedRom listed(rom, rom_name);
   FloatingRuns floating;
   if (!rom.empty()) {
@@ -224,25 +224,11 @@ ProjectReport write_project(const ProjectOptions& options) {
   ProjectOutput out(folder);
   out.on_floating_section(
       [&floating](std::string_view line) { return floating.placed_line(line); });
-  std::optional<ListedPlaces> places;
-  if (rom.empty()) out.on_facts([&places](const AddressFacts& facts) { places.emplace(facts); });
-  auto take_place = [&places, &listed](std::string_view line, std::size_t number) {
-    places->take(line, [&listed, number](const ListedPart& part) { listed.take(part, number); });
-  };
+  if (rom.empty()) {
+    out.on_facts([&listed](const AddressFacts& facts) { listed.take_image(*facts.image(), facts.banks()); });
+  }
   report.conversion = convert_listing(
-      [&source, &places, &take_place](auto&& visit) {
-        // The second pass, once the runs are known, follows them to the ROM's banks.
-        if (!places) {
-          source.for_each_line(visit);
-          return;
-        }
-        auto place_line = numbered(take_place);
-        source.for_each_line([&visit, &place_line](std::string_view line) {
-          place_line(line);
-          return visit(line);
-        });
-      },
-      SourceForm::kModern, out, naming);
+      [&source](auto&& visit) { source.for_each_line(visit); }, SourceForm::kModern, out, naming);
 
   ProjectBuild build;
   build.name = program_name(options.listing);

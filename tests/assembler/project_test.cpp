@@ -139,6 +139,28 @@ TEST_F(ProjectTest, AWholeProgramWithItsRomAndNoBankFindsEveryBank) {
   EXPECT_TRUE(built_rom() == original.rom);
 }
 
+// A whole program without banks (32 KB, "rgblink -t"), listed whole and written with
+// either way of telling code from data: NAME.sha1 is written from the listed bytes, and
+// the Makefile rebuilds the same ROM.
+TEST_F(ProjectTest, AWholeProgramWithoutBanksComparesEqualTracedAndListed) {
+  const BuiltRom original = build_original(
+      "SECTION \"entry\", ROM0[$0100]\n nop\n jp Start\n ds $4C, 0\n"
+      "SECTION \"home\", ROM0[$0150]\nStart::\n call Upper\n jr Start\n"
+      "SECTION \"high\", ROM0[$4000]\nUpper::\n ld a,$12\n ret\n db \"text at the top\"\n",
+      {"-t"});
+  ASSERT_EQ(original.rom.size(), 0x8000U);
+  const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
+  for (const char* code : {"traced", "listed"}) {
+    SCOPED_TRACE(code);
+    const ProgramResult written = write_project(listing, {"--bank", "0", "--code", code});
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project/game.sha1"));
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    EXPECT_TRUE(built_rom() == original.rom);
+  }
+}
+
 TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
   const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
   if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
