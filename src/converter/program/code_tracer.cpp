@@ -388,7 +388,8 @@ bool CodeTracer::find_word_tables() {
   return !pending_.empty();
 }
 
-bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy) const {
+bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint32_t& walked_to) const {
+  walked_to = 0;
   const Slot* slot = image_.slot(start, copy);
   const auto slot_end =
       static_cast<std::uint32_t>((start & ~(ProgramImage::kSlotSize - 1)) + ProgramImage::kSlotSize);
@@ -415,25 +416,31 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy) const {
   };
   bool ended = false;
   std::uint32_t at = start;
+  // Where the walk stops short: no name it passed at one of its instructions starts a
+  // routine either, as the walk from there is the same.
+  const auto stop = [&walked_to](std::uint32_t where) {
+    walked_to = where;
+    return false;
+  };
   for (;;) {
     if (ended && boundary(at)) break;
     // Past a return, the routine goes on only where its own branches go.
-    if ((ended && !branched_to(at)) || at >= slot_end || starts.size() >= kLongestRoutine) return false;
+    if ((ended && !branched_to(at)) || at >= slot_end || starts.size() >= kLongestRoutine) return stop(at);
     const auto address = static_cast<std::uint16_t>(at);
     if (!slot->get(ProgramImage::kListed, address) || slot->get(ProgramImage::kCode, address) ||
         slot->get(ProgramImage::kWord, address) || (at != start && slot->get(ProgramImage::kRunStart, address)) ||
         in_header_data(address, copy) || marked_data(address, copy)) {
-      return false;
+      return stop(at);
     }
     const std::uint8_t opcode = slot->byte(address);
     const unsigned length = instruction_length(opcode);
-    if (length == 0 || at + length > std::min(slot_end, region_end(address))) return false;
+    if (length == 0 || at + length > std::min(slot_end, region_end(address))) return stop(at);
     for (std::uint32_t inside = at + 1; inside < at + length; ++inside) {
       const auto byte = static_cast<std::uint16_t>(inside);
       // A name inside an instruction: the bytes are not that instruction.
       if (!slot->get(ProgramImage::kListed, byte) || slot->get(ProgramImage::kRunStart, byte) ||
           slot->get(ProgramImage::kCode, byte) || named(inside)) {
-        return false;
+        return stop(at);
       }
     }
     starts.push_back(address);
@@ -444,20 +451,21 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy) const {
     } else if (opcode == 0xC3 || opcode == 0xCD || (opcode & 0xE7) == 0xC2 || (opcode & 0xE7) == 0xC4) {
       branches.emplace_back(word, false);
     } else if (is_rst(opcode) && !image_.is(ProgramImage::kCode, opcode & 0x38, 0)) {
-      return false;
+      return stop(at);
     }
     ended = opcode == 0x18 || opcode == 0xC3 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9;
     at += length;
   }
+  walked_to = at;
   // Each branch goes to one of the routine's instructions, to reached code, or (an
   // absolute one) to a name, as a call into RAM does.
   for (const auto& [target, relative] : branches) {
     if (std::binary_search(starts.begin(), starts.end(), target)) continue;
-    if (target >= start && target < at) return false;
+    if (target >= start && target < at) return stop(0);
     const int target_copy = resolve({start, copy, kUnknownBank}, target);
-    if (target_copy < 0) return false;
+    if (target_copy < 0) return stop(0);
     const auto held = static_cast<unsigned>(target_copy);
-    if (!image_.is(ProgramImage::kCode, target, held) && (relative || !named_(target, held))) return false;
+    if (!image_.is(ProgramImage::kCode, target, held) && (relative || !named_(target, held))) return stop(0);
   }
   return true;
 }
@@ -465,13 +473,16 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy) const {
 bool CodeTracer::find_named_routines() {
   image_.for_each_slot([this](Slot& slot, std::uint16_t first, unsigned copy) {
     if (first >= kRomEnd) return;
+    std::uint32_t walked_to = 0;
     for (std::size_t word = 0; word < ProgramImage::kSlotSize / 64; ++word) {
       for (std::uint64_t labels = slot.bits[ProgramImage::kLabel][word]; labels != 0; labels &= labels - 1) {
-        const auto address = static_cast<std::uint16_t>(first + word * 64 + static_cast<unsigned>(std::countr_zero(labels)));
-        if (!slot.get(ProgramImage::kCode, address) && named_(address, copy) && !inside_code(address, copy) &&
-            is_named_routine(address, copy)) {
-          pending_.push_back({address, copy, kUnknownBank});
+        const auto at = static_cast<std::uint32_t>(first + word * 64 + static_cast<unsigned>(std::countr_zero(labels)));
+        const auto address = static_cast<std::uint16_t>(at);
+        if (at < walked_to || slot.get(ProgramImage::kCode, address) || !named_(address, copy) ||
+            inside_code(address, copy)) {
+          continue;
         }
+        if (is_named_routine(address, copy, walked_to)) pending_.push_back({address, copy, kUnknownBank});
       }
     }
   });

@@ -94,8 +94,10 @@ class CodeTracer {
   // Finds the tables that are known by their words alone; whether any was new.
   bool find_word_tables();
   // Whether the bytes from `start` of `copy`, a name that nothing reached, are one routine
-  // (is_named_routine's rules in the source).
-  [[nodiscard]] bool is_named_routine(std::uint16_t start, unsigned copy) const;
+  // (is_named_routine's rules in the source). `walked_to` is where the routine ends, or
+  // where the bytes stopped being one: no later name before it starts another; 0 where
+  // one might.
+  [[nodiscard]] bool is_named_routine(std::uint16_t start, unsigned copy, std::uint32_t& walked_to) const;
   // Traces from the names that are routines; whether any was.
   bool find_named_routines();
   // The word at `address` of `copy`, where both bytes are listed there in one run.
