@@ -88,7 +88,10 @@ void ProjectOutput::take(std::string_view line) {
     ram_head_.assign(line).append(kLineEnd);
     return;
   } else if (current_ < 0) {
-    std::string& kept = line.starts_with("INCLUDE ") ? head_ : before_first_;
+    // Every source includes the registers, so each purges the names given elsewhere
+    // (ProjectTest.ARegisterNameGivenToARoutineIsPurgedInEverySourceThatIncludesTheRegisters).
+    const bool every_file = line.starts_with("INCLUDE ") || line.starts_with("PURGE ");
+    std::string& kept = every_file ? head_ : before_first_;
     kept.append(line).append(kLineEnd);
     return;
   }

@@ -17,6 +17,7 @@
 
 #include "debugger_listing.h"
 #include "generated_program.h"
+#include "hardware_include.h"
 #include "rgbds.h"
 #include "rom_listing.h"
 #include "support/run_program.h"
@@ -228,6 +229,35 @@ TEST_F(ProjectTest, RamNamedAtBankZeroOfD000LinksWithTheFlagThatTheHeaderAllows)
     }
     EXPECT_EQ(names, 6U);
   }
+}
+
+// With the hardware include, a register's name that the symbol file gives to a routine
+// is purged after the INCLUDE of every source, not of the first alone: bank 1's call of
+// the routine would otherwise assemble to the register's address.
+TEST_F(ProjectTest, ARegisterNameGivenToARoutineIsPurgedInEverySourceThatIncludesTheRegisters) {
+  std::string why_absent;
+  const std::optional<std::filesystem::path> include = find_hardware_include(why_absent);
+  if (!include) GTEST_SKIP() << why_absent;
+  const BuiltRom original = build_original(
+      "SECTION \"entry\", ROM0[$0100]\n nop\n jp Start\n ds $4C, 0\n"
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n call rLY\n call Far\n jr Start\n"
+      "rLY::\n ret\n"
+      "SECTION \"far\", ROMX[$4000], BANK[1]\n"
+      "Far::\n call rLY\n ret\n");
+  const ProgramResult written =
+      write_project(listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1),
+                    {"--symbols", original.symbol_file, "--hardware-names", "include"});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  for (const char* file : {"project/bank_000.asm", "project/bank_001.asm"}) {
+    const std::string source = read_file(folder_.file(file));
+    EXPECT_NE(source.find("INCLUDE \"hardware.inc\"\r\nPURGE rLY\r\n"), std::string::npos)
+        << file << "\n" << source;
+  }
+  std::filesystem::copy_file(*include, folder_.path() / "project" / "hardware.inc");
+  const ProgramResult made = make({"-j8", "all", "compare"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_TRUE(built_rom() == original.rom);
 }
 
 // A program of four banks with a routine in bank 0, one in bank 2 and one that it runs
