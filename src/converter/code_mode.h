@@ -23,8 +23,8 @@ struct CodeModeName {
 inline constexpr std::array kCodeModes = {
     CodeModeName{CodeMode::kTraced, "traced",
                  "what execution reaches from the entry points is code, and a symbol-file name "
-                 "whose bytes are one routine that nothing calls; the rest data (the default for "
-                 "a listing with a line at $0100)"},
+                 "whose bytes are one routine that nothing calls, ending before the next name; the "
+                 "rest data (the default for a listing with a line at $0100)"},
     CodeModeName{CodeMode::kListed, "listed",
                  "every instruction line is an instruction (the default for any other listing)"},
 };

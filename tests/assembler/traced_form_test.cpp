@@ -463,16 +463,21 @@ TEST_F(TracedFormTest, AListingWithoutEntryIsDataAndATableOutsideTheProgramIsNoC
 }
 
 // A name of the symbol file that nothing reaches is code where its bytes are one routine
-// up to the next name: whole instructions, the last one ending the path, each branch to
-// one of them, to reached code or (a call into RAM) to a name. Else it stays data.
+// up to the next name: whole instructions, the last one ending the path before any other
+// name that its own branches do not go to, each branch to one of them, to reached code or
+// (a call into RAM) to a name. A name whose first word points at a name or at reached
+// code is a table. Else it stays data.
 TEST_F(TracedFormTest, ANameThatNothingReachesIsCodeOnlyWhereItsBytesAreOneRoutine) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
     const char* written;  // the line after the name's
+    std::uint16_t inner = 0;  // where in the bytes a second name, Inner, stands; 0 for none
+    const char* inner_written = nullptr;  // the line after Inner's
   };
   const std::vector<Case> cases = {
       {"UnusedLoop", {0x3E, 0x01, 0x3D, 0x20, 0xFD, 0xC9}, " ld   a,$01"},
+      {"LoopsBackToAName", {0x3E, 0x01, 0x3D, 0x20, 0xFD, 0xC9}, " ld   a,$01", 2, " dec  a"},
       {"ReturnsEarly", {0x28, 0x01, 0xC9, 0x3E, 0x02, 0xC9}, " jr   z,"},
       {"CallsIntoRam", {0xCD, 0x80, 0xFF, 0xC9}, " call hRoutine"},
       {"CallsCode", {0xCD, 0x50, 0x01, 0x18, 0xFB}, " call Main"},
@@ -484,6 +489,12 @@ TEST_F(TracedFormTest, ANameThatNothingReachesIsCodeOnlyWhereItsBytesAreOneRouti
       {"GoesOnPastItsReturn", {0x3E, 0x01, 0xC9, 0x3E, 0x02}, " db   $3E,$01,$C9,$3E,$02"},
       {"NeverEnds", {0x3E, 0x01, 0x3D, 0x00}, " db   $3E,$01,$3D,$00"},
       {"HasAnIllegalByte", {0x3E, 0x01, 0xD3, 0xC9}, " db   $3E,$01,$D3,$C9"},
+      // Bytes that run into another name's routine without ending; a pointer to the name
+      // after it (dw Inner,$1234), and a word table into the program (dw Main,$FFF0),
+      // each before a routine that then is code of its own.
+      {"RunsIntoAnotherName", {0xAF, 0x3C, 0x0E, 0x05, 0xC9}, " db   $AF,$3C", 2, " ld   c,$05"},
+      {"PointsAtTheNextName", {0x04, 0x02, 0x34, 0x12, 0x0E, 0x05, 0xC9}, " dw   Inner", 4, " ld   c,$05"},
+      {"PointsIntoTheProgram", {0x50, 0x01, 0xF0, 0xFF, 0x0E, 0x05, 0xC9}, " dw   Main", 4, " ld   c,$05"},
   };
   for (const Case& c : cases) {
     // $0100: jp Main; Main at $0150: jr Main. The case at $0200, "After" at its end.
@@ -495,12 +506,17 @@ TEST_F(TracedFormTest, ANameThatNothingReachesIsCodeOnlyWhereItsBytesAreOneRouti
     listing.add(after, {0x00}, "db", "00");
     const std::string symbols = folder_.write(
         std::string(c.name) + ".sym",
-        "00:0150 Main\n00:0200 " + std::string(c.name) + "\n00:" + hex4(after) + " After\n00:ff80 hRoutine\n");
+        "00:0150 Main\n00:0200 " + std::string(c.name) + "\n00:" + hex4(after) + " After\n00:ff80 hRoutine\n" +
+            (c.inner != 0 ? "00:" + hex4(static_cast<std::uint16_t>(0x0200 + c.inner)) + " Inner\n" : ""));
     const Conversion traced = convert_listing(
         folder_, listing.text(), {"--dialect", "modern", "--code", "traced", "--symbols", symbols});
     ASSERT_TRUE(traced.ok) << c.name << ": " << traced.messages;
     const std::string shown = std::string(c.name) + ":\r\n" + c.written;
     EXPECT_NE(traced.source.find(shown), std::string::npos) << shown << "\n" << traced.source;
+    if (c.inner_written != nullptr) {
+      const std::string inner = std::string("Inner:\r\n") + c.inner_written;
+      EXPECT_NE(traced.source.find(inner), std::string::npos) << c.name << ": " << inner << "\n" << traced.source;
+    }
     const LinkedRom rebuilt = build(c.name, traced.source);
     EXPECT_TRUE(rebuilt.ok) << c.name << ": " << rebuilt.messages;
   }

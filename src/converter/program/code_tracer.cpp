@@ -368,24 +368,26 @@ bool CodeTracer::find_word_tables() {
         ++at;
         continue;
       }
-      std::uint32_t end = at;
-      while (end + 1 < first + ProgramImage::kSlotSize &&
-             !slot.get(ProgramImage::kWord, static_cast<std::uint16_t>(end)) &&
-             is_table_word(static_cast<std::uint16_t>(end), copy, kUnknownBank, true)) {
-        const auto word_address = static_cast<std::uint16_t>(end);
-        std::uint16_t word = 0;
-        if (!word_at(word_address, copy, word)) break;
-        slot.set(ProgramImage::kWord, word_address);
-        const int target = resolve({word_address, copy, kUnknownBank}, word);
-        if (!in_romx(word_address)) far_copies_.emplace(word_address, target);
-        if (word < kRomEnd) reach(word, target, kUnknownBank);
-        end += 2;
-      }
-      at = end;
+      at = take_words(slot, at, first + ProgramImage::kSlotSize, copy);
     }
   });
   // Another round only where the tables found reach code not yet traced.
   return !pending_.empty();
+}
+
+std::uint32_t CodeTracer::take_words(Slot& slot, std::uint32_t at, std::uint32_t slot_end, unsigned copy) {
+  while (at + 1 < slot_end && !slot.get(ProgramImage::kWord, static_cast<std::uint16_t>(at)) &&
+         is_table_word(static_cast<std::uint16_t>(at), copy, kUnknownBank, true)) {
+    const auto word_address = static_cast<std::uint16_t>(at);
+    std::uint16_t word = 0;
+    if (!word_at(word_address, copy, word)) break;
+    slot.set(ProgramImage::kWord, word_address);
+    const int target = resolve({word_address, copy, kUnknownBank}, word);
+    if (!in_romx(word_address)) far_copies_.emplace(word_address, target);
+    if (word < kRomEnd) reach(word, target, kUnknownBank);
+    at += 2;
+  }
+  return at;
 }
 
 bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint32_t& walked_to) const {
@@ -414,6 +416,9 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint3
     }
     return false;
   };
+  // The names that the routine runs into without having ended: each must be a place its
+  // own branches go to (a loop's head), or the bytes run into another name's routine.
+  std::vector<std::uint16_t> entered;
   bool ended = false;
   std::uint32_t at = start;
   // Where the walk stops short: no name it passed at one of its instructions starts a
@@ -432,6 +437,7 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint3
         in_header_data(address, copy) || marked_data(address, copy)) {
       return stop(at);
     }
+    if (at != start && named(at)) entered.push_back(address);
     const std::uint8_t opcode = slot->byte(address);
     const unsigned length = instruction_length(opcode);
     if (length == 0 || at + length > std::min(slot_end, region_end(address))) return stop(at);
@@ -457,6 +463,10 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint3
     at += length;
   }
   walked_to = at;
+  // The walk from the first name run into that no branch goes to is the same from there.
+  for (const std::uint16_t name : entered) {
+    if (!branched_to(name)) return stop(name);
+  }
   // Each branch goes to one of the routine's instructions, to reached code, or (an
   // absolute one) to a name, as a call into RAM does.
   for (const auto& [target, relative] : branches) {
@@ -480,6 +490,12 @@ bool CodeTracer::find_named_routines() {
         const auto address = static_cast<std::uint16_t>(at);
         if (at < walked_to || slot.get(ProgramImage::kCode, address) || !named_(address, copy) ||
             inside_code(address, copy)) {
+          continue;
+        }
+        // A name whose first word points at a name or at reached code is a table (its
+        // name marks where it starts, so one word is enough): its words, not a routine.
+        if (is_table_word(address, copy, kUnknownBank, true)) {
+          walked_to = take_words(slot, at, first + ProgramImage::kSlotSize, copy);
           continue;
         }
         if (is_named_routine(address, copy, walked_to)) pending_.push_back({address, copy, kUnknownBank});

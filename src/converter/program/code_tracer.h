@@ -24,9 +24,10 @@ namespace talvex {
 // "jp hl" reads, and at a ROM address two or more words in a row that each are the
 // address of a name or of reached code. Where code has just selected a ROM bank, a
 // branch from outside $4000-$7FFF into it goes to that bank's copy. Last, a name of the
-// symbol file that nothing reached is code where its bytes are one routine, up to the
-// next name or code: a library's routine that the program never calls, code that is
-// copied to RAM and run there.
+// symbol file that nothing reached is a table where its first word points at a name or
+// code, and else code where its bytes are one routine that ends before the next name or
+// code: a library's routine that the program never calls, code that is copied to RAM and
+// run there.
 class CodeTracer {
  public:
   // Whether `address` of copy `copy` has a name of the symbol file.
@@ -93,6 +94,9 @@ class CodeTracer {
   [[nodiscard]] bool is_table_word(std::uint16_t at, unsigned copy, int bank, bool by_words) const;
   // Finds the tables that are known by their words alone; whether any was new.
   bool find_word_tables();
+  // Takes the table words from `at` of `copy` in `slot` (up to `slot_end`) and reaches
+  // their targets; gives where they end.
+  std::uint32_t take_words(ProgramImage::Slot& slot, std::uint32_t at, std::uint32_t slot_end, unsigned copy);
   // Whether the bytes from `start` of `copy`, a name that nothing reached, are one routine
   // (is_named_routine's rules in the source). `walked_to` is where the routine ends, or
   // where the bytes stopped being one: no later name before it starts another; 0 where
