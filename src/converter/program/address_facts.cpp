@@ -179,7 +179,10 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
   }
   tracer_ = std::make_unique<CodeTracer>(
       *image_, banks_, controller,
-      [this](std::uint16_t address, unsigned copy) { return !name_of(address, copy).empty(); },
+      names_ == nullptr ? CodeTracer::Named{}
+                        : [this](std::uint16_t address, unsigned copy) {
+                            return !name_of(address, copy).empty();
+                          },
       marks);
   tracer_->trace();
   image_->mark_stops();

@@ -26,7 +26,7 @@ namespace talvex {
 // branch from outside $4000-$7FFF into it goes to that bank's copy.
 class CodeTracer {
  public:
-  // Whether `address` of copy `copy` has a name of the symbol file.
+  // Whether `address` of copy `copy` has a name of the symbol file; empty when none has.
   using Named = std::function<bool(std::uint16_t address, unsigned copy)>;
 
   // `marks`, null or the user's block marks, win over the tracing: marked code is an
@@ -93,6 +93,9 @@ class CodeTracer {
   // The word at `address` of `copy`, where both bytes are listed there in one run.
   [[nodiscard]] bool word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const;
 
+  // A bit an address of a slot, as the image keeps them.
+  using Plane = std::array<std::uint64_t, ProgramImage::kSlotSize / 64>;
+
   ProgramImage& image_;
   const RomBanks& banks_;
   BankController controller_;
@@ -110,6 +113,10 @@ class CodeTracer {
   // address, the copy, or kUnknownBank.
   std::unordered_map<std::uint16_t, int> far_copies_;
   std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
+  // For the quarters of the address space that the image holds no slot of copy 0 of:
+  // which addresses of copy 0 have a name (find_word_tables' quick look), once known.
+  std::array<Plane, 4> unheld_names_{};
+  bool unheld_names_known_ = false;
   bool no_entry_ = false;
   // The interrupts that the code traced so far enables (the bits of rIE it stores), a
   // bit each as in rIE; all where it stores a value not known.
