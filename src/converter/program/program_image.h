@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,16 +57,19 @@ class ProgramImage {
       const std::size_t at = address & (kSlotSize - 1);
       bits[bit][at >> 6] |= std::uint64_t{1} << (at & 63);
     }
+    // Sets `bit` for the addresses [first, end) of the slot.
+    void set_range(Bit bit, std::size_t first, std::size_t end) noexcept;
     [[nodiscard]] std::uint8_t byte(std::uint16_t address) const noexcept {
       return bytes[address & (kSlotSize - 1)];
     }
   };
 
-  // Stages the bytes of a line of the run being read.
+  // Stages the bytes of a line of the run being read. All four bytes of `listed.bytes`
+  // are stored, without a branch on the line's length: those past its last are the next
+  // line's place, which it stages in turn, or past the run's end, which close_run never
+  // reads; bytes past $FFFF land in the room after it, which no run reads either.
   void stage(const ListedBytes& listed) noexcept {
-    for (unsigned i = 0; i < listed.count; ++i) {
-      staged_[static_cast<std::uint16_t>(listed.address + i)] = listed.byte(i);
-    }
+    std::memcpy(staged_.data() + listed.address, &listed.bytes, sizeof listed.bytes);
   }
   // Keeps the staged bytes of the run that covers [start, end) as copy `copy`'s, where
   // that copy has a place in the image (`placed`).
@@ -104,7 +109,8 @@ class ProgramImage {
  private:
   Slot& made_slot(std::uint16_t address, unsigned copy);
 
-  std::array<std::uint8_t, 0x10000> staged_{};
+  // The staged bytes, and room for the bytes that stage stores past $FFFF.
+  std::array<std::uint8_t, 0x10000 + sizeof(ListedBytes::bytes)> staged_{};
   std::array<std::unique_ptr<Slot>, 4> home_;
   std::vector<std::unique_ptr<Slot>> romx_;
 };
