@@ -200,28 +200,38 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
 
 void AddressFacts::mark_item_starts(const ProgramImage::Slot& slot, std::uint16_t first,
                                     unsigned copy) {
-  const auto set_start = [this, copy](std::uint16_t address, bool start) {
-    if (copy < kWordCopies) {
-      std::uint32_t& starts = starts_.made_page(address >> 8)[address & 0xFF];
-      starts = start ? starts | 1U << copy : starts & ~(1U << copy);
-    } else if (start) {
-      later_starts_[copy - kWordCopies].set(address);
-    } else {
-      later_starts_[copy - kWordCopies].clear(address);
-    }
-  };
-  for (std::uint32_t at = first; at < first + ProgramImage::kSlotSize;) {
-    const auto address = static_cast<std::uint16_t>(at);
-    if (!slot.get(ProgramImage::kListed, address)) {
+  // Where the items start, a bit an address of the slot, found item by item; then each
+  // listed address's line start is that bit, 64 addresses at a time where the copy keeps
+  // bits, else address by address in its page.
+  constexpr std::size_t kSlotWords = ProgramImage::kSlotSize / 64;
+  const auto& listed = slot.bits[ProgramImage::kListed];
+  std::array<std::uint64_t, kSlotWords> item_starts{};
+  for (std::uint32_t at = 0; at < ProgramImage::kSlotSize;) {
+    if ((listed[at >> 6] >> (at & 63) & 1) == 0) {
       ++at;
       continue;
     }
-    const TracedItem item = traced_item(slot, address);
-    set_start(address, true);
-    for (unsigned inside = 1; inside < item.length; ++inside) {
-      set_start(static_cast<std::uint16_t>(address + inside), false);
+    item_starts[at >> 6] |= std::uint64_t{1} << (at & 63);
+    at += traced_item(slot, static_cast<std::uint16_t>(first + at)).length;
+  }
+  if (copy >= kWordCopies) {
+    PagedAddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t word = 0; word < kSlotWords; ++word) {
+      starts.assign_word((first >> 6) + word, listed[word], item_starts[word]);
     }
-    at += item.length;
+    return;
+  }
+  const std::uint32_t bit = 1U << copy;
+  for (std::size_t page = 0; page < ProgramImage::kSlotSize / 256; ++page) {
+    std::uint32_t* starts = nullptr;
+    for (std::size_t word = page * 4; word < page * 4 + 4; ++word) {
+      for (std::uint64_t left = listed[word]; left != 0; left &= left - 1) {
+        const auto in_word = static_cast<unsigned>(std::countr_zero(left));
+        if (starts == nullptr) starts = starts_.made_page((first >> 8) + page);
+        std::uint32_t& value = starts[(word & 3) * 64 + in_word];
+        value = (item_starts[word] >> in_word & 1) != 0 ? value | bit : value & ~bit;
+      }
+    }
   }
 }
 
