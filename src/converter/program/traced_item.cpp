@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "converter/modern/instruction_forms.h"
+#include "converter/text/byte_lanes.h"
 
 namespace talvex {
 
@@ -76,9 +77,8 @@ DataLook data_look(const Slot& slot, std::uint16_t address, std::uint32_t end) n
   if (left < kLook) stops |= ~((std::uint64_t{1} << left) - 1);
   std::uint32_t printable = 0;
   if (at + kLook <= ProgramImage::kSlotSize) {
-    for (unsigned i = 0; i < kLook; ++i) {
-      printable |= std::uint32_t{is_printable(slot.bytes[at + i])} << i;
-    }
+    static_assert(kLook == 16);
+    printable = printable_bytes(slot.bytes.data() + at);
   } else {
     for (unsigned i = 0; i < kLook; ++i) {
       printable |= std::uint32_t{is_printable(slot.byte(static_cast<std::uint16_t>(address + i)))} << i;
