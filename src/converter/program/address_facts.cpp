@@ -185,7 +185,6 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
                           },
       marks);
   tracer_->trace();
-  image_->mark_stops();
   image_->for_each_slot([this](const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy) {
     mark_item_starts(slot, first, copy);
   });
@@ -204,7 +203,7 @@ void AddressFacts::mark_item_starts(const ProgramImage::Slot& slot, std::uint16_
   // listed address's line start is that bit, 64 addresses at a time where the copy keeps
   // bits, else address by address in its page.
   constexpr std::size_t kSlotWords = ProgramImage::kSlotSize / 64;
-  const auto& listed = slot.bits[ProgramImage::kListed];
+  const ProgramImage::Plane& listed = slot.plane(ProgramImage::kListed);
   std::array<std::uint64_t, kSlotWords> item_starts{};
   for (std::uint32_t at = 0; at < ProgramImage::kSlotSize;) {
     if ((listed[at >> 6] >> (at & 63) & 1) == 0) {

@@ -368,7 +368,7 @@ bool CodeTracer::find_word_tables() {
       const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
       const int target = resolve({first, copy, kUnknownBank}, quarter_start);
       const Slot* held = target >= 0 ? image_.slot(quarter_start, static_cast<unsigned>(target)) : nullptr;
-      labels[quarter] = held != nullptr ? &held->bits[ProgramImage::kLabel]
+      labels[quarter] = held != nullptr ? &held->plane(ProgramImage::kLabel)
                         : target >= 0   ? &unheld_names_[quarter]
                                         : &kNone;
     }

@@ -93,8 +93,7 @@ class CodeTracer {
   // The word at `address` of `copy`, where both bytes are listed there in one run.
   [[nodiscard]] bool word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const;
 
-  // A bit an address of a slot, as the image keeps them.
-  using Plane = std::array<std::uint64_t, ProgramImage::kSlotSize / 64>;
+  using Plane = ProgramImage::Plane;
 
   ProgramImage& image_;
   const RomBanks& banks_;

@@ -16,8 +16,8 @@ ProgramImage::Slot& ProgramImage::made_slot(std::uint16_t address, unsigned copy
   return *romx_[copy];
 }
 
-void ProgramImage::Slot::set_range(Bit bit, std::size_t first, std::size_t end) noexcept {
-  std::array<std::uint64_t, kSlotSize / 64>& plane = bits[bit];
+void ProgramImage::Slot::set_range(Bit bit, std::size_t first, std::size_t end) {
+  Plane& plane = made_plane(bit);
   for (std::size_t at = first; at < end;) {
     const std::size_t word = at >> 6;
     const std::size_t word_end = std::min(end, (word + 1) << 6);
@@ -36,16 +36,6 @@ void ProgramImage::close_run(std::uint32_t start, std::uint32_t end, unsigned co
   const std::size_t first = start & (kSlotSize - 1);
   std::memcpy(held.bytes.data() + first, staged_.data() + start, end - start);
   held.set_range(kListed, first, first + (end - start));
-}
-
-void ProgramImage::mark_stops() noexcept {
-  for_each_slot([](Slot& held, std::uint16_t, unsigned) {
-    for (std::size_t word = 0; word < kSlotSize / 64; ++word) {
-      held.bits[kStop][word] = ~held.bits[kListed][word] | held.bits[kRunStart][word] |
-                               held.bits[kLabel][word] | held.bits[kCode][word] |
-                               held.bits[kWord][word];
-    }
-  });
 }
 
 }  // namespace talvex

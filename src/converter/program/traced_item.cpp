@@ -39,7 +39,7 @@ using Slot = ProgramImage::Slot;
 
 // Whether an item that started before `address` must end before it.
 bool ends_before(const Slot& slot, std::uint32_t address, std::uint32_t end) noexcept {
-  return address >= end || slot.get(ProgramImage::kStop, static_cast<std::uint16_t>(address));
+  return address >= end || slot.stops_at(static_cast<std::uint16_t>(address));
 }
 
 // How many printable bytes from `address` on stand in one item.
@@ -65,12 +65,11 @@ struct DataLook {
 
 DataLook data_look(const Slot& slot, std::uint16_t address, std::uint32_t end) noexcept {
   const std::size_t at = address & (ProgramImage::kSlotSize - 1);
-  const std::array<std::uint64_t, ProgramImage::kSlotSize / 64>& plane =
-      slot.bits[ProgramImage::kStop];
+  constexpr std::size_t kWords = ProgramImage::kSlotSize / 64;
   const std::size_t word = at >> 6;
   const unsigned shift = at & 63;
-  std::uint64_t stops = plane[word] >> shift;
-  if (shift != 0 && word + 1 < plane.size()) stops |= plane[word + 1] << (64 - shift);
+  std::uint64_t stops = slot.stops(word) >> shift;
+  if (shift != 0 && word + 1 < kWords) stops |= slot.stops(word + 1) << (64 - shift);
   // Past the region's end (which a slot's end is too): bytes read there are another
   // place's, and never count, as an item ends before them.
   const std::uint32_t left = end - address;
