@@ -362,16 +362,22 @@ bool CodeTracer::find_word_tables() {
     // Where the words of this slot lead with no bank known, by the quarter of the address
     // they hold (resolve gives the same for every place of a slot): the label bits of the
     // slot of their targets, or where the image holds none (copy 0 then) the names'.
+    // Pointed to again after each table found, whose targets may have made a slot's
+    // first label.
     static constexpr Plane kNone{};
     std::array<const Plane*, 4> labels{};
-    for (unsigned quarter = 0; quarter < 4; ++quarter) {
-      const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
-      const int target = resolve({first, copy, kUnknownBank}, quarter_start);
-      const Slot* held = target >= 0 ? image_.slot(quarter_start, static_cast<unsigned>(target)) : nullptr;
-      labels[quarter] = held != nullptr ? &held->plane(ProgramImage::kLabel)
-                        : target >= 0   ? &unheld_names_[quarter]
-                                        : &kNone;
-    }
+    const auto point_labels = [&] {
+      for (unsigned quarter = 0; quarter < 4; ++quarter) {
+        const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
+        const int target = resolve({first, copy, kUnknownBank}, quarter_start);
+        const Slot* held =
+            target >= 0 ? image_.slot(quarter_start, static_cast<unsigned>(target)) : nullptr;
+        labels[quarter] = held != nullptr ? &held->plane(ProgramImage::kLabel)
+                          : target >= 0   ? &unheld_names_[quarter]
+                                          : &kNone;
+      }
+    };
+    point_labels();
     // A quick look that rules out nearly every place of data before is_table_word: the
     // word there names no label and no name. Never false where
     // is_table_word(at, copy, kUnknownBank, true) is true (a target is a label too); a
@@ -419,6 +425,7 @@ bool CodeTracer::find_word_tables() {
         if (word < kRomEnd) reach(word, target, kUnknownBank);
         end += 2;
       }
+      point_labels();
       at = end;
     }
   });
