@@ -235,19 +235,38 @@ void AddressFacts::mark_item_starts(const ProgramImage::Slot& slot, std::uint16_
 }
 
 unsigned AddressFacts::later_copy(std::uint32_t end) {
-  // Page by page, as close_run reads the covers: a run of a full dump spans thousands of
-  // addresses, and each look at a value through its page's index costs a load more.
+  // Page by page, as close_run reads the covers. A page that the run covers whole is
+  // read as its highest value and written as one value (a copy of a bank covers 64 such
+  // pages); the values of the addresses are read and written only in pages covered in
+  // part, made whole again first where the page held one value.
   std::uint32_t highest = kWordCopies - 1;
   for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page = a >> 8;
     const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
-    const std::uint32_t* values = highest_later_.page(a >> 8) - (a & ~0xFFU);
-    for (; a < page_end; ++a) highest = std::max(highest, values[a]);
+    if (page_end - a == 256 || later_uniform_[page]) {
+      highest = std::max(highest, later_page_highest_[page]);
+    } else {
+      const std::uint32_t* values = highest_later_.page(page) - (a & ~0xFFU);
+      for (std::uint32_t at = a; at < page_end; ++at) highest = std::max(highest, values[at]);
+    }
+    a = page_end;
   }
   const unsigned copy = highest + 1;
   for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page = a >> 8;
     const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
-    std::uint32_t* values = highest_later_.made_page(a >> 8) - (a & ~0xFFU);
-    std::fill(values + a, values + page_end, copy);
+    if (page_end - a == 256) {
+      later_uniform_[page] = true;
+      later_page_highest_[page] = copy;
+    } else {
+      std::uint32_t* values = highest_later_.made_page(page);
+      if (later_uniform_[page]) {
+        std::fill(values, values + 256, later_page_highest_[page]);
+        later_uniform_[page] = false;
+      }
+      std::fill(values + (a & 0xFF), values + (a & 0xFF) + (page_end - a), copy);
+      later_page_highest_[page] = std::max(later_page_highest_[page], copy);
+    }
     a = page_end;
   }
   // The copies with a bank are the first ones, up to the last bank.
