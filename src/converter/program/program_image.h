@@ -52,9 +52,7 @@ class ProgramImage {
     }
 
     // The bits of `bit`: all clear where none has been set.
-    [[nodiscard]] const Plane& plane(Bit bit) const noexcept {
-      return planes_[bit] ? *planes_[bit] : kClear;
-    }
+    [[nodiscard]] const Plane& plane(Bit bit) const noexcept { return *planes_[bit]; }
     [[nodiscard]] bool get(Bit bit, std::uint16_t address) const noexcept {
       const std::size_t at = address & (kSlotSize - 1);
       return (plane(bit)[at >> 6] >> (at & 63) & 1) != 0;
@@ -79,13 +77,23 @@ class ProgramImage {
       return bytes[address & (kSlotSize - 1)];
     }
 
+    Slot() noexcept { planes_.fill(&kClear); }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
    private:
     static constexpr Plane kClear{};
     Plane& made_plane(Bit bit) {
-      if (!planes_[bit]) planes_[bit] = std::make_unique<Plane>();
-      return *planes_[bit];
+      if (!made_[bit]) {
+        made_[bit] = std::make_unique<Plane>();
+        planes_[bit] = made_[bit].get();
+      }
+      return *made_[bit];
     }
-    std::array<std::unique_ptr<Plane>, kBitCount> planes_;
+    // Each kind's plane, the shared clear one until a bit is set (read with no test),
+    // and those made.
+    std::array<const Plane*, kBitCount> planes_;
+    std::array<std::unique_ptr<Plane>, kBitCount> made_;
   };
 
   // Stages the bytes of a line of the run being read. All four bytes of `listed.bytes`
