@@ -34,8 +34,24 @@ void ProgramImage::close_run(std::uint32_t start, std::uint32_t end, unsigned co
   held.set(kRunStart, static_cast<std::uint16_t>(start));
   // A run lies in one region, and so in one slot.
   const std::size_t first = start & (kSlotSize - 1);
-  std::memcpy(held.bytes.data() + first, staged_.data() + start, end - start);
+  held.keep_bytes(first, staged_.data() + start, end - start);
   held.set_range(kListed, first, first + (end - start));
+}
+
+void ProgramImage::Slot::keep_bytes(std::size_t at, const std::uint8_t* from, std::size_t count) {
+  while (count != 0) {
+    const std::size_t page = at / kBytePageSize;
+    const std::size_t in_page = at % kBytePageSize;
+    const std::size_t taken = std::min(count, kBytePageSize - in_page);
+    if (!made_pages_[page]) {
+      made_pages_[page] = std::make_unique<BytePage>();
+      byte_pages_[page] = made_pages_[page].get();
+    }
+    std::memcpy(made_pages_[page]->data() + in_page, from, taken);
+    at += taken;
+    from += taken;
+    count -= taken;
+  }
 }
 
 }  // namespace talvex

@@ -15,9 +15,10 @@ namespace talvex {
 
 // The program's bytes as the listing shows them, by place: copy 0 of every address, and
 // each later copy of $4000-$7FFF that has a ROM bank, 16 KB each (at most 8 MB for 512
-// banks), with a few bits a byte that the tracer and the writer share, each kind in a
-// plane of 2 KB a slot made when its first bit is set (a program mostly of data makes
-// few of the tracer's). Only the bytes of runs that have a section at their address are
+// banks) in pages of 1 KB made when the listing shows a byte there (a copy that lists a
+// few lines costs a page, not a bank), with a few bits a byte that the tracer and the
+// writer share, each kind in a plane of 2 KB a slot made when its first bit is set (a
+// program mostly of data makes few of the tracer's). Only the bytes of runs that have a section at their address are
 // kept: the others are written as listed. Filled run by run: a run's bytes are staged by
 // address while it is read (a run covers each address at most once) and kept under its
 // copy when it closes, so memory follows the program, never the listing's lines.
@@ -39,8 +40,11 @@ class ProgramImage {
   // One bit of a kind for each byte of a slot, the lowest address in bit 0 of word 0.
   using Plane = std::array<std::uint64_t, kSlotSize / 64>;
 
+  // The bytes of a slot are kept in pages of this many.
+  static constexpr std::size_t kBytePageSize = 0x400;
+  using BytePage = std::array<std::uint8_t, kBytePageSize>;
+
   struct Slot {
-    std::array<std::uint8_t, kSlotSize> bytes{};
     // The ranges [first, end) that the user marked as text: written as strings.
     std::vector<std::pair<std::uint16_t, std::uint32_t>> text_marks;
 
@@ -74,10 +78,21 @@ class ProgramImage {
       return (stops(at >> 6) >> (at & 63) & 1) != 0;
     }
     [[nodiscard]] std::uint8_t byte(std::uint16_t address) const noexcept {
-      return bytes[address & (kSlotSize - 1)];
+      const std::size_t at = address & (kSlotSize - 1);
+      return (*byte_pages_[at / kBytePageSize])[at % kBytePageSize];
     }
+    // The bytes from offset `at` of the slot on, up to the end of its page of
+    // kBytePageSize (zeros where the listing shows none).
+    [[nodiscard]] const std::uint8_t* bytes_at(std::size_t at) const noexcept {
+      return byte_pages_[at / kBytePageSize]->data() + at % kBytePageSize;
+    }
+    // Keeps the `count` bytes of `from` from offset `at` of the slot on.
+    void keep_bytes(std::size_t at, const std::uint8_t* from, std::size_t count);
 
-    Slot() noexcept { planes_.fill(&kClear); }
+    Slot() noexcept {
+      planes_.fill(&kClear);
+      byte_pages_.fill(&kNoBytes);
+    }
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 
@@ -91,9 +106,12 @@ class ProgramImage {
       return *made_[bit];
     }
     // Each kind's plane, the shared clear one until a bit is set (read with no test),
-    // and those made.
+    // and those made; the same for the pages of bytes.
     std::array<const Plane*, kBitCount> planes_;
     std::array<std::unique_ptr<Plane>, kBitCount> made_;
+    static constexpr BytePage kNoBytes{};
+    std::array<const BytePage*, kSlotSize / kBytePageSize> byte_pages_;
+    std::array<std::unique_ptr<BytePage>, kSlotSize / kBytePageSize> made_pages_;
   };
 
   // Stages the bytes of a line of the run being read. All four bytes of `listed.bytes`

@@ -75,9 +75,9 @@ DataLook data_look(const Slot& slot, std::uint16_t address, std::uint32_t end) n
   const std::uint32_t left = end - address;
   if (left < kLook) stops |= ~((std::uint64_t{1} << left) - 1);
   std::uint32_t printable = 0;
-  if (at + kLook <= ProgramImage::kSlotSize) {
+  if (at % ProgramImage::kBytePageSize + kLook <= ProgramImage::kBytePageSize) {
     static_assert(kLook == 16);
-    printable = printable_bytes(slot.bytes.data() + at);
+    printable = printable_bytes(slot.bytes_at(at));
   } else {
     for (unsigned i = 0; i < kLook; ++i) {
       printable |= std::uint32_t{is_printable(slot.byte(static_cast<std::uint16_t>(address + i)))} << i;
