@@ -179,10 +179,7 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
   }
   tracer_ = std::make_unique<CodeTracer>(
       *image_, banks_, controller,
-      names_ == nullptr ? CodeTracer::Named{}
-                        : [this](std::uint16_t address, unsigned copy) {
-                            return !name_of(address, copy).empty();
-                          },
+      [this](std::uint16_t address, unsigned copy) { return !name_of(address, copy).empty(); },
       marks);
   tracer_->trace();
   image_->for_each_slot([this](const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy) {

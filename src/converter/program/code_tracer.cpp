@@ -146,7 +146,7 @@ bool CodeTracer::is_table_word(std::uint16_t at, unsigned copy, int bank, bool b
       if (slot->get(ProgramImage::kTarget, word)) return slot->get(ProgramImage::kCode, word);
       return slot->get(ProgramImage::kLabel, word) && !in_header_data(word, target_copy);
     }
-    return named_ && named_(word, target_copy);
+    return named_(word, target_copy);
   }
   if (word >= kRomEnd || in_header_data(word, target_copy)) return false;
   const Slot* slot = image_.slot(word, target_copy);
@@ -348,7 +348,7 @@ bool CodeTracer::find_word_tables() {
     // quarters that the image holds nothing of (whose words can only name copy 0) are
     // looked up once.
     unheld_names_known_ = true;
-    for (unsigned quarter = 0; quarter < 4 && named_; ++quarter) {
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
       const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
       if (image_.slot(quarter_start, 0) != nullptr) continue;
       for (std::uint32_t at = 0; at < ProgramImage::kSlotSize; ++at) {

@@ -26,7 +26,7 @@ namespace talvex {
 // branch from outside $4000-$7FFF into it goes to that bank's copy.
 class CodeTracer {
  public:
-  // Whether `address` of copy `copy` has a name of the symbol file; empty when none has.
+  // Whether `address` of copy `copy` has a name of the symbol file.
   using Named = std::function<bool(std::uint16_t address, unsigned copy)>;
 
   // `marks`, null or the user's block marks, win over the tracing: marked code is an
