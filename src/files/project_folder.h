@@ -63,7 +63,8 @@ class ProjectFolder {
   ProjectFolder& operator=(const ProjectFolder&) = delete;
   ~ProjectFolder();  // not committed: removes the staging folder and what it holds
 
-  // Makes the file `name` (a plain name, no folder) of the project. A name that the
+  // Makes the file `name` of the project: a plain name, or one in a folder of the project
+  // ("gfx/NAME.png"; not on Windows), made as needed. A name that the
   // folder holds and Talvex did not write is refused, as the folder would be.
   ProjectFile& create(const std::string& name);
 

@@ -7,6 +7,13 @@
 
 namespace talvex {
 
+// An image of the project: gfx/NAME.png, which rgbgfx makes into gfx/NAME.2bpp.
+struct ProjectGraphics {
+  std::string name;
+  unsigned palette = 0;  // as BGP gives one: rgbgfx -c dmg=
+  unsigned filler = 0;   // blank tiles that end the PNG's last row: rgbgfx -x
+};
+
 // What the build of a project needs to know, and the texts of its Makefile and README.
 struct ProjectBuild {
   std::string name;                  // of the program: NAME.gb, NAME.sha1
@@ -18,6 +25,7 @@ struct ProjectBuild {
   std::string rom;                   // the ROM that INCBIN reads, or empty for none
   bool rom_copied = false;           // the ROM is baserom.gb, in the project
   bool hardware_include = false;     // the sources include hardware.inc
+  std::vector<ProjectGraphics> images;
 };
 
 // The name of the ROM copied into a project.

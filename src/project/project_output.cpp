@@ -61,7 +61,7 @@ void ProjectOutput::take_lines(std::string_view lines) {
 }
 
 void ProjectOutput::take_usual_lines(std::string_view lines) {
-  if (current_ < 0) {
+  if (current_ < 0 || (images_ != nullptr && images_->holds_lines())) {
     take_lines(lines);
     return;
   }
@@ -84,6 +84,12 @@ void ProjectOutput::hand_over() {
 }
 
 void ProjectOutput::take(std::string_view line) {
+  if (images_ != nullptr && !replacing_ && images_->replace(line, replaced_)) {
+    replacing_ = true;
+    take_lines(replaced_);
+    replacing_ = false;
+    return;
+  }
   if (line.starts_with("SECTION ")) {
     if (on_floating_ && is_floating_section(line)) {
       placed_ = on_floating_(line);
@@ -133,6 +139,11 @@ void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
 }
 
 void ProjectOutput::finish() {
+  if (images_ != nullptr) {
+    replacing_ = true;
+    take_lines(images_->finish());
+    replacing_ = false;
+  }
   hand_over();
   std::vector<std::vector<std::string_view>> exported(files_.size());
   scanner_.finish().for_each([&exported](std::string_view name, const NameUses::Use& use) {

@@ -11,6 +11,7 @@
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
+#include "project/image_lines.h"
 #include "project/name_scanner.h"
 
 namespace talvex {
@@ -56,6 +57,10 @@ class ProjectOutput {
     on_floating_ = std::move(call);
   }
 
+  // Gives every line to `images` first, which may replace it (null: none); it must
+  // outlive this.
+  void replace_images(ImageLines* images) noexcept { images_ = images; }
+
   // The source file of ROM bank `bank`, made when the listing held none of it. Lines
   // written to it with add_lines stand after the listing's.
   void add_lines(unsigned bank, std::string_view lines);
@@ -98,6 +103,9 @@ class ProjectOutput {
   std::string placed_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
+  ImageLines* images_ = nullptr;
+  bool replacing_ = false;
+  std::string replaced_;
 };
 
 }  // namespace talvex

@@ -20,9 +20,12 @@
 #include "files/system_file.h"
 #include "project/bank_search.h"
 #include "project/floating_runs.h"
+#include "project/image_lines.h"
 #include "project/listed_places.h"
 #include "project/listed_rom.h"
 #include "project/project_build.h"
+#include "project/png_image.h"
+#include "project/project_images.h"
 #include "project/project_output.h"
 #include "project/sha1.h"
 
@@ -158,6 +161,59 @@ void include_rest_of_rom(std::span<const std::uint8_t> rom, const ListedRom& lis
   }
 }
 
+// Keeps the images whose bytes are all known, the listed bytes of those that the ROM
+// holds each checked against it: PNG files where this build writes them.
+void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, ProjectReport& report) {
+  if (!writes_png()) {
+    report.images_without_png = images.drop_all();
+    return;
+  }
+  report.images_not_listed = images.keep_known(rom);
+}
+
+// A section of a ROM bank's source file.
+struct BankLines {
+  unsigned bank;
+  std::string lines;
+};
+
+// The sections that INCBIN the bytes of the images that the listing lacks; marks every
+// image's bytes listed.
+std::vector<BankLines> unlisted_image_lines(const std::vector<ProjectImage>& images, ListedRom& listed,
+                                 bool without_banks) {
+  std::vector<BankLines> sections;
+  for (const ProjectImage& image : images) {
+    for (std::size_t at = 0; at < image.mark.length;) {
+      if (listed.is_listed(image.offset + at)) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < image.mark.length && !listed.is_listed(image.offset + end)) ++end;
+      const std::size_t address = image.mark.address + at;
+      const unsigned bank = without_banks || address < 0x4000 ? 0 : image.mark.bank;
+      char line[200];
+      if (bank == 0) {
+        std::snprintf(line, sizeof line, "SECTION \"gfx_%04zX\", ROM0[$%04zX]\r\n", address, address);
+      } else {
+        std::snprintf(line, sizeof line, "SECTION \"gfx_%03u_%04zX\", ROMX[$%04zX], BANK[%u]\r\n",
+                      bank, address, address, bank);
+      }
+      std::string lines = line;
+      if (at == 0 && end == image.mark.length) {
+        std::snprintf(line, sizeof line, " INCBIN \"gfx/%s.2bpp\"\r\n", image.name.c_str());
+      } else {
+        std::snprintf(line, sizeof line, " INCBIN \"gfx/%s.2bpp\", $%zX, $%zX\r\n",
+                      image.name.c_str(), at, end - at);
+      }
+      sections.push_back({bank, lines + line});
+      at = end;
+    }
+    listed.mark(image.offset, image.bytes);
+  }
+  return sections;
+}
+
 void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
   folder.create(name).write(text);
 }
@@ -212,16 +268,43 @@ ProjectReport write_project(const ProjectOptions& options) {
   // gathered as the source is written.
   ListedRom listed(rom, rom_name);
   FloatingRuns floating;
+  std::optional<ProjectImages> images;
+  if (symbols) images.emplace(symbols->marks, &symbols->names, report.banks);
+  if (images && images->empty()) images.reset();
+  std::vector<BankLines> unlisted_images;
   if (!rom.empty()) {
-    for_each_part(source, report.banks, [&listed, &floating](const ListedPart& part, std::size_t line) {
-      listed.take(part, line);
-      floating.take(part, line);
-    });
+    for_each_part(source, report.banks,
+                  [&listed, &floating, &images](const ListedPart& part, std::size_t line) {
+                    listed.take(part, line);
+                    floating.take(part, line);
+                    if (images) images->take(part, line);
+                  });
+    if (images) {
+      keep_images(*images, rom, report);
+      unlisted_images = unlisted_image_lines(images->images(), listed, report.banks.without_banks());
+    }
     floating.place(rom, listed, report.banks.without_banks());
+  } else if (images) {
+    for_each_part(source, report.banks,
+                  [&images](const ListedPart& part, std::size_t line) { images->take(part, line); });
+    keep_images(*images, rom, report);
   }
+  std::optional<ImageLines> image_lines;
+  if (images) image_lines.emplace(images->images());
+  // The lines as the writer reads them: those of the images' bytes a byte a line.
+  const auto each_line = [&source, &images](auto&& visit) {
+    if (!images || images->empty()) {
+      source.for_each_line(visit);
+      return;
+    }
+    std::size_t number = 0;
+    source.for_each_line(
+        [&images, &visit, &number](std::string_view line) { return images->read(line, ++number, visit); });
+  };
 
   ProjectFolder folder(options.folder);
   ProjectOutput out(folder);
+  if (image_lines) out.replace_images(&*image_lines);
   out.on_floating_section(
       [&floating](std::string_view line) { return floating.placed_line(line); });
   std::optional<ListedPlaces> places;
@@ -230,19 +313,24 @@ ProjectReport write_project(const ProjectOptions& options) {
     places->take(line, [&listed, number](const ListedPart& part) { listed.take(part, number); });
   };
   report.conversion = convert_listing(
-      [&source, &places, &take_place](auto&& visit) {
+      [&each_line, &places, &take_place](auto&& visit) {
         // The second pass, once the runs are known, follows them to the ROM's banks.
         if (!places) {
-          source.for_each_line(visit);
+          each_line(visit);
           return;
         }
         auto place_line = numbered(take_place);
-        source.for_each_line([&visit, &place_line](std::string_view line) {
+        each_line([&visit, &place_line](std::string_view line) {
           place_line(line);
           return visit(line);
         });
       },
       SourceForm::kModern, out, naming);
+  if (images) {
+    ConversionReport& conversion = report.conversion;
+    conversion.first_off_column_line = images->original_line(conversion.first_off_column_line);
+    conversion.first_shifted_line = images->original_line(conversion.first_shifted_line);
+  }
 
   ProjectBuild build;
   build.name = program_name(options.listing);
@@ -256,6 +344,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     build.rom_copied = !options.rom_in_place;
     include_rest_of_rom(rom, listed, build.without_banks, build.rom, out);
   }
+  for (const BankLines& section : unlisted_images) out.add_lines(section.bank, section.lines);
   out.finish();
   build.sources = out.source_files();
 
@@ -280,6 +369,13 @@ ProjectReport write_project(const ProjectOptions& options) {
   if (build.rom_copied) {
     write_file(folder, std::string(kBaseRom),
                {reinterpret_cast<const char*>(rom.data()), rom.size()});
+  }
+  if (images) {
+    for (const ProjectImage& image : images->images()) {
+      write_file(folder, "gfx/" + image.name + ".png",
+                 png_of_tiles(image.bytes, image.columns(), image.palette()));
+      build.images.push_back({image.name, image.palette(), image.filler_tiles()});
+    }
   }
   write_file(folder, "Makefile", makefile_text(build));
   write_file(folder, "README.md", readme_text(build));

@@ -1,0 +1,82 @@
+#include "project/image_lines.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace talvex {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Whether `line` stands between the pieces of an image: a label line or a section's.
+bool stays(std::string_view line) noexcept {
+  if (line.starts_with("SECTION ") || line.starts_with("LOAD ") || line == "ENDL") return true;
+  return !line.empty() && line.front() != ' ' && line.front() != ';' && line.back() == ':';
+}
+
+}  // namespace
+
+void ImageLines::end_piece(std::string& out) {
+  if (!open_) return;
+  open_ = false;
+  if (to_ == from_) return;
+  const ProjectImage& image = images_[image_];
+  std::string line = " INCBIN \"gfx/" + image.name + ".2bpp\"";
+  if (from_ != 0 || to_ != image.mark.length) {
+    char range[48];
+    std::snprintf(range, sizeof range, ", $%zX, $%zX", from_, to_ - from_);
+    line += range;
+  }
+  out.append(line).append(kLineEnd);
+}
+
+bool ImageLines::replace(std::string_view line, std::string& instead) {
+  instead.clear();
+  const std::string_view comment = ProjectImages::kCommentStart;
+  if (line.starts_with(comment) && line.substr(comment.size()) == ProjectImages::kEndMarker) {
+    inside_ = false;
+    return true;
+  }
+  if (line.starts_with(comment) &&
+      line.substr(comment.size()).starts_with(ProjectImages::kByteMarker)) {
+    std::string_view numbers = line.substr(comment.size() + ProjectImages::kByteMarker.size());
+    std::size_t image = 0;
+    std::size_t at = 0;
+    const auto read = std::from_chars(numbers.data(), numbers.data() + numbers.size(), image);
+    std::from_chars(read.ptr + 1, numbers.data() + numbers.size(), at);
+    if (open_ && (image != image_ || at != to_)) end_piece(instead);
+    if (!open_) {
+      open_ = true;
+      image_ = image;
+      from_ = at;
+    }
+    to_ = at + 1;
+    at_ = at;
+    inside_ = true;
+    return true;
+  }
+  if (inside_) {
+    if (!stays(line)) return true;
+    // The bytes before this byte's place, then the line; the next piece starts here.
+    to_ = at_;
+    end_piece(instead);
+    instead.append(line).append(kLineEnd);
+    open_ = true;
+    from_ = at_;
+    to_ = at_ + 1;
+    return true;
+  }
+  if (!open_) return false;
+  end_piece(instead);
+  instead.append(line).append(kLineEnd);
+  return true;
+}
+
+std::string ImageLines::finish() {
+  std::string out;
+  end_piece(out);
+  return out;
+}
+
+}  // namespace talvex
