@@ -1,7 +1,6 @@
 #include "project/image_lines.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace talvex {
 
@@ -21,14 +20,7 @@ void ImageLines::end_piece(std::string& out) {
   if (!open_) return;
   open_ = false;
   if (to_ == from_) return;
-  const ProjectImage& image = images_[image_];
-  std::string line = " INCBIN \"gfx/" + image.name + ".2bpp\"";
-  if (from_ != 0 || to_ != image.mark.length) {
-    char range[48];
-    std::snprintf(range, sizeof range, ", $%zX, $%zX", from_, to_ - from_);
-    line += range;
-  }
-  out.append(line).append(kLineEnd);
+  out += images_[image_].incbin_line(from_, to_);
 }
 
 bool ImageLines::replace(std::string_view line, std::string& instead) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 #include "converter/program/memory_map.h"
 #include "converter/text/hex_digits.h"
-#include "project/listed_rom.h"
 
 namespace talvex {
 
@@ -39,6 +39,16 @@ unsigned ProjectImage::filler_tiles() const noexcept {
   const unsigned tiles = mark.length / kTileBytes;
   const unsigned per_row = columns();
   return (per_row - tiles % per_row) % per_row;
+}
+
+std::string ProjectImage::incbin_line(std::size_t from, std::size_t to) const {
+  std::string line = " INCBIN \"gfx/" + name + ".2bpp\"";
+  if (from != 0 || to != mark.length) {
+    std::array<char, 48> range{};
+    std::snprintf(range.data(), range.size(), ", $%zX, $%zX", from, to - from);
+    line += range.data();
+  }
+  return line + "\r\n";
 }
 
 ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
@@ -123,6 +133,34 @@ std::size_t ProjectImages::drop_all() noexcept {
   images_.clear();
   touches_.clear();
   return count;
+}
+
+std::vector<ImageSection> ProjectImages::sections_not_listed(ListedRom& listed,
+                                                            bool without_banks) const {
+  std::vector<ImageSection> sections;
+  for (const ProjectImage& image : images_) {
+    for (std::size_t at = 0; at < image.mark.length;) {
+      if (listed.is_listed(image.offset + at)) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < image.mark.length && !listed.is_listed(image.offset + end)) ++end;
+      const std::size_t address = image.mark.address + at;
+      const unsigned bank = without_banks || address < 0x4000 ? 0 : image.mark.bank;
+      char line[200];
+      if (bank == 0) {
+        std::snprintf(line, sizeof line, "SECTION \"gfx_%04zX\", ROM0[$%04zX]\r\n", address, address);
+      } else {
+        std::snprintf(line, sizeof line, "SECTION \"gfx_%03u_%04zX\", ROMX[$%04zX], BANK[%u]\r\n",
+                      bank, address, address, bank);
+      }
+      sections.push_back({bank, line + image.incbin_line(at, end)});
+      at = end;
+    }
+    listed.mark(image.offset, image.bytes);
+  }
+  return sections;
 }
 
 const ProjectImage* ProjectImages::image_at(std::size_t line, std::uint16_t address) const noexcept {

@@ -12,6 +12,7 @@
 #include "converter/program/rom_banks.h"
 #include "converter/text/listing_columns.h"
 #include "project/listed_places.h"
+#include "project/listed_rom.h"
 
 namespace talvex {
 
@@ -30,6 +31,14 @@ struct ProjectImage {
   [[nodiscard]] unsigned palette() const noexcept {
     return mark.palette.value_or(kDefaultImagePalette);
   }
+  // The line, with its CR LF, that includes its bytes [from, to) from gfx/NAME.2bpp.
+  [[nodiscard]] std::string incbin_line(std::size_t from, std::size_t to) const;
+};
+
+// A section of a ROM bank's source file, its lines each with its CR LF.
+struct ImageSection {
+  unsigned bank;
+  std::string lines;
 };
 
 // The ".image" marks of a symbol file in ROM, and the listing as the project's modern
@@ -60,6 +69,10 @@ class ProjectImages {
   std::size_t keep_known(std::span<const std::uint8_t> rom);
   // Leaves every image to be written as bytes; gives how many there were.
   std::size_t drop_all() noexcept;
+  // The sections that INCBIN the bytes of the images that `listed` lacks, which the ROM
+  // gives; then marks every image's bytes listed.
+  [[nodiscard]] std::vector<ImageSection> sections_not_listed(ListedRom& listed,
+                                                              bool without_banks) const;
 
   // Calls `visit(text)` for the lines that the writer reads in place of listing line
   // `number`, `line`, until it returns false; gives false where it did.

@@ -161,57 +161,14 @@ void include_rest_of_rom(std::span<const std::uint8_t> rom, const ListedRom& lis
   }
 }
 
-// Keeps the images whose bytes are all known, the listed bytes of those that the ROM
-// holds each checked against it: PNG files where this build writes them.
+// Keeps the images whose bytes are all known, where this build writes PNG files; the
+// report counts the others.
 void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, ProjectReport& report) {
-  if (!writes_png()) {
+  if (writes_png()) {
+    report.images_not_listed = images.keep_known(rom);
+  } else {
     report.images_without_png = images.drop_all();
-    return;
   }
-  report.images_not_listed = images.keep_known(rom);
-}
-
-// A section of a ROM bank's source file.
-struct BankLines {
-  unsigned bank;
-  std::string lines;
-};
-
-// The sections that INCBIN the bytes of the images that the listing lacks; marks every
-// image's bytes listed.
-std::vector<BankLines> unlisted_image_lines(const std::vector<ProjectImage>& images, ListedRom& listed,
-                                 bool without_banks) {
-  std::vector<BankLines> sections;
-  for (const ProjectImage& image : images) {
-    for (std::size_t at = 0; at < image.mark.length;) {
-      if (listed.is_listed(image.offset + at)) {
-        ++at;
-        continue;
-      }
-      std::size_t end = at;
-      while (end < image.mark.length && !listed.is_listed(image.offset + end)) ++end;
-      const std::size_t address = image.mark.address + at;
-      const unsigned bank = without_banks || address < 0x4000 ? 0 : image.mark.bank;
-      char line[200];
-      if (bank == 0) {
-        std::snprintf(line, sizeof line, "SECTION \"gfx_%04zX\", ROM0[$%04zX]\r\n", address, address);
-      } else {
-        std::snprintf(line, sizeof line, "SECTION \"gfx_%03u_%04zX\", ROMX[$%04zX], BANK[%u]\r\n",
-                      bank, address, address, bank);
-      }
-      std::string lines = line;
-      if (at == 0 && end == image.mark.length) {
-        std::snprintf(line, sizeof line, " INCBIN \"gfx/%s.2bpp\"\r\n", image.name.c_str());
-      } else {
-        std::snprintf(line, sizeof line, " INCBIN \"gfx/%s.2bpp\", $%zX, $%zX\r\n",
-                      image.name.c_str(), at, end - at);
-      }
-      sections.push_back({bank, lines + line});
-      at = end;
-    }
-    listed.mark(image.offset, image.bytes);
-  }
-  return sections;
 }
 
 void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
@@ -271,7 +228,7 @@ ProjectReport write_project(const ProjectOptions& options) {
   std::optional<ProjectImages> images;
   if (symbols) images.emplace(symbols->marks, &symbols->names, report.banks);
   if (images && images->empty()) images.reset();
-  std::vector<BankLines> unlisted_images;
+  std::vector<ImageSection> unlisted_images;
   if (!rom.empty()) {
     for_each_part(source, report.banks,
                   [&listed, &floating, &images](const ListedPart& part, std::size_t line) {
@@ -281,7 +238,7 @@ ProjectReport write_project(const ProjectOptions& options) {
                   });
     if (images) {
       keep_images(*images, rom, report);
-      unlisted_images = unlisted_image_lines(images->images(), listed, report.banks.without_banks());
+      unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
     }
     floating.place(rom, listed, report.banks.without_banks());
   } else if (images) {
@@ -344,7 +301,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     build.rom_copied = !options.rom_in_place;
     include_rest_of_rom(rom, listed, build.without_banks, build.rom, out);
   }
-  for (const BankLines& section : unlisted_images) out.add_lines(section.bank, section.lines);
+  for (const ImageSection& section : unlisted_images) out.add_lines(section.bank, section.lines);
   out.finish();
   build.sources = out.source_files();
 

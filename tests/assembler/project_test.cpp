@@ -310,6 +310,9 @@ Font:
 FontB:
  ds $30, $C3
  ret
+SECTION "sprites", ROMX[$4000], BANK[2]
+ db $81,$42,$24,$18,$18,$24,$42,$81,$FF,$81,$81,$81,$81,$81,$81,$FF
+ db $00,$7E,$7E,$00,$3C,$C3,$C3,$3C,$E7,$18,$18,$E7,$00,$FF,$FF,$00
 )";
 
 // An image of the project as the PNG file shows it, read with libpng: its size, and its
@@ -380,14 +383,21 @@ struct ExpectedImage {
 };
 
 // Tiles in ROM0 three of a row of two, with a palette whose shades run the other way;
-// the font of bank 1, five tiles of the default row, one name inside it.
-const char* const kImageMarks = "00:1000 .image:30:w10:p1B\n01:4000 .image:50\n";
+// the font of bank 1, five tiles of the default row, one name inside it; tiles of bank 2
+// without a name, a row of 16 but for 14 blank tiles.
+const char* const kImageMarks =
+    "00:1000 .image:30:w10:p1B\n01:4000 .image:50\n02:4000 .image:20:w80:p93\n";
 const ExpectedImage kImages[] = {{"gfx/Tiles.png", 0x1000, 0x30, 16, 16, 0x1B},
-                                 {"gfx/Font.png", 0x4000, 0x50, 40, 8, 0xE4}};
+                                 {"gfx/Font.png", 0x4000, 0x50, 40, 8, 0xE4},
+                                 {"gfx/image_002_4000.png", 0x8000, 0x20, 128, 8, 0x93}};
 
 TEST_F(ProjectGraphicsTest, MarkedTilesBecomePngFilesThatRgbgfxMakesIntoTheSameRom) {
   const BuiltRom original = build_original(kTiles);
   const std::string symbols = marked_symbols(original, kImageMarks);
+  std::string whole;
+  for (unsigned bank = 0; bank < original.rom.size() / 0x4000; ++bank) {
+    whole += listed_rom_bank(original.rom, bank);
+  }
   struct Case {
     const char* what;
     std::string listing;
@@ -396,12 +406,11 @@ TEST_F(ProjectGraphicsTest, MarkedTilesBecomePngFilesThatRgbgfxMakesIntoTheSameR
   };
   const Case cases[] = {
       // The name inside the font stands between its pieces.
-      {"the whole program listed", listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1),
+      {"the whole program listed", whole,
        {"--symbols", symbols},
        " INCBIN \"gfx/Font.2bpp\", $0, $20\r\nFontB:\r\n INCBIN \"gfx/Font.2bpp\", $20, $30\r\n"},
       // Every line written as the listing has it: the tiles' lines give way all the same.
-      {"the whole program listed, --code listed",
-       listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1),
+      {"the whole program listed, --code listed", whole,
        {"--symbols", symbols, "--code", "listed"},
        " INCBIN \"gfx/Font.2bpp\", $0, $20\r\nFontB:\r\n INCBIN \"gfx/Font.2bpp\", $20, $30\r\n"},
       // Not listed, the font's names are defined in names.inc.
