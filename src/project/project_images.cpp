@@ -22,6 +22,15 @@ std::string file_name_of(std::string_view name) {
   return file;
 }
 
+// Of the names of an image's address, the first that does not end in "End" (which ends
+// the block before it, as "TilesEnd" does), else the first; empty for none.
+std::string_view image_name(std::span<const std::string> names) noexcept {
+  for (const std::string& name : names) {
+    if (!name.ends_with("End")) return name;
+  }
+  return names.empty() ? std::string_view{} : std::string_view(names.front());
+}
+
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -64,7 +73,7 @@ ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
                        : std::size_t{mark.bank} * kRomBankSize + (mark.address - 0x4000U);
     const auto copy = banks.copy_of_name(mark.bank, mark.address);
     std::string name;
-    if (names != nullptr && copy) name = file_name_of(names->name_of(mark.address, *copy));
+    if (names != nullptr && copy) name = file_name_of(image_name(names->names_of(mark.address, *copy)));
     if (name.empty()) {
       std::array<char, 32> made{};
       std::snprintf(made.data(), made.size(), "image_%03u_%04X", mark.bank, mark.address);

@@ -447,5 +447,34 @@ TEST_F(ProjectGraphicsTest, MarkedTilesBecomePngFilesThatRgbgfxMakesIntoTheSameR
   }
 }
 
+
+TEST_F(ProjectGraphicsTest, GalacticArmadaWithItsTilesMarkedRebuildsFromPngFiles) {
+  const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
+  if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
+  const std::string rom = read_file((game / "GalacticArmada.gb").string());
+  const std::vector<std::uint8_t> bytes(rom.begin(), rom.end());
+  // The game's tile data, from its symbol file's names: the title screen 16 tiles a row,
+  // the star field and the font as wide as the default (52 font tiles: 12 blank ones end
+  // its last row), the ships two tiles a row.
+  const std::string symbols = folder_.write(
+      "marked.sym", read_file((game / "GalacticArmada.sym").string()) +
+                        "00:01C4 .image:440:w80\n00:0E3E .image:310\n00:1195 .image:340\n"
+                        "00:14FF .image:40:w10\n00:167B .image:40:w10\n");
+  const ProgramResult written =
+      write_project(listed_rom_bank(bytes, 0) + listed_rom_bank(bytes, 1), {"--symbols", symbols});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  for (const char* image : {"titleScreenTileData", "starFieldTileData", "textFontTileData",
+                            "playerShipTileData", "enemyShipTileData"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project/gfx" / (std::string(image) + ".png")))
+        << image;
+  }
+  const ProgramResult made = make({"-j8", "all", "compare"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_NE(made.standard_output.find("rgbgfx -d 2 -c dmg=E4 -x 12 -o gfx/textFontTileData.2bpp"),
+            std::string::npos)
+      << made.standard_output;
+  EXPECT_TRUE(built_rom() == bytes);
+}
+
 }  // namespace
 }  // namespace talvex::testing
