@@ -61,8 +61,7 @@ std::string ProjectImage::incbin_line(std::size_t from, std::size_t to) const {
 }
 
 ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
-                             const RomBanks& banks)
-    : banks_(banks) {
+                             const RomBanks& banks) {
   std::vector<std::string> taken;
   for (const BlockMark& mark : marks.all()) {
     if (mark.kind != BlockKind::kImage || mark.address >= memory_region(Region::kVram).start) continue;
@@ -195,7 +194,7 @@ void ProjectImages::add_bytes_line(std::uint16_t address, const std::uint8_t* by
   read_ends_.push_back(read_room_.size());
 }
 
-void ProjectImages::make_lines(std::string_view, const ListedBytes& listed) {
+void ProjectImages::make_lines(const ListedBytes& listed) {
   read_room_.clear();
   read_ends_.clear();
   std::array<std::uint8_t, 3> outside{};

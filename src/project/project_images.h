@@ -87,14 +87,13 @@ class ProjectImages {
     std::size_t line;
     std::size_t image;
   };
-  // Writes the lines of listing line `line`, whose bytes `listed` the images touch, into
-  // read_room_; each ends with a NUL.
-  void make_lines(std::string_view line, const ListedBytes& listed);
+  // Writes the lines that a listing line whose bytes are `listed`, which the images touch,
+  // is read as into read_room_, each ending at its entry of read_ends_.
+  void make_lines(const ListedBytes& listed);
   void add_bytes_line(std::uint16_t address, const std::uint8_t* bytes, unsigned count);
   [[nodiscard]] const ProjectImage* image_at(std::size_t line, std::uint16_t address) const noexcept;
 
   std::vector<ProjectImage> images_;
-  const RomBanks& banks_;
   std::vector<Touch> touches_;  // in the order of the lines
   std::size_t next_touch_ = 0;
   // The lines that one listing line is read as, and each one's end.
@@ -113,7 +112,7 @@ bool ProjectImages::read(std::string_view line, std::size_t number, Visit&& visi
       !read_listed_bytes(line, listed)) {
     return visit(line);
   }
-  make_lines(line, listed);
+  make_lines(listed);
   if (widened_.empty() || widened_.back().first < number) {
     widened_.emplace_back(number, read_ends_.size());
   }

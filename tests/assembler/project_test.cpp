@@ -343,8 +343,8 @@ ReadImage read_png(const std::string& file, unsigned palette) {
         for (unsigned x = 0; x < 8; ++x) {
           const unsigned grey = pixels[(top + y) * read.width + left + x];
           const unsigned colour = colour_of_shade[3 - grey / 85];
-          low = static_cast<std::uint8_t>(low << 1 | (colour & 1));
-          high = static_cast<std::uint8_t>(high << 1 | colour >> 1);
+          low = static_cast<std::uint8_t>(unsigned{low} << 1 | (colour & 1));
+          high = static_cast<std::uint8_t>(unsigned{high} << 1 | colour >> 1);
         }
         read.tiles.push_back(low);
         read.tiles.push_back(high);
