@@ -183,10 +183,23 @@ void ProjectStaging::commit(const std::vector<std::string>& gone) {
     }
   }
   state_->committed = true;
-  for (const std::string& name : gone) ::unlinkat(project_at, name.c_str(), 0);
+  for (const std::string& name : gone) {
+    ::unlinkat(project_at, name.c_str(), 0);
+    // A folder that the project no longer has files in goes too, once nothing is left in
+    // it (what make built there keeps it).
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) ::unlinkat(project_at, name.substr(0, slash).c_str(), AT_REMOVEDIR);
+  }
   for (const std::string& folder : state_->folders) ::unlinkat(staging_at, folder.c_str(), AT_REMOVEDIR);
   ::unlinkat(project_at, staging_name.data(), AT_REMOVEDIR);
   armed = 0;
+  // The folders' entries changed as the project's did: on the disk with them.
+  for (const std::string& folder : state_->folders) {
+    const int fd = ::openat(project_at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    system_calls.fsync(fd);
+    ::close(fd);
+  }
   system_calls.fsync(project_at);
 }
 
