@@ -23,20 +23,33 @@ void ImageLines::end_piece(std::string& out) {
   out += images_[image_].incbin_line(from_, to_);
 }
 
+// The image and the place that a marker line `line` names; false for any other line
+// (one of the listing's own text that reads the same among them).
+bool ImageLines::read_marker(std::string_view line, std::size_t& image, std::size_t& at) const {
+  const std::string_view comment = ProjectImages::kCommentStart;
+  if (!line.starts_with(comment) ||
+      !line.substr(comment.size()).starts_with(ProjectImages::kByteMarker)) {
+    return false;
+  }
+  const std::string_view numbers = line.substr(comment.size() + ProjectImages::kByteMarker.size());
+  const char* const end = numbers.data() + numbers.size();
+  const auto read = std::from_chars(numbers.data(), end, image);
+  return read.ec == std::errc{} && read.ptr != end && *read.ptr == ' ' &&
+         std::from_chars(read.ptr + 1, end, at).ptr == end && image < images_.size() &&
+         at < images_[image].mark.length;
+}
+
 bool ImageLines::replace(std::string_view line, std::string& instead) {
   instead.clear();
   const std::string_view comment = ProjectImages::kCommentStart;
-  if (line.starts_with(comment) && line.substr(comment.size()) == ProjectImages::kEndMarker) {
+  if (inside_ && line.starts_with(comment) &&
+      line.substr(comment.size()) == ProjectImages::kEndMarker) {
     inside_ = false;
     return true;
   }
-  if (line.starts_with(comment) &&
-      line.substr(comment.size()).starts_with(ProjectImages::kByteMarker)) {
-    std::string_view numbers = line.substr(comment.size() + ProjectImages::kByteMarker.size());
-    std::size_t image = 0;
-    std::size_t at = 0;
-    const auto read = std::from_chars(numbers.data(), numbers.data() + numbers.size(), image);
-    std::from_chars(read.ptr + 1, numbers.data() + numbers.size(), at);
+  std::size_t image = 0;
+  std::size_t at = 0;
+  if (read_marker(line, image, at)) {
     if (open_ && (image != image_ || at != to_)) end_piece(instead);
     if (!open_) {
       open_ = true;

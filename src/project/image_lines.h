@@ -29,6 +29,7 @@ class ImageLines {
 
  private:
   void end_piece(std::string& out);
+  bool read_marker(std::string_view line, std::size_t& image, std::size_t& at) const;
 
   const std::vector<ProjectImage>& images_;
   bool inside_ = false;

@@ -51,8 +51,8 @@ struct ImageSection {
 class ProjectImages {
  public:
   // The marker lines, as the listing has them and as the writer's comment lines give them.
-  static constexpr std::string_view kByteMarker = "\x01image ";
-  static constexpr std::string_view kEndMarker = "\x01image end";
+  static constexpr std::string_view kByteMarker = "\x01talvex image ";
+  static constexpr std::string_view kEndMarker = "\x01talvex image end";
   static constexpr std::string_view kCommentStart = "; ";
 
   // The ".image" marks among `marks` in ROM, named by `names` (null: none) for the copies
