@@ -16,9 +16,7 @@ class ProjectStaging;
 // is committed; written through a buffer of fixed size.
 class ProjectFile {
  public:
-  ProjectFile(NativeFile fd, std::string name) : fd_(fd), name_(std::move(name)) {
-    buffer_.reserve(kBufferSize);
-  }
+  ProjectFile(NativeFile fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   ProjectFile(const ProjectFile&) = delete;
   ProjectFile& operator=(const ProjectFile&) = delete;
 
@@ -28,8 +26,13 @@ class ProjectFile {
       write_through(bytes);
       return;
     }
+    // Made at the first write: a file written whole (write_whole) keeps none until the
+    // project is committed, however many such files it has.
+    if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
     buffer_.append(bytes);
   }
+  // Writes `bytes`, all that the file holds, straight to it, with no buffer.
+  void write_whole(std::string_view bytes) { write_through(bytes); }
   void flush();
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] NativeFile fd() const noexcept { return fd_; }

@@ -89,11 +89,30 @@ ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
     image.listed.resize(mark.length);
     images_.push_back(std::move(image));
   }
+  std::ranges::stable_sort(images_, {}, &ProjectImage::offset);
+  // Marks of two banks that are one in a program without banks (00:4000 and 01:4000):
+  // the first is the image, the other none.
+  for (std::size_t index = 1; index < images_.size();) {
+    const ProjectImage& before = images_[index - 1];
+    if (images_[index].offset < before.offset + before.mark.length) {
+      images_.erase(images_.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+      ++index;
+    }
+  }
 }
 
 void ProjectImages::take(const ListedPart& part, std::size_t line) {
   if (!part.bank) return;
-  for (std::size_t index = 0; index < images_.size(); ++index) {
+  // The images in order of their offsets, none overlapping another: those that the
+  // part's few bytes touch are found, not looked through.
+  const std::size_t first = part.rom_offset(0);
+  const std::size_t last = part.rom_offset(part.count - 1U);
+  const auto from = std::ranges::lower_bound(images_, first, {}, [](const ProjectImage& image) {
+    return image.offset + image.mark.length - 1;
+  });
+  for (auto index = static_cast<std::size_t>(from - images_.begin());
+       index < images_.size() && images_[index].offset <= last; ++index) {
     ProjectImage& image = images_[index];
     bool touched = false;
     for (unsigned i = 0; i < part.count; ++i) {
@@ -108,7 +127,7 @@ void ProjectImages::take(const ListedPart& part, std::size_t line) {
     for (auto at = touches_.rbegin(); !noted && at != touches_.rend() && at->line == line; ++at) {
       noted = at->image == index;
     }
-    if (touched && !noted) touches_.push_back({line, index});
+    if (touched && !noted) touches_.push_back({line, static_cast<std::uint32_t>(index), 0});
   }
 }
 
@@ -130,7 +149,7 @@ std::size_t ProjectImages::keep_known(std::span<const std::uint8_t> rom) {
   const std::size_t left = images_.size() - kept.size();
   images_ = std::move(kept);
   std::erase_if(touches_, [&index_of, this](Touch& touch) {
-    touch.image = index_of[touch.image];
+    touch.image = static_cast<std::uint32_t>(index_of[touch.image]);
     return touch.image >= images_.size();
   });
   return left;
@@ -237,11 +256,12 @@ void ProjectImages::make_lines(const ListedBytes& listed) {
 
 std::size_t ProjectImages::original_line(std::size_t number) const noexcept {
   std::size_t added = 0;
-  for (const auto& [line, lines] : widened_) {
-    const std::size_t first = line + added;
+  for (const Touch& touch : touches_) {
+    if (touch.lines == 0) continue;
+    const std::size_t first = touch.line + added;
     if (number < first) break;
-    if (number < first + lines) return line;
-    added += lines - 1;
+    if (number < first + touch.lines) return touch.line;
+    added += touch.lines - 1;
   }
   return number - added;
 }

@@ -85,7 +85,10 @@ class ProjectImages {
  private:
   struct Touch {
     std::size_t line;
-    std::size_t image;
+    std::uint32_t image;
+    // How many lines the listing line is read as, on its first touch once it is read;
+    // 0 until then and on its other touches.
+    std::uint32_t lines = 0;
   };
   // Writes the lines that a listing line whose bytes are `listed`, which the images touch,
   // is read as into read_room_, each ending at its entry of read_ends_.
@@ -99,8 +102,6 @@ class ProjectImages {
   // The lines that one listing line is read as, and each one's end.
   std::string read_room_;
   std::vector<std::size_t> read_ends_;
-  // For original_line: each touched line and how many lines it is read as, in order.
-  std::vector<std::pair<std::size_t, std::size_t>> widened_;
 };
 
 template <class Visit>
@@ -113,9 +114,7 @@ bool ProjectImages::read(std::string_view line, std::size_t number, Visit&& visi
     return visit(line);
   }
   make_lines(listed);
-  if (widened_.empty() || widened_.back().first < number) {
-    widened_.emplace_back(number, read_ends_.size());
-  }
+  touches_[next_touch_].lines = static_cast<std::uint32_t>(read_ends_.size());
   std::size_t start = 0;
   for (const std::size_t end : read_ends_) {
     if (!visit(std::string_view(read_room_).substr(start, end - start))) return false;

@@ -172,7 +172,7 @@ void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, Proje
 }
 
 void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
-  folder.create(name).write(text);
+  folder.create(name).write_whole(text);
 }
 
 }  // namespace

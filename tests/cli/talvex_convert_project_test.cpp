@@ -205,6 +205,20 @@ TEST(TalvexConvertProject, AnImageIsAPngFileWhereItsBytesAreListedAndTheBuildWri
   }
 }
 
+// The writer reads the image's lines a byte a line; what it reports of a line after
+// them names the line of the listing.
+TEST(TalvexConvertProject, ALineAfterAnImageIsReportedByItsNumberInTheListing) {
+  const TempFolder folder;
+  const std::string listing = folder.write("game.lst", kTile + "    4010 00           nop\r\n");
+  const ProgramResult result =
+      convert({listing, "--project", folder.file("project"), "--symbols",
+               folder.write("game.sym", "01:4000 .image:10\n")});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_NE(message_of(result).find(diagnostic_text(DiagnosticId::kOffColumnLines, {"1", "11"}, 1)),
+            std::string::npos)
+      << result.standard_error;
+}
+
 TEST(TalvexConvertProject, OptionsThatGoOnlyWithAProjectAreUsageErrors) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kBankZero);
