@@ -108,9 +108,12 @@ std::string readme_text(const ProjectBuild& build) {
             "sources include from where it lies |\n";
   }
   for (const ProjectGraphics& image : build.images) {
-    text += "| `gfx/" + image.name + ".png` | Tiles that the symbol file marks as an image; make "
-            "builds them into `gfx/" + image.name + ".2bpp` with rgbgfx, for the sources to "
-            "include |\n";
+    char place[64];
+    std::snprintf(place, sizeof place, "$%X bytes at $%04X of bank %u", image.length,
+                  image.address, image.bank);
+    text += "| `gfx/" + image.name + ".png` | The tiles that the symbol file marks as an image (" +
+            place + "), in its four greys; make builds them into `gfx/" + image.name +
+            ".2bpp` with rgbgfx, for the sources to include |\n";
   }
   text += "| `Makefile` | The build: " + std::string(build.images.empty() ? "" : "rgbgfx for each image, ") +
           "rgbasm for each source, rgblink, rgbfix |\n";

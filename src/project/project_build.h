@@ -10,6 +10,9 @@ namespace talvex {
 // An image of the project: gfx/NAME.png, which rgbgfx makes into gfx/NAME.2bpp.
 struct ProjectGraphics {
   std::string name;
+  unsigned bank = 0;  // where the symbol file's mark is, for the README
+  unsigned address = 0;
+  unsigned length = 0;
   unsigned palette = 0;  // as BGP gives one: rgbgfx -c dmg=
   unsigned filler = 0;   // blank tiles that end the PNG's last row: rgbgfx -x
 };

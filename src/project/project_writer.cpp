@@ -331,7 +331,8 @@ ProjectReport write_project(const ProjectOptions& options) {
     for (const ProjectImage& image : images->images()) {
       write_file(folder, "gfx/" + image.name + ".png",
                  png_of_tiles(image.bytes, image.columns(), image.palette()));
-      build.images.push_back({image.name, image.palette(), image.filler_tiles()});
+      build.images.push_back({image.name, image.mark.bank, image.mark.address, image.mark.length,
+                              image.palette(), image.filler_tiles()});
     }
   }
   write_file(folder, "Makefile", makefile_text(build));

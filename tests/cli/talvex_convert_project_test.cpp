@@ -195,6 +195,10 @@ TEST(TalvexConvertProject, AnImageIsAPngFileWhereItsBytesAreListedAndTheBuildWri
     EXPECT_EQ(read_file(folder.file("project/Makefile")).find("gfx/Font.2bpp: gfx/Font.png") !=
                   std::string::npos,
               c.png);
+    EXPECT_EQ(read_file(folder.file("project/README.md"))
+                      .find("| `gfx/Font.png` | The tiles that the symbol file marks as an image "
+                            "($10 bytes at $4000 of bank 1)") != std::string::npos,
+              c.png);
     if (!c.png) continue;
     const ProgramResult again = convert({folder.file("game.lst"), "--project", project});
     ASSERT_EQ(again.exit_status, 0) << again.standard_error;
