@@ -199,6 +199,12 @@ TEST(TalvexConvertProject, AnImageIsAPngFileWhereItsBytesAreListedAndTheBuildWri
                       .find("| `gfx/Font.png` | The tiles that the symbol file marks as an image "
                             "($10 bytes at $4000 of bank 1)") != std::string::npos,
               c.png);
+    // One source file holds the image's bytes, as its lines are.
+    const ProgramResult single = convert({folder.file("game.lst"), "--dialect", "modern",
+                                          "--symbols", folder.file("game.sym")});
+    EXPECT_EQ(single.standard_output.find("INCBIN"), std::string::npos) << single.standard_output;
+    EXPECT_NE(single.standard_output.find("Font:\r\n inc  a\r\n"), std::string::npos)
+        << single.standard_output;
     if (!c.png) continue;
     const ProgramResult again = convert({folder.file("game.lst"), "--project", project});
     ASSERT_EQ(again.exit_status, 0) << again.standard_error;
