@@ -9,7 +9,6 @@ namespace talvex {
 
 namespace {
 
-
 // The object of a source file: its name ending .o instead of .asm.
 std::string object_of(const std::string& source) {
   return source.substr(0, source.rfind('.')) + ".o";
@@ -21,6 +20,14 @@ std::string fix_flags_of(std::span<const std::uint8_t> header) {
   std::string flags = "-v -p 0xFF";
   if (header.size() < kHeaderEnd) return flags;
   return flags + rgbfix_field_flags(header.first<kHeaderEnd>());
+}
+
+std::string ram_link_flag(bool full_wram0, std::span<const std::uint8_t> header,
+                          bool vram_bank_1) {
+  if (!full_wram0) return {};
+  const bool dmg_only = header.size() > kCgbFlagAddress && header[kCgbFlagAddress] != 0x80 &&
+                        header[kCgbFlagAddress] != 0xC0;
+  return dmg_only && !vram_bank_1 ? "-d" : "-w";
 }
 
 std::string makefile_text(const ProjectBuild& build) {
@@ -53,12 +60,13 @@ std::string makefile_text(const ProjectBuild& build) {
       ".PHONY: all compare clean\n"
       "all: " + name + ".gb\n"
       "\n"
-      "%.o: %.asm names.inc" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) +
+      "%.o: %.asm" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) +
       (build.images.empty() ? "" : " $(GRAPHICS)") + "\n"
       "\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"
       "\n" + graphics_rules +
       name + ".gb: $(OBJECTS)\n"
-      "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") + " -n " + name + ".sym -m " + name +
+      "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") +
+      (build.ram_flag.empty() ? "" : " " + build.ram_flag) + " -n " + name + ".sym -m " + name +
       ".map -o $@ $(OBJECTS)\n"
       "\t$(RGBFIX) " + build.fix_flags + " $@\n"
       "\n"
@@ -94,8 +102,6 @@ std::string readme_text(const ProjectBuild& build) {
       text += "| `" + source + "` | Bytes that the linker places in any bank with room |\n";
     }
   }
-  text += "| `names.inc` | The addresses that the sources name and no line defines; every "
-          "source includes it |\n";
   if (build.hardware_include) {
     text += "| `hardware.inc` | Not written: the hardware registers' names, which every source "
             "includes; put it here |\n";

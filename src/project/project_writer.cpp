@@ -172,7 +172,7 @@ void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, Proje
 }
 
 void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
-  folder.create(name).write_whole(text);
+  folder.write_file(name, text);
 }
 
 }  // namespace
@@ -222,7 +222,7 @@ ProjectReport write_project(const ProjectOptions& options) {
 
   // With the ROM, every listed byte is checked before anything is written, and the
   // runs without a place of their own are found in it; without, the listed bytes are
-  // gathered as the source is written.
+  // those that the conversion's first pass keeps.
   ListedRom listed(rom, rom_name);
   FloatingRuns floating;
   std::optional<ProjectImages> images;
@@ -264,25 +264,11 @@ ProjectReport write_project(const ProjectOptions& options) {
   if (image_lines) out.replace_images(&*image_lines);
   out.on_floating_section(
       [&floating](std::string_view line) { return floating.placed_line(line); });
-  std::optional<ListedPlaces> places;
-  if (rom.empty()) out.on_facts([&places](const AddressFacts& facts) { places.emplace(facts); });
-  auto take_place = [&places, &listed](std::string_view line, std::size_t number) {
-    places->take(line, [&listed, number](const ListedPart& part) { listed.take(part, number); });
-  };
+  if (rom.empty()) {
+    out.on_facts([&listed](const AddressFacts& facts) { listed.take_image(*facts.image(), facts.banks()); });
+  }
   report.conversion = convert_listing(
-      [&each_line, &places, &take_place](auto&& visit) {
-        // The second pass, once the runs are known, follows them to the ROM's banks.
-        if (!places) {
-          each_line(visit);
-          return;
-        }
-        auto place_line = numbered(take_place);
-        each_line([&visit, &place_line](std::string_view line) {
-          place_line(line);
-          return visit(line);
-        });
-      },
-      SourceForm::kModern, out, naming);
+      [&each_line](auto&& visit) { each_line(visit); }, SourceForm::kModern, out, naming);
   if (images) {
     ConversionReport& conversion = report.conversion;
     conversion.first_off_column_line = images->original_line(conversion.first_off_column_line);
@@ -314,6 +300,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     if (whole_header) header = std::span(listed.image()).first(kHeaderEnd);
   }
   build.fix_flags = fix_flags_of(header);
+  build.ram_flag = ram_link_flag(out.ram_link().full_wram0, header, out.ram_link().vram_bank_1);
   std::string sha1;
   if (!rom.empty()) {
     sha1 = sha1_hex(rom);

@@ -42,9 +42,10 @@ struct ProjectReport {
 };
 
 // Writes the listing's modern form as a project into the folder (see ProjectFolder):
-// a source file per ROM bank and one for the RAM, each its own object, names.inc, the
-// Makefile, README.md, NAME.sha1 where the whole program is known, and, with the ROM,
-// what the listing lacks from it (copied as baserom.gb unless it is named in place).
+// a source file per ROM bank and one for the RAM, each its own object ending with the
+// DEF lines of the names it uses, the Makefile, README.md, NAME.sha1 where the whole
+// program is known, and, with the ROM, what the listing lacks from it (copied as
+// baserom.gb unless it is named in place).
 // Throws Error; then no file of the folder has changed.
 ProjectReport write_project(const ProjectOptions& options);
 

@@ -35,23 +35,29 @@ struct BuiltRom {
   std::vector<std::uint8_t> rom;
   std::string file;
   std::string symbol_file;
+  std::string symbols;  // the symbol file's text
 };
 
 class ProjectTest : public ::testing::Test {
  protected:
   void SetUp() override { TALVEX_NEED_RGBDS(rgbds_, "1.0"); }
 
-  BuiltRom build_original(const std::string& source) {
+  // Linked with `linker_options`, fixed with `fix_options` after rgbfix's -v -p 0xFF.
+  BuiltRom build_original(const std::string& source,
+                          const std::vector<std::string>& linker_options = {},
+                          const std::vector<std::string>& fix_options = {}) {
     const std::filesystem::path folder = folder_.path() / "original";
-    std::filesystem::create_directory(folder);
-    const LinkedRom linked = assemble_and_link(rgbds_, folder, source);
+    std::filesystem::create_directories(folder);
+    const LinkedRom linked = assemble_and_link(rgbds_, folder, source, {}, linker_options);
     EXPECT_TRUE(linked.ok) << linked.messages;
     const std::string file = (folder / "g.gb").string();
-    const ProgramResult fixed =
-        run_program({(rgbds_.folder / "rgbfix").string(), "-v", "-p", "0xFF", file});
+    std::vector<std::string> fix = {(rgbds_.folder / "rgbfix").string(), "-v", "-p", "0xFF"};
+    fix.insert(fix.end(), fix_options.begin(), fix_options.end());
+    fix.push_back(file);
+    const ProgramResult fixed = run_program(fix);
     EXPECT_EQ(fixed.exit_status, 0) << fixed.standard_error;
     const std::string rom = read_file(file);
-    return {{rom.begin(), rom.end()}, file, linked.symbol_file};
+    return {{rom.begin(), rom.end()}, file, linked.symbol_file, linked.symbols};
   }
 
   // Runs talvex-convert on `listing` with --project into the folder "project".
@@ -101,7 +107,7 @@ TEST_F(ProjectTest, AWholeProgramOf64BanksBuildsInParallelAndComparesEqual) {
   }
   const ProgramResult written = write_project(listing, {"--symbols", original.symbol_file});
   ASSERT_EQ(written.exit_status, 0) << written.standard_error;
-  for (const char* file : {"bank_000.asm", "bank_001.asm", "bank_063.asm", "ram.asm", "names.inc",
+  for (const char* file : {"bank_000.asm", "bank_001.asm", "bank_063.asm", "ram.asm",
                            "Makefile", "README.md", "game.sha1"}) {
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project" / file)) << file;
   }
@@ -135,6 +141,28 @@ TEST_F(ProjectTest, AWholeProgramWithItsRomAndNoBankFindsEveryBank) {
   EXPECT_TRUE(built_rom() == original.rom);
 }
 
+// A whole program without banks (32 KB, "rgblink -t"), listed whole and written with
+// either way of telling code from data: NAME.sha1 is written from the listed bytes, and
+// the Makefile rebuilds the same ROM.
+TEST_F(ProjectTest, AWholeProgramWithoutBanksComparesEqualTracedAndListed) {
+  const BuiltRom original = build_original(
+      "SECTION \"entry\", ROM0[$0100]\n nop\n jp Start\n ds $4C, 0\n"
+      "SECTION \"home\", ROM0[$0150]\nStart::\n call Upper\n jr Start\n"
+      "SECTION \"high\", ROM0[$4000]\nUpper::\n ld a,$12\n ret\n db \"text at the top\"\n",
+      {"-t"});
+  ASSERT_EQ(original.rom.size(), 0x8000U);
+  const std::string listing = listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1);
+  for (const char* code : {"traced", "listed"}) {
+    SCOPED_TRACE(code);
+    const ProgramResult written = write_project(listing, {"--bank", "0", "--code", code});
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project/game.sha1"));
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    EXPECT_TRUE(built_rom() == original.rom);
+  }
+}
+
 TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
   const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
   if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
@@ -147,6 +175,61 @@ TEST_F(ProjectTest, GalacticArmadaRebuildsFromItsListing) {
   const ProgramResult made = make({"-j8", "all", "compare"});
   ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
   EXPECT_TRUE(built_rom() == bytes);
+}
+
+// A program whose WRAM0 spans $C000-$DFFF, linked with "rgblink -w" or "-d": its symbol
+// file names $D000-$DFFF at bank 0. The project declares that RAM as WRAM0, and its
+// Makefile links with the flag that the header allows ("-d" for a DMG game, "-w" for one
+// that runs on the CGB too), so that the rebuilt ROM is the same and rgblink's symbol file
+// names every name of the original at its bank and address.
+TEST_F(ProjectTest, RamNamedAtBankZeroOfD000LinksWithTheFlagThatTheHeaderAllows) {
+  const std::string program =
+      "SECTION \"entry\", ROM0[$0100]\n nop\n jp Start\n ds $4C, 0\n"
+      "SECTION \"home\", ROM0[$0150]\n"
+      "Start::\n ld a,[wLow]\n ld [wHigh],a\n ld hl,wHighTable+2\n call Far\n jr Start\n"
+      "SECTION \"far\", ROMX[$4000], BANK[1]\n"
+      "Far::\n ld a,[wHigh]\n ld [wLast],a\n ret\n"
+      "SECTION \"wram\", WRAM0[$C000]\n"
+      "wLow:: ds $1000\nwHigh:: ds $10\nwHighTable:: ds 4\nwLast:: ds 1\n";
+  struct Case {
+    const char* linked_with;
+    std::vector<std::string> fix_options;  // rgbfix's CGB flag
+    const char* makefile_flag;
+  };
+  for (const Case& link : {Case{"-d", {}, "-d"}, Case{"-w", {"-c"}, "-w"}, Case{"-w", {}, "-d"}}) {
+    SCOPED_TRACE(std::string(link.linked_with) + (link.fix_options.empty() ? " DMG" : " CGB"));
+    std::filesystem::remove_all(folder_.path() / "original");
+    std::filesystem::remove_all(project());
+    const BuiltRom original = build_original(program, {link.linked_with}, link.fix_options);
+    ASSERT_NE(original.symbols.find("00:d000 wHigh\n"), std::string::npos) << original.symbols;
+    const ProgramResult written =
+        write_project(listed_rom_bank(original.rom, 0) + listed_rom_bank(original.rom, 1),
+                      {"--symbols", original.symbol_file});
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    // ram.asm declares the RAM and says how it links; bank 0's source does not.
+    const std::string ram = read_file(folder_.file("project/ram.asm"));
+    EXPECT_TRUE(ram.starts_with("; Link with rgblink -w (or -d)")) << ram;
+    EXPECT_NE(ram.find("WRAM0[$D000]"), std::string::npos) << ram;
+    EXPECT_EQ(read_file(folder_.file("project/bank_000.asm")).find("; Link with"), std::string::npos);
+    EXPECT_NE(read_file(folder_.file("project/Makefile"))
+                  .find("$(RGBLINK) " + std::string(link.makefile_flag) + " -n game.sym"),
+              std::string::npos)
+        << read_file(folder_.file("project/Makefile"));
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    EXPECT_TRUE(built_rom() == original.rom);
+    const std::string rebuilt = read_file(folder_.file("project/game.sym"));
+    std::size_t names = 0;
+    for (std::size_t at = 0; at < original.symbols.size();) {
+      const std::size_t end = original.symbols.find('\n', at);
+      const std::string line = original.symbols.substr(at, end - at + 1);
+      at = end + 1;
+      if (line.starts_with(";")) continue;
+      ++names;
+      EXPECT_NE(rebuilt.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(names, 6U);
+  }
 }
 
 // A program of four banks with a routine in bank 0, one in bank 2 and one that it runs
@@ -413,7 +496,7 @@ TEST_F(ProjectGraphicsTest, MarkedTilesBecomePngFilesThatRgbgfxMakesIntoTheSameR
       {"the whole program listed, --code listed", whole,
        {"--symbols", symbols, "--code", "listed"},
        " INCBIN \"gfx/Font.2bpp\", $0, $20\r\nFontB:\r\n INCBIN \"gfx/Font.2bpp\", $20, $30\r\n"},
-      // Not listed, the font's names are defined in names.inc.
+      // Not listed, the font's names are DEF lines.
       {"one routine listed, the tiles from the ROM",
        routine_listing({"start", 0, 0x0150, {{0x21, 0x00, 0x10}}, "", "", 0, false, false}),
        {"--symbols", symbols, "--rom", original.file},
