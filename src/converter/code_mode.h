@@ -8,7 +8,7 @@ namespace talvex {
 
 // How the modern form tells code from data. Listed: every instruction line is written as
 // an instruction, as the listing shows it. Traced: what execution reaches from the entry
-// points is code, the rest data. Chosen: traced for a listing that holds a whole program
+// points is code, and the routines at names that nothing reaches; the rest data. Chosen: traced for a listing that holds a whole program
 // (a line at $0100), listed for anything else.
 enum class CodeMode { kChosen, kListed, kTraced };
 
@@ -22,8 +22,9 @@ struct CodeModeName {
 
 inline constexpr std::array kCodeModes = {
     CodeModeName{CodeMode::kTraced, "traced",
-                 "what execution reaches from the entry points is code, the rest data (the "
-                 "default for a listing with a line at $0100)"},
+                 "what execution reaches from the entry points is code, and a symbol-file name "
+                 "whose bytes are one routine that nothing calls; the rest data (the default for "
+                 "a listing with a line at $0100)"},
     CodeModeName{CodeMode::kListed, "listed",
                  "every instruction line is an instruction (the default for any other listing)"},
 };

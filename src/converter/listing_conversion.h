@@ -282,7 +282,8 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   };
   const NameLookup lookup(naming.names, naming.hardware);
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
-  if (naming.code != CodeMode::kListed) facts.keep_image();
+  // An output that learns the facts (a project's) reads the program's bytes from them.
+  if (naming.code != CodeMode::kListed || requires { out.facts_known(facts); }) facts.keep_image();
   ColumnCheck columns;
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();

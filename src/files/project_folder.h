@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,20 +17,39 @@ class ProjectStaging;
 // is committed; written through a buffer of fixed size.
 class ProjectFile {
  public:
-  ProjectFile(NativeFile fd, std::string name) : fd_(fd), name_(std::move(name)) {
-    buffer_.reserve(kBufferSize);
-  }
+  // `buffered` false: a file written whole with write_whole, which needs no buffer.
+  ProjectFile(NativeFile fd, std::string name, bool buffered = true)
+      : fd_(fd),
+        name_(std::move(name)),
+        buffer_(buffered ? std::make_unique<char[]>(kBufferSize) : nullptr) {}
   ProjectFile(const ProjectFile&) = delete;
   ProjectFile& operator=(const ProjectFile&) = delete;
 
   void write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) flush();
+    if (bytes.size() > kBufferSize - used_) flush();
     if (bytes.size() >= kBufferSize) {
       write_through(bytes);
       return;
     }
-    buffer_.append(bytes);
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
+
+  // Lets `write(at)` write up to `room` bytes (a few hundred; less than the buffer)
+  // straight into the buffer and give how many it wrote, as SourceWriter does. Gives
+  // what it wrote, which stays there until the next write.
+  template <class Write>
+  std::string_view write_in_place(std::size_t room, Write&& write) {
+    if (room > kBufferSize - used_) flush();
+    char* const at = buffer_.get() + used_;
+    const std::size_t written = write(at);
+    used_ += written;
+    return {at, written};
+  }
+
+  // Writes `bytes`, all that the file holds, straight to it.
+  void write_whole(std::string_view bytes) { write_through(bytes); }
+
   void flush();
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] NativeFile fd() const noexcept { return fd_; }
@@ -40,7 +60,8 @@ class ProjectFile {
 
   NativeFile fd_;
   std::string name_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // The folder of a project that Talvex writes, replaced whole: every file is written in a
@@ -63,9 +84,14 @@ class ProjectFolder {
   ProjectFolder& operator=(const ProjectFolder&) = delete;
   ~ProjectFolder();  // not committed: removes the staging folder and what it holds
 
-  // Makes the file `name` (a plain name, no folder) of the project. A name that the
-  // folder holds and Talvex did not write is refused, as the folder would be.
+  // Makes the file `name` of the project: a plain name, or one in a folder of the project
+  // ("gfx/NAME.png"; not on Windows), made as needed. A name that the folder holds and
+  // Talvex did not write is refused, as the folder would be.
   ProjectFile& create(const std::string& name);
+  // Makes the file `name` as create does and writes `bytes`, all it holds, with no
+  // buffer: a project of many small files (one PNG file an image) holds no buffer each
+  // until it is committed.
+  void write_file(const std::string& name, std::string_view bytes);
 
   // Writes and closes every file, then puts them in place. Throws Error where the
   // project could not be put in place whole.
@@ -74,6 +100,8 @@ class ProjectFolder {
   [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
 
  private:
+  ProjectFile& create(const std::string& name, bool buffered);
+
   std::string folder_;
   bool made_ = false;  // the folder itself is new: it goes again unless committed
   bool committed_ = false;

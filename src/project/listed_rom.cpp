@@ -19,11 +19,7 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
     throw Error(bank_past_rom_message(rom_name_, rom_.size() / kRomBankSize,
                                       static_cast<unsigned>(last / kRomBankSize), line));
   }
-  if (last >= image_.size()) {
-    const std::size_t size = (last / kRomBankSize + 1) * kRomBankSize;
-    image_.resize(size);
-    listed_.resize(size);
-  }
+  reach(last);
   for (unsigned index = 0; index < part.count; ++index) {
     const std::size_t offset = part.rom_offset(index);
     const std::uint8_t byte = part.byte(index);
@@ -36,13 +32,41 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
   }
 }
 
-void ListedRom::mark(std::size_t offset, std::span<const std::uint8_t> bytes) {
-  const std::size_t end = offset + bytes.size();
-  if (end > image_.size()) {
-    const std::size_t size = (end + kRomBankSize - 1) / kRomBankSize * kRomBankSize;
-    image_.resize(size);
-    listed_.resize(size);
+void ListedRom::reach(std::size_t offset) {
+  if (offset < image_.size()) return;
+  const std::size_t size = (offset / kRomBankSize + 1) * kRomBankSize;
+  image_.resize(size);
+  listed_.resize(size);
+}
+
+void ListedRom::take_image(const ProgramImage& image, const RomBanks& banks) {
+  const auto take = [this](const ProgramImage::Slot* slot, std::uint16_t first, unsigned bank) {
+    if (slot == nullptr) return;
+    const std::size_t start = bank == 0 ? first : std::size_t{bank} * kRomBankSize;
+    reach(start + kRomBankSize - 1);
+    for (std::uint16_t index = 0; index < kRomBankSize; ++index) {
+      const auto address = static_cast<std::uint16_t>(first + index);
+      if (!slot->get(ProgramImage::kListed, address)) continue;
+      image_[start + index] = slot->byte(address);
+      listed_[start + index] = 1;
+    }
+  };
+  take(image.slot(0x0000, 0), 0x0000, 0);
+  if (banks.without_banks()) {
+    // $4000-$7FFF is bank 0's too; a later copy has no place.
+    take(image.slot(0x4000, 0), 0x4000, 0);
+    return;
   }
+  for (unsigned copy = 0; copy <= RomBanks::kLastBank; ++copy) {
+    if (const std::optional<unsigned> bank = banks.bank_of_copy(copy)) {
+      take(image.slot(0x4000, copy), 0x4000, *bank);
+    }
+  }
+}
+
+void ListedRom::mark(std::size_t offset, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  reach(offset + bytes.size() - 1);
   std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
   std::fill_n(listed_.begin() + static_cast<std::ptrdiff_t>(offset), bytes.size(), 1);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "converter/program/program_image.h"
+#include "converter/program/rom_banks.h"
 #include "project/listed_places.h"
 
 namespace talvex {
@@ -25,6 +27,11 @@ class ListedRom {
   // differs from the ROM's, or lies past its end.
   void take(const ListedPart& part, std::size_t line);
 
+  // Takes the bytes of every copy that has a ROM bank from the program's image, which
+  // holds those the listing shows of each copy that has a section; `banks` are the
+  // copies'. Checks nothing: without the ROM there is nothing to check against.
+  void take_image(const ProgramImage& image, const RomBanks& banks);
+
   // Marks the ROM's `bytes` at `offset` listed: a section holds them.
   void mark(std::size_t offset, std::span<const std::uint8_t> bytes);
 
@@ -40,6 +47,9 @@ class ListedRom {
   [[nodiscard]] bool holds_whole_program() const noexcept;
 
  private:
+  // Makes the image reach the bank of `offset`.
+  void reach(std::size_t offset);
+
   std::span<const std::uint8_t> rom_;
   std::string rom_name_;
   std::vector<std::uint8_t> image_;

@@ -1,17 +1,46 @@
 #include "project/name_scanner.h"
 
 #include <algorithm>
-#include <utility>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace talvex {
 
 namespace {
 
-[[nodiscard]] bool is_name_start(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.';
+// What each byte may be in an operand, looked up rather than compared: the scan meets
+// nearly every byte of the sources.
+enum ByteKind : std::uint8_t {
+  kNameStart = 1,  // letters, "_" and "."
+  kNamePart = 2,   // those, digits and "#", "@", "$"
+  kNumber = 4,     // a number starts: digits, "$", "%"
+  kStop = 8,       // the line's end, a comment or a string
+};
+
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = kNameStart | kNamePart;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = kNameStart | kNamePart;
+  for (const char c : {'_', '.'}) kinds[static_cast<unsigned char>(c)] = kNameStart | kNamePart;
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = kNamePart | kNumber;
+  kinds['$'] = kNamePart | kNumber;
+  kinds['%'] = kNumber;
+  kinds['#'] = kinds['@'] = kNamePart;
+  for (const char c : {'\n', ';', '"'}) kinds[static_cast<unsigned char>(c)] = kStop;
+  return kinds;
+}();
+
+[[nodiscard]] std::uint8_t kind_of(char c) noexcept {
+  return kByteKinds[static_cast<unsigned char>(c)];
 }
-[[nodiscard]] bool is_name_part(char c) noexcept {
-  return is_name_start(c) || (c >= '0' && c <= '9') || c == '#' || c == '@' || c == '$';
+
+[[nodiscard]] bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+// The byte after the LF that ends the line of `at`.
+[[nodiscard]] const char* after_line(const char* at) noexcept {
+  while (*at != '\n') ++at;
+  return at + 1;
 }
 
 // The registers and conditions that operands name, as the writer spells them: no label
@@ -45,82 +74,31 @@ namespace {
 
 }  // namespace
 
-NameScanner::NameScanner() : thread_([this] { read_lines(); }) {}
-
-NameScanner::~NameScanner() {
-  {
-    const std::lock_guard<std::mutex> held(lock_);
-    ending_ = true;
+void NameScanner::take(std::size_t file, std::string_view lines) {
+  if (lines.empty()) return;
+  // The scan stops at each line's LF; the last line is given one where it lacks it.
+  if (lines.back() != '\n') {
+    take(file, std::string(lines) + '\n');
+    return;
   }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  file_ = file;
+  if (file_ >= scopes_.size()) scopes_.resize(file_ + 1);
+  const char* at = lines.data();
+  end_ = at + lines.size();
+  while (at < end_) at = is_blank(*at) ? note_uses(at) : note_label(at);
 }
 
-void NameScanner::take(int file, std::string lines) {
-  std::unique_lock<std::mutex> held(lock_);
-  // A few blocks ahead at most: the writer waits rather than the memory growing.
-  changed_.wait(held, [this] { return waiting_.size() < kMostWaiting; });
-  waiting_.push_back({file, std::move(lines)});
-  held.unlock();
-  changed_.notify_all();
-}
-
-const NameUses& NameScanner::finish() {
-  {
-    const std::lock_guard<std::mutex> held(lock_);
-    ending_ = true;
+const char* NameScanner::note_label(const char* at) {
+  const auto* const line_end =
+      static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end_ - at)));
+  std::string_view line(at, static_cast<std::size_t>(line_end - at));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.empty() || line.back() != ':' || line.starts_with("LOAD ") || line.starts_with("ENDL") ||
+      line.starts_with(";")) {
+    return line_end + 1;
   }
-  changed_.notify_all();
-  thread_.join();
-  if (failure_) std::rethrow_exception(failure_);
-  return names_;
-}
-
-void NameScanner::read_lines() {
-  try {
-    for (;;) {
-      Block block;
-      {
-        std::unique_lock<std::mutex> held(lock_);
-        changed_.wait(held, [this] { return ending_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-        block = std::move(waiting_.front());
-        waiting_.pop_front();
-      }
-      changed_.notify_all();
-      if (block.file >= static_cast<int>(scopes_.size())) scopes_.resize(static_cast<std::size_t>(block.file) + 1);
-      file_ = block.file;
-      std::string_view lines = block.lines;
-      while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        const std::string_view line = lines.substr(0, end == std::string_view::npos ? lines.size() : end);
-        note_names(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
-        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
-      }
-    }
-  } catch (...) {
-    // Memory ran out: told at finish(); the blocks still waiting are dropped.
-    const std::lock_guard<std::mutex> held(lock_);
-    failure_ = std::current_exception();
-    waiting_.clear();
-    ending_ = true;
-    changed_.notify_all();
-  }
-}
-
-void NameScanner::note_names(std::string_view line) {
-  if (line.empty()) return;
-  if (line[0] == ' ' || line[0] == '\t') {
-    note_uses(line);
-  } else if (line.back() == ':') {
-    note_label(line);
-  }
-}
-
-void NameScanner::note_label(std::string_view line) {
-  if (line.starts_with("LOAD ") || line.starts_with("ENDL") || line.starts_with(";")) return;
   std::string_view name = line.substr(0, line.find(':'));
-  std::string& scope = scopes_[static_cast<std::size_t>(file_)];
+  std::string& scope = scopes_[file_];
   if (name.starts_with('.')) {
     scoped_.assign(scope).append(name);
     name = scoped_;
@@ -128,26 +106,31 @@ void NameScanner::note_label(std::string_view line) {
     scope.assign(name);
   }
   if (!is_later_copy_label(name)) names_.define(name, file_);
+  return line_end + 1;
 }
 
-void NameScanner::note_uses(std::string_view line) {
+const char* NameScanner::note_uses(const char* at) {
   // Past the mnemonic, up to the comment; strings are skipped whole.
-  std::size_t at = line.find_first_not_of(" \t");
-  while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
-  while (at < line.size()) {
-    const char c = line[at];
-    if (c == ';') return;
-    if (c == '"') {
-      at = line.find('"', at + 1);
-      if (at == std::string_view::npos) return;
+  while (is_blank(*at)) ++at;
+  while (!is_blank(*at) && *at != '\r' && *at != '\n') ++at;
+  for (;;) {
+    const std::uint8_t kind = kind_of(*at);
+    if ((kind & kNameStart) != 0) {
+      const char* const start = at;
+      while ((kind_of(*++at) & kNamePart) != 0) {
+      }
+      note_use({start, static_cast<std::size_t>(at - start)});
+    } else if ((kind & kNumber) != 0) {
+      while ((kind_of(*++at) & kNamePart) != 0) {
+      }
+    } else if (kind == kStop) {
+      if (*at == '\n') return at + 1;
+      if (*at == ';') return after_line(at);
+      // A string: up to its closing quote, or the line's end.
       ++at;
-    } else if (is_name_start(c)) {
-      const std::size_t start = at;
-      while (at < line.size() && is_name_part(line[at])) ++at;
-      note_use(line.substr(start, at - start));
-    } else if (c == '$' || c == '%' || (c >= '0' && c <= '9')) {
+      while (*at != '"' && *at != '\n') ++at;
+      if (*at == '\n') return at + 1;
       ++at;
-      while (at < line.size() && is_name_part(line[at])) ++at;
     } else {
       ++at;
     }
@@ -157,7 +140,7 @@ void NameScanner::note_uses(std::string_view line) {
 void NameScanner::note_use(std::string_view name) {
   if (is_register(name) || is_later_copy_label(name)) return;
   if (name.starts_with('.')) {
-    scoped_.assign(scopes_[static_cast<std::size_t>(file_)]).append(name);
+    scoped_.assign(scopes_[file_]).append(name);
     name = scoped_;
   }
   names_.use(name, file_);

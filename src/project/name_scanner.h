@@ -1,13 +1,8 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "project/name_uses.h"
@@ -16,46 +11,29 @@ namespace talvex {
 
 // Reads the lines of a project's sources for the names that each defines (label lines;
 // a local one under the label before it) and uses (in operands, not in comments or
-// strings), on a thread of its own, so that the reading costs the writing no time.
+// strings). It reads the lines where they were just written, once each: a tight pass
+// over bytes still in the cache costs less than a copy of them handed to another thread.
 class NameScanner {
  public:
-  NameScanner();
-  NameScanner(const NameScanner&) = delete;
-  NameScanner& operator=(const NameScanner&) = delete;
-  ~NameScanner();
+  // Reads `lines` of source file `file` (whole lines, each ending in LF), in the order
+  // that they stand in it.
+  void take(std::size_t file, std::string_view lines);
 
-  // Takes lines (each ending in CR LF, whole) of source file `file`, in the order that
-  // they stand in it.
-  void take(int file, std::string lines);
-  // Waits until every line taken is read; gives where each name is defined and used.
-  // Throws what the reading threw (memory run out).
-  const NameUses& finish();
+  // Where each name is defined and used.
+  [[nodiscard]] const NameUses& names() const noexcept { return names_; }
 
  private:
-  struct Block {
-    int file = 0;
-    std::string lines;
-  };
-  static constexpr std::size_t kMostWaiting = 16;
-
-  void read_lines();
-  void note_names(std::string_view line);
-  void note_label(std::string_view line);
-  void note_uses(std::string_view line);
+  // Each reads from `at`, a line's first byte of its kind, and gives the byte after the
+  // line's LF.
+  const char* note_uses(const char* at);
+  const char* note_label(const char* at);
   void note_use(std::string_view name);
 
-  // Read on the scanner's thread only.
   NameUses names_;
   std::vector<std::string> scopes_;  // each file's last global label
   std::string scoped_;
-  int file_ = 0;
-
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::deque<Block> waiting_;
-  bool ending_ = false;
-  std::exception_ptr failure_;
-  std::thread thread_;  // last: it starts once the rest is made
+  std::size_t file_ = 0;
+  const char* end_ = nullptr;  // of the lines being read
 };
 
 }  // namespace talvex

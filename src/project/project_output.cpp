@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "converter/modern/ram_sections.h"
+
 namespace talvex {
 
 namespace {
@@ -18,6 +20,9 @@ constexpr std::string_view kLineEnd = "\r\n";
          (rest.find("ROM0") != std::string_view::npos || rest.find("ROMX") != std::string_view::npos);
 }
 
+// The file of the RAM sections.
+constexpr std::string_view kRamFile = "ram.asm";
+
 // The source file that a section of this line goes to: its ROM bank's, or the RAM's.
 std::string file_of_section(std::string_view line) {
   const std::size_t name_end = line.find('"', line.find('"') + 1);
@@ -26,7 +31,7 @@ std::string file_of_section(std::string_view line) {
   rest = type_start == std::string_view::npos ? std::string_view{} : rest.substr(type_start);
   const std::string_view type = rest.substr(0, rest.find_first_of("[, "));
   if (type == "ROM0") return "bank_000.asm";
-  if (type != "ROMX") return "ram.asm";
+  if (type != "ROMX") return std::string(kRamFile);
   const std::size_t bank = rest.find("BANK[");
   if (bank == std::string_view::npos) return "rom_floating.asm";
   unsigned number = 0;
@@ -40,10 +45,17 @@ std::string file_of_section(std::string_view line) {
 
 }  // namespace
 
-ProjectOutput::ProjectOutput(ProjectFolder& folder)
-    : folder_(folder), definitions_(&folder.create(std::string(kNamesInclude))) {
-  definitions_->write("; The addresses that the sources name and no line of them defines." +
-                      std::string(kLineEnd));
+ProjectOutput::ProjectOutput(ProjectFolder& folder) : folder_(folder) {}
+
+void ProjectOutput::facts_known(const AddressFacts& facts) {
+  ram_link_.full_wram0 = needs_full_wram0(facts);
+  if (facts.ram_names() != nullptr) {
+    for (const RamName& name : facts.ram_names()->in_map_order()) {
+      ram_link_.vram_bank_1 = ram_link_.vram_bank_1 || (region_of(name.address) == Region::kVram &&
+                                                        name.bank == 1 && facts.is_declared(name.address));
+    }
+  }
+  if (on_facts_) on_facts_(facts);
 }
 
 void ProjectOutput::write_line(std::string_view first, std::string_view second,
@@ -60,30 +72,13 @@ void ProjectOutput::take_lines(std::string_view lines) {
   }
 }
 
-void ProjectOutput::take_usual_lines(std::string_view lines) {
-  if (current_ < 0) {
-    take_lines(lines);
+void ProjectOutput::take(std::string_view line) {
+  if (images_ != nullptr && !replacing_ && images_->replace(line, replaced_)) {
+    replacing_ = true;
+    take_lines(replaced_);
+    replacing_ = false;
     return;
   }
-  files_[static_cast<std::size_t>(current_)]->write(lines);
-  scan(lines);
-}
-
-void ProjectOutput::scan(std::string_view lines) {
-  if (scanned_file_ != current_) hand_over();
-  scanned_file_ = current_;
-  scanned_.append(lines);
-  if (scanned_.size() >= kScanBlock) hand_over();
-}
-
-void ProjectOutput::hand_over() {
-  if (scanned_.empty()) return;
-  scanner_.take(scanned_file_, std::move(scanned_));
-  scanned_ = std::string();
-  scanned_.reserve(kScanBlock + kScanBlock / 4);
-}
-
-void ProjectOutput::take(std::string_view line) {
   if (line.starts_with("SECTION ")) {
     if (on_floating_ && is_floating_section(line)) {
       placed_ = on_floating_(line);
@@ -91,19 +86,24 @@ void ProjectOutput::take(std::string_view line) {
     }
     open_section(line);
   } else if (line.starts_with("DEF ")) {
-    definitions_->write(line);
-    definitions_->write(kLineEnd);
+    const std::string& kept = definitions_.emplace_back(std::string(line).append(kLineEnd));
+    const std::string_view name = std::string_view(kept).substr(4);
+    definition_of_.emplace(name.substr(0, name.find(' ')), definitions_.size() - 1);
+    return;
+  } else if (current_ < 0 && line == kFullWram0Line) {
+    ram_head_.assign(line).append(kLineEnd);
     return;
   } else if (current_ < 0) {
-    std::string& kept = line.starts_with("INCLUDE ") ? head_ : before_first_;
+    // Every source includes the registers, so each purges the names given elsewhere
+    // (ProjectTest.ARegisterNameGivenToARoutineIsPurgedInEverySourceThatIncludesTheRegisters).
+    const bool every_file = line.starts_with("INCLUDE ") || line.starts_with("PURGE ");
+    std::string& kept = every_file ? head_ : before_first_;
     kept.append(line).append(kLineEnd);
     return;
   }
-  ProjectFile& file = *files_[static_cast<std::size_t>(current_)];
-  file.write(line);
-  file.write(kLineEnd);
-  scan(line);
-  scan(kLineEnd);
+  whole_line_.assign(line).append(kLineEnd);
+  files_[static_cast<std::size_t>(current_)]->write(whole_line_);
+  scanner_.take(static_cast<std::size_t>(current_), whole_line_);
 }
 
 void ProjectOutput::open_section(std::string_view line) {
@@ -119,7 +119,7 @@ int ProjectOutput::file_index(const std::string& name) {
   if (found != file_indexes_.end()) return found->second;
   ProjectFile& file = folder_.create(name);
   file.write(head_);
-  file.write("INCLUDE \"" + std::string(kNamesInclude) + '"' + std::string(kLineEnd));
+  if (name == kRamFile) file.write(ram_head_);
   files_.push_back(&file);
   const int index = static_cast<int>(files_.size() - 1);
   file_indexes_.emplace(name, index);
@@ -133,14 +133,29 @@ void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
 }
 
 void ProjectOutput::finish() {
-  hand_over();
+  if (images_ != nullptr) {
+    replacing_ = true;
+    take_lines(images_->finish());
+    replacing_ = false;
+  }
   std::vector<std::vector<std::string_view>> exported(files_.size());
-  scanner_.finish().for_each([&exported](std::string_view name, const NameUses::Use& use) {
-    if (use.defined_in < 0 || use.first_user < 0) return;
-    if (use.several_users || use.first_user != use.defined_in) {
-      exported[static_cast<std::size_t>(use.defined_in)].push_back(name);
-    }
+  scanner_.names().for_each_exported(
+      [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });
+  // The DEF lines that each file uses. Those that no file is seen to use (a label made
+  // for a later copy, which only that copy names and the scan does not follow) end
+  // every file.
+  std::vector<std::vector<std::size_t>> defined(files_.size());
+  std::vector<bool> taken(definitions_.size());
+  scanner_.names().for_each_taken([this, &defined, &taken](std::string_view name, std::size_t file) {
+    const auto found = definition_of_.find(name);
+    if (found == definition_of_.end()) return;
+    defined[file].push_back(found->second);
+    taken[found->second] = true;
   });
+  std::vector<std::size_t> untaken;
+  for (std::size_t line = 0; line < definitions_.size(); ++line) {
+    if (!taken[line]) untaken.push_back(line);
+  }
   for (std::size_t index = 0; index < files_.size(); ++index) {
     std::vector<std::string_view>& names = exported[index];
     std::sort(names.begin(), names.end());
@@ -153,6 +168,9 @@ void ProjectOutput::finish() {
       }
       files_[index]->write(line.append(kLineEnd));
     }
+    defined[index].insert(defined[index].end(), untaken.begin(), untaken.end());
+    std::sort(defined[index].begin(), defined[index].end());
+    for (const std::size_t line : defined[index]) files_[index]->write(definitions_[line]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,23 +12,23 @@
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
+#include "project/image_lines.h"
 #include "project/name_scanner.h"
 
 namespace talvex {
 
 // The output that the modern writer writes a project through: its lines go to the
 // project's source files by the section that each line stands in, one file per ROM bank
-// (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm), and the DEF
-// lines to an include file that every source file includes (names.inc). Each source
+// (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm). Each source
 // file is assembled to an object of its own, so the labels that one file defines and
-// another uses are noted as the lines pass, and exported (EXPORT lines that end the
-// file that defines them). The lines before the first section are kept for the file of
-// that section; INCLUDE lines among them start every file.
+// another uses are noted as the lines pass (read where they are written), and exported
+// (EXPORT lines that end the file that defines them); each DEF line ends the files that
+// use its name, as rgbasm puts every constant that a file defines into its object, and
+// rgblink then reads each once an object. The lines before the first section
+// are kept for the file of that section; INCLUDE lines among them start every file, and
+// the line that says how the RAM links starts ram.asm.
 class ProjectOutput {
  public:
-  // The include file of the DEF lines.
-  static constexpr std::string_view kNamesInclude = "names.inc";
-
   explicit ProjectOutput(ProjectFolder& folder);
 
   void write_line(std::string_view line) { write_line(line, {}, {}); }
@@ -38,16 +39,30 @@ class ProjectOutput {
   // how many belong to its lines. Gives the same.
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {
-    if (room > in_place_.size()) in_place_.resize(room);
-    const std::size_t written = write(in_place_.data());
-    if (written != 0) take_usual_lines({in_place_.data(), written});
-    return written;
+    // Before the first section, and while an image's lines come, the lines go one by one.
+    if (current_ < 0 || (images_ != nullptr && images_->holds_lines())) {
+      if (room > in_place_.size()) in_place_.resize(room);
+      const std::size_t written = write(in_place_.data());
+      take_lines({in_place_.data(), written});
+      return written;
+    }
+    const std::string_view written =
+        files_[static_cast<std::size_t>(current_)]->write_in_place(room, write);
+    scanner_.take(static_cast<std::size_t>(current_), written);
+    return written.size();
   }
 
   // Told by the conversion once it knows the listing's runs, before its second pass.
-  void facts_known(const AddressFacts& facts) {
-    if (on_facts_) on_facts_(facts);
-  }
+  void facts_known(const AddressFacts& facts);
+
+  // What the RAM sections ask of the linker: WRAM0 spanning $C000-$DFFF, as the symbol
+  // file names it ("rgblink -w" or "-d"), and a section in VRAM bank 1, which "-d"
+  // refuses. Known once the facts are.
+  struct RamLink {
+    bool full_wram0 = false;
+    bool vram_bank_1 = false;
+  };
+  [[nodiscard]] RamLink ram_link() const noexcept { return ram_link_; }
   void on_facts(std::function<void(const AddressFacts&)> call) { on_facts_ = std::move(call); }
 
   // Told each line that opens a section without an address (the linker places it where
@@ -56,11 +71,15 @@ class ProjectOutput {
     on_floating_ = std::move(call);
   }
 
+  // Gives every line to `images` first, which may replace it (null: none); it must
+  // outlive this.
+  void replace_images(ImageLines* images) noexcept { images_ = images; }
+
   // The source file of ROM bank `bank`, made when the listing held none of it. Lines
   // written to it with add_lines stand after the listing's.
   void add_lines(unsigned bank, std::string_view lines);
 
-  // Ends every source file with its EXPORT lines, and writes names.inc.
+  // Ends every source file with its EXPORT lines and its DEF lines.
   void finish();
 
   // The source files written (those ending .asm), in the order of their names.
@@ -69,11 +88,6 @@ class ProjectOutput {
  private:
   // Takes lines, each ending in CR LF, for the current file.
   void take_lines(std::string_view lines);
-  // Takes lines that continue a section, each ending in CR LF.
-  void take_usual_lines(std::string_view lines);
-  // Gives the lines of the current file to the scanner of names, in blocks.
-  void scan(std::string_view lines);
-  void hand_over();
   // Takes one line without its CR LF.
   void take(std::string_view line);
   void open_section(std::string_view line);
@@ -87,17 +101,22 @@ class ProjectOutput {
   // go to the first.
   std::string head_;
   std::string before_first_;
-  ProjectFile* definitions_ = nullptr;
-  // The names are read on a thread of their own, beside the writing.
-  static constexpr std::size_t kScanBlock = std::size_t{64} << 10;
+  // The DEF lines, and the index of each by its name (a view into the line).
+  std::deque<std::string> definitions_;
+  std::unordered_map<std::string_view, std::size_t> definition_of_;
   NameScanner scanner_;
-  std::string scanned_;
-  int scanned_file_ = -1;
   std::vector<char> in_place_;
   std::string line_;
+  std::string whole_line_;
   std::string placed_;
+  RamLink ram_link_;
+  // The line that says how the RAM sections link, written at the top of ram.asm.
+  std::string ram_head_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
+  ImageLines* images_ = nullptr;
+  bool replacing_ = false;
+  std::string replaced_;
 };
 
 }  // namespace talvex

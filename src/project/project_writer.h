@@ -35,12 +35,17 @@ struct ProjectReport {
   std::vector<unsigned> found_banks;  // those found in the ROM, copy by copy
   std::vector<std::string> sources;
   bool whole_program = false;  // NAME.sha1 written
+  // The ".image" marks written as bytes, not as PNG files: this build writes none, or
+  // the listing lacks some of their bytes and no ROM gives them.
+  std::size_t images_without_png = 0;
+  std::size_t images_not_listed = 0;
 };
 
 // Writes the listing's modern form as a project into the folder (see ProjectFolder):
-// a source file per ROM bank and one for the RAM, each its own object, names.inc, the
-// Makefile, README.md, NAME.sha1 where the whole program is known, and, with the ROM,
-// what the listing lacks from it (copied as baserom.gb unless it is named in place).
+// a source file per ROM bank and one for the RAM, each its own object ending with the
+// DEF lines of the names it uses, the Makefile, README.md, NAME.sha1 where the whole
+// program is known, and, with the ROM, what the listing lacks from it (copied as
+// baserom.gb unless it is named in place).
 // Throws Error; then no file of the folder has changed.
 ProjectReport write_project(const ProjectOptions& options);
 

@@ -241,7 +241,9 @@ void WindowCore::load_and_run(const std::string* file_name) {
     ++listing_end_markers_;
     convert_shown(change);
   });
-  if (done) show_warnings();
+  // The symbol file kept for this listing is told of in every form: the window has it
+  // chosen, whichever form is shown.
+  if (done) show_warnings(true);
 }
 
 NamingOptions WindowCore::naming() const {
@@ -268,14 +270,18 @@ void WindowCore::convert_shown(LinesChange change) {
   }
 }
 
-void WindowCore::show_warnings() {
+void WindowCore::show_warnings(bool symbol_file, bool conversion) {
   // Those that talvex-convert writes for the same conversion, each as it writes it.
   std::vector<std::string> warnings;
   const bool modern = kFormChoices[form_choice_].form == SourceForm::kModern;
-  if (modern && symbols_) warnings = symbol_file_warnings(counts_of(*symbols_), symbol_name_);
+  if ((symbol_file || modern) && symbols_) {
+    warnings = symbol_file_warnings(counts_of(*symbols_), symbol_name_);
+  }
   const ConversionReport& report =
       modern && loaded_->held ? loaded_->held->report() : loaded_->classic_report;
-  for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);
+  if (conversion) {
+    for (const std::string& warning : report_warnings(report)) warnings.push_back(warning);
+  }
   show_warning_box(warnings);
 }
 
@@ -334,7 +340,9 @@ void WindowCore::save() {
                             : with_file_and_cause(error.what(), source_name_, {}));
     }
   });
-  if (done) show_warnings();
+  // What talvex-convert writes for this Save: the symbol file's warnings where the form
+  // reads the file.
+  if (done) show_warnings(false);
 }
 
 void WindowCore::save_project() {
@@ -370,7 +378,7 @@ void WindowCore::choose_symbols() {
       {{dialog_folder(), symbol_name_, symbol_file_types()}, loaded_->file_name, bank_text_,
        keep_symbols_});
   if (!chosen) return;
-  run_command([this, &chosen] {
+  const bool done = run_command([this, &chosen] {
     const std::optional<RomBanks> banks = RomBanks::from_text(chosen->bank);
     if (!banks) throw Error(diagnostic_text(DiagnosticId::kNotARomBank, {chosen->bank}));
     std::optional<SymbolNames> symbols;
@@ -394,6 +402,8 @@ void WindowCore::choose_symbols() {
       convert_shown(LinesChange::kKept);
     }
   });
+  // The file just read, and in the modern form the source made anew with its names.
+  if (done) show_warnings(true, kFormChoices[form_choice_].form == SourceForm::kModern);
 }
 
 void WindowCore::about() { dialogs_.show_about(); }

@@ -43,7 +43,8 @@ class WindowCore {
   ~WindowCore();
 
   // File, Open: the open dialog, then the listing loaded in place of the one shown
-  // (nothing loaded when cancelled), then the conversion run.
+  // (nothing loaded when cancelled), then the conversion run, then its warnings and
+  // those of the symbol file kept, in every form.
   void open();
   // The Open of a listing named without the dialog (on the command line, or dropped on
   // the window): as if the user had confirmed `file_name` in it. A full name, UTF-8, as
@@ -60,7 +61,8 @@ class WindowCore {
   void save_project();
   // File, Symbols…: the symbol file whose names the modern form uses, or none, and the
   // ROM bank of $4000-$7FFF. A file that cannot be read or is malformed, or a bank that
-  // is none, is reported and changes nothing. Unless kept, both are forgotten when
+  // is none, is reported and changes nothing; a file read is followed by its warnings
+  // (and, in the modern form, the new source's). Unless kept, both are forgotten when
   // another listing is loaded.
   void choose_symbols();
   // File, Form: the form the output list shows and Save writes, an index into
@@ -115,8 +117,10 @@ class WindowCore {
   // Converts the loaded listing anew in the form chosen, for the output list, while it
   // is told of the change: the modern form held whole, the classic one made row by row.
   void convert_shown(LinesChange change);
-  // Shows the warnings of the source in the form chosen, if there are any.
-  void show_warnings();
+  // Shows in one box, if there are any, the symbol file's warnings where `symbol_file`
+  // asks for them or the form chosen reads the file, then, where `conversion`, those of
+  // the source in the form chosen.
+  void show_warnings(bool symbol_file, bool conversion = true);
   // The warning box of `warnings`, one a paragraph; none when there are none.
   void show_warning_box(const std::vector<std::string>& warnings);
   void report_error(std::string_view message);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "rom_listing.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "program_truth.h"
 #include "traced_program.h"
 
 namespace talvex::testing {
@@ -31,33 +33,19 @@ namespace {
 
 constexpr std::size_t kBankSize = 0x4000;
 
-// A bank and an address.
-using Place = std::pair<unsigned, std::uint16_t>;
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-std::size_t rom_offset(const Place& place) {
-  return place.first * kBankSize + (place.second & (kBankSize - 1));
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
+  const std::string text = file_text(path);
+  return {text.begin(), text.end()};
 }
 
 unsigned length_at(const std::vector<std::uint8_t>& rom, std::size_t offset) {
   const std::uint8_t second = offset + 1 < rom.size() ? rom[offset + 1] : 0;
   return debugger_form(rom[offset], second).length;
-}
-
-// The labels of a symbol file: "BB:AAAA Name" lines.
-std::multimap<Place, std::string> labels_of(const std::string& symbols) {
-  std::multimap<Place, std::string> labels;
-  std::istringstream in(symbols);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t colon = line.find(':');
-    const std::size_t blank = line.find(' ');
-    if (line.empty() || line[0] == ';' || colon == std::string::npos || blank < colon) continue;
-    labels.emplace(Place{static_cast<unsigned>(std::stoul(line.substr(0, colon), nullptr, 16)),
-                         static_cast<std::uint16_t>(std::stoul(line.substr(colon + 1, 4), nullptr, 16))},
-                   line.substr(blank + 1));
-  }
-  return labels;
 }
 
 // What the converted source holds at each place of the ROM, read from its lines: where
@@ -140,26 +128,6 @@ WrittenSource read_source(const std::string& source, const std::vector<std::uint
   return written;
 }
 
-// What the program truly holds: its instructions, its data bytes, and the places that
-// its code branches to or jumps through a table to.
-struct Truth {
-  std::set<Place> instructions;
-  std::set<Place> data;
-  std::set<Place> targets;
-};
-
-// The words of a table at `start` up to `end` are targets; so are the ROM banks' places
-// of a branch's target, in the branch's own bank or, from bank 0, in any bank.
-void add_target(Truth& truth, unsigned bank, std::uint16_t target, unsigned banks) {
-  if (target < 0x4000) {
-    truth.targets.insert({0, target});
-  } else if (target < 0x8000) {
-    for (unsigned b = bank == 0 ? 1 : bank; b < (bank == 0 ? banks : bank + 1); ++b) {
-      truth.targets.insert({b, target});
-    }
-  }
-}
-
 // Sections named "code_..." hold instructions alone, except the ranges `data_inside`;
 // "data_..." sections hold data.
 Truth truth_of(const LinkedRom& linked, const std::vector<std::pair<Place, Place>>& data_inside,
@@ -188,23 +156,12 @@ Truth truth_of(const LinkedRom& linked, const std::vector<std::pair<Place, Place
         // A table's words, from its first byte on.
         const std::size_t word_offset = range ? place.second - *range : i;
         if ((section.name.find("table") != std::string::npos || range) && word_offset % 2 == 0) {
-          add_target(truth, bank, static_cast<std::uint16_t>(rom[offset] | rom[offset + 1] << 8), banks);
+          truth.add_target(bank, static_cast<std::uint16_t>(rom[offset] | rom[offset + 1] << 8), banks);
         }
         ++i;
         continue;
       }
-      truth.instructions.insert(place);
-      const std::uint8_t opcode = rom[offset];
-      const unsigned length = length_at(rom, offset);
-      const auto word = static_cast<std::uint16_t>(rom[offset + 1] | rom[offset + 2] << 8);
-      if (opcode == 0x18 || (opcode & 0xE7) == 0x20) {
-        add_target(truth, bank, static_cast<std::uint16_t>(place.second + 2 + static_cast<std::int8_t>(rom[offset + 1])), banks);
-      } else if (opcode == 0xC3 || opcode == 0xCD || (opcode & 0xE7) == 0xC2 || (opcode & 0xE7) == 0xC4 ||
-                 opcode == 0x21) {
-        add_target(truth, bank, word, banks);
-      } else if ((opcode & 0xC7) == 0xC7) {
-        add_target(truth, bank, opcode & 0x38, banks);
-      }
+      const unsigned length = truth.add_instruction(rom, place, banks);
       i += length;
     }
   }
@@ -219,6 +176,62 @@ std::size_t count_in(const std::set<Place>& of, const std::set<Place>& in) {
 
 double share(std::size_t part, std::size_t whole) {
   return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
+
+// The places of `of` listed, up to a few.
+std::string some_of(const std::set<Place>& of, const std::set<Place>& outside) {
+  std::string listed;
+  for (const Place& place : of) {
+    if (!outside.contains(place) && listed.size() < 2000) {
+      listed += ' ';
+      listed += std::to_string(place.first);
+      listed += ':';
+      listed += hex4(place.second);
+    }
+  }
+  return listed;
+}
+
+std::string fraction(std::size_t part, std::size_t whole) {
+  return std::to_string(part) + "/" + std::to_string(whole);
+}
+
+// Judges a traced `source` of `rom` against its truth: at least 95% of the real
+// instructions written as instructions, at least 95% of the instruction lines at a real
+// instruction, at most 5% of the data bytes inside instruction lines. The shares are
+// recorded as the test's properties.
+WrittenSource judge_traced(const Truth& truth, const std::string& source, const std::vector<std::uint8_t>& rom) {
+  const WrittenSource written = read_source(source, rom);
+  const std::size_t real_written = count_in(truth.instructions, written.instructions);
+  const std::size_t lines_at_real = count_in(written.instructions, truth.instructions);
+  const std::size_t data_in_instructions = count_in(truth.data, written.instruction_bytes);
+  ::testing::Test::RecordProperty("real_instructions_written", fraction(real_written, truth.instructions.size()));
+  ::testing::Test::RecordProperty("lines_at_real_instructions", fraction(lines_at_real, written.instructions.size()));
+  ::testing::Test::RecordProperty("data_bytes_in_instructions", fraction(data_in_instructions, truth.data.size()));
+  const std::string unwritten = some_of(truth.instructions, written.instructions);
+  ::testing::Test::RecordProperty("real_instructions_not_written", unwritten);
+  EXPECT_GE(share(real_written, truth.instructions.size()), 0.95)
+      << real_written << " of " << truth.instructions.size() << "; not written:" << unwritten;
+  EXPECT_GE(share(lines_at_real, written.instructions.size()), 0.95)
+      << lines_at_real << " of " << written.instructions.size() << "; elsewhere:"
+      << some_of(written.instructions, truth.instructions);
+  EXPECT_LE(share(data_in_instructions, truth.data.size()), 0.05)
+      << data_in_instructions << " of " << truth.data.size();
+  return written;
+}
+
+// Judges the made labels of a traced `source` of `rom`, converted without names: at
+// least 90% stand at targets of real code, of `least` made labels or more.
+void judge_made_labels(const Truth& truth, const std::string& source, const std::vector<std::uint8_t>& rom,
+                       std::size_t least) {
+  const WrittenSource made = read_source(source, rom);
+  ASSERT_GE(made.made_labels.size(), least);
+  const std::size_t at_targets = count_in(made.made_labels, truth.targets);
+  const std::string elsewhere = some_of(made.made_labels, truth.targets);
+  ::testing::Test::RecordProperty("made_labels_elsewhere", elsewhere);
+  ::testing::Test::RecordProperty("made_labels_at_targets", fraction(at_targets, made.made_labels.size()));
+  EXPECT_GE(share(at_targets, made.made_labels.size()), 0.90)
+      << at_targets << " of " << made.made_labels.size() << "; elsewhere:" << elsewhere;
 }
 
 class TracedFormTest : public ::testing::Test {
@@ -326,26 +339,7 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
     EXPECT_TRUE(found) << name << " at " << place.first << ":" << hex4(place.second);
   }
 
-  const WrittenSource written = read_source(conversion.source, original);
-  const std::size_t real_written = count_in(truth.instructions, written.instructions);
-  const std::size_t lines_at_real = count_in(written.instructions, truth.instructions);
-  const std::size_t data_in_instructions = count_in(truth.data, written.instruction_bytes);
-  RecordProperty("real_instructions_written", std::to_string(real_written) + "/" + std::to_string(truth.instructions.size()));
-  RecordProperty("lines_at_real_instructions", std::to_string(lines_at_real) + "/" + std::to_string(written.instructions.size()));
-  RecordProperty("data_bytes_in_instructions", std::to_string(data_in_instructions) + "/" + std::to_string(truth.data.size()));
-  std::string unwritten;
-  for (const Place& place : truth.instructions) {
-    if (!written.instructions.contains(place) && unwritten.size() < 200) {
-      unwritten += " " + std::to_string(place.first) + ":" + hex4(place.second);
-    }
-  }
-  RecordProperty("real_instructions_not_written", unwritten);
-  EXPECT_GE(share(real_written, truth.instructions.size()), 0.95)
-      << real_written << " of " << truth.instructions.size();
-  EXPECT_GE(share(lines_at_real, written.instructions.size()), 0.95)
-      << lines_at_real << " of " << written.instructions.size();
-  EXPECT_LE(share(data_in_instructions, truth.data.size()), 0.05)
-      << data_in_instructions << " of " << truth.data.size();
+  const WrittenSource written = judge_traced(truth, conversion.source, original);
   EXPECT_GT(written.text_lines, 0U);
   EXPECT_GT(written.word_lines, 0U);
 
@@ -356,41 +350,46 @@ TEST_F(TracedFormTest, AMadeUpProgramComesBackWithItsCodeAsCodeAndItsDataAsData)
   const LinkedRom unnamed_rebuilt = build("unnamed", unnamed.source);
   ASSERT_TRUE(unnamed_rebuilt.ok) << unnamed_rebuilt.messages;
   EXPECT_TRUE(unnamed_rebuilt.rom == original);
-  const WrittenSource made = read_source(unnamed.source, original);
-  ASSERT_GT(made.made_labels.size(), 100U);
-  const std::size_t at_targets = count_in(made.made_labels, truth.targets);
-  std::string elsewhere;
-  for (const Place& place : made.made_labels) {
-    if (!truth.targets.contains(place) && elsewhere.size() < 200) {
-      elsewhere += " " + std::to_string(place.first) + ":" + hex4(place.second);
-    }
+  judge_made_labels(truth, unnamed.source, original, 100);
+}
+
+// The source files of a program below `folder`, in a fixed order.
+std::vector<std::filesystem::path> source_files(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() == ".asm") files.push_back(entry.path());
   }
-  RecordProperty("made_labels_elsewhere", elsewhere);
-  RecordProperty("made_labels_at_targets", std::to_string(at_targets) + "/" + std::to_string(made.made_labels.size()));
-  EXPECT_GE(share(at_targets, made.made_labels.size()), 0.90)
-      << at_targets << " of " << made.made_labels.size() << "; elsewhere:" << elsewhere;
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // A real game of 32 KB, built from its published source: its ROM, its symbol file and
-// map. The ROM comes back, every name at its bank and address, its entry and its text.
+// map. The ROM comes back, every name at its bank and address, its entry and its text;
+// its code and data, as its source and map tell them, are judged as a made-up program's.
 TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
   const std::filesystem::path game = std::filesystem::path(TALVEX_PROGRAMS_DIR) / "galactic-armada";
   const std::filesystem::path rom_file = game / "GalacticArmada.gb";
   const std::filesystem::path symbol_file = game / "GalacticArmada.sym";
-  if (!std::filesystem::exists(rom_file) || !std::filesystem::exists(symbol_file)) {
+  const std::filesystem::path map_file = game / "GalacticArmada.map";
+  if (!std::filesystem::exists(rom_file) || !std::filesystem::exists(symbol_file) ||
+      !std::filesystem::exists(map_file)) {
     GTEST_SKIP() << "no game at " << game;
   }
-  std::ifstream rom_in(rom_file, std::ios::binary);
-  const std::vector<std::uint8_t> rom{std::istreambuf_iterator<char>(rom_in),
-                                      std::istreambuf_iterator<char>()};
-  std::ifstream symbols_in(symbol_file, std::ios::binary);
-  const std::string symbols{std::istreambuf_iterator<char>(symbols_in),
-                            std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> rom = file_bytes(rom_file);
+  const std::string symbols = file_text(symbol_file);
   ASSERT_EQ(rom.size(), 2 * kBankSize);
+  std::vector<std::filesystem::path> files = source_files(game / "src");
+  const std::vector<std::filesystem::path> library = source_files(game / "libs");
+  files.insert(files.end(), library.begin(), library.end());
+  std::vector<std::string> faults;
+  const Truth truth = truth_of_source(files, read_map(file_text(map_file)), labels_of(symbols), rom, faults);
+  ASSERT_TRUE(faults.empty()) << faults.front();
+  ASSERT_GT(truth.instructions.size(), 1000U);
+  ASSERT_GT(truth.data.size(), 5000U);
 
+  const std::string listing = listing_of(rom);
   const Conversion conversion = convert_listing(
-      folder_, listing_of(rom),
-      {"--dialect", "modern", "--code", "traced", "--symbols", symbol_file.string()});
+      folder_, listing, {"--dialect", "modern", "--code", "traced", "--symbols", symbol_file.string()});
   ASSERT_TRUE(conversion.ok) << conversion.messages;
   const LinkedRom rebuilt = build("rebuilt", conversion.source);
   ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
@@ -416,6 +415,14 @@ TEST_F(TracedFormTest, ARealGameComesBackWithItsNamesItsCodeAndItsText) {
                             "HeaderLogo:\r\n", "cartridge type: ROM"}) {
     EXPECT_NE(conversion.source.find(shown), std::string::npos) << shown;
   }
+  judge_traced(truth, conversion.source, rom);
+
+  const Conversion unnamed = convert_listing(folder_, listing, {"--dialect", "modern", "--code", "traced"});
+  ASSERT_TRUE(unnamed.ok) << unnamed.messages;
+  const LinkedRom unnamed_rebuilt = build("unnamed", unnamed.source);
+  ASSERT_TRUE(unnamed_rebuilt.ok) << unnamed_rebuilt.messages;
+  EXPECT_TRUE(unnamed_rebuilt.rom == rom);
+  judge_made_labels(truth, unnamed.source, rom, 50);
 }
 
 // Bad input: where nothing is an entry point all is data, as standard error says; a
@@ -453,6 +460,50 @@ TEST_F(TracedFormTest, AListingWithoutEntryIsDataAndATableOutsideTheProgramIsNoC
       << traced.source;
   const LinkedRom rebuilt = build("table", traced.source);
   EXPECT_TRUE(rebuilt.ok) << rebuilt.messages;
+}
+
+// A name of the symbol file that nothing reaches is code where its bytes are one routine
+// up to the next name: whole instructions, the last one ending the path, each branch to
+// one of them, to reached code or (a call into RAM) to a name. Else it stays data.
+TEST_F(TracedFormTest, ANameThatNothingReachesIsCodeOnlyWhereItsBytesAreOneRoutine) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* written;  // the line after the name's
+  };
+  const std::vector<Case> cases = {
+      {"UnusedLoop", {0x3E, 0x01, 0x3D, 0x20, 0xFD, 0xC9}, " ld   a,$01"},
+      {"ReturnsEarly", {0x28, 0x01, 0xC9, 0x3E, 0x02, 0xC9}, " jr   z,"},
+      {"CallsIntoRam", {0xCD, 0x80, 0xFF, 0xC9}, " call hRoutine"},
+      {"CallsCode", {0xCD, 0x50, 0x01, 0x18, 0xFB}, " call Main"},
+      // A call to no name and no code, an rst to a vector that is no code, a jr into an
+      // instruction, bytes past the return that nothing branches to, no end at all.
+      {"CallsNothing", {0xCD, 0x00, 0x30, 0xC9}, " db   $CD,$00,$30,$C9"},
+      {"EndsInRst", {0x01, 0x02, 0x03, 0xFF}, " db   $01,$02,$03,$FF"},
+      {"JumpsIntoAnInstruction", {0x3E, 0x01, 0x20, 0xFD, 0xC9}, " db   $3E,$01,$20,$FD,$C9"},
+      {"GoesOnPastItsReturn", {0x3E, 0x01, 0xC9, 0x3E, 0x02}, " db   $3E,$01,$C9,$3E,$02"},
+      {"NeverEnds", {0x3E, 0x01, 0x3D, 0x00}, " db   $3E,$01,$3D,$00"},
+      {"HasAnIllegalByte", {0x3E, 0x01, 0xD3, 0xC9}, " db   $3E,$01,$D3,$C9"},
+  };
+  for (const Case& c : cases) {
+    // $0100: jp Main; Main at $0150: jr Main. The case at $0200, "After" at its end.
+    DebuggerListing listing;
+    listing.add_instruction(0x0100, {0xC3, 0x50, 0x01});
+    listing.add_instruction(0x0150, {0x18, 0xFE});
+    list_bytes(listing, 0x0200, c.bytes);
+    const auto after = static_cast<std::uint16_t>(0x0200 + c.bytes.size());
+    listing.add(after, {0x00}, "db", "00");
+    const std::string symbols = folder_.write(
+        std::string(c.name) + ".sym",
+        "00:0150 Main\n00:0200 " + std::string(c.name) + "\n00:" + hex4(after) + " After\n00:ff80 hRoutine\n");
+    const Conversion traced = convert_listing(
+        folder_, listing.text(), {"--dialect", "modern", "--code", "traced", "--symbols", symbols});
+    ASSERT_TRUE(traced.ok) << c.name << ": " << traced.messages;
+    const std::string shown = std::string(c.name) + ":\r\n" + c.written;
+    EXPECT_NE(traced.source.find(shown), std::string::npos) << shown << "\n" << traced.source;
+    const LinkedRom rebuilt = build(c.name, traced.source);
+    EXPECT_TRUE(rebuilt.ok) << c.name << ": " << rebuilt.messages;
+  }
 }
 
 // The user's block marks win over the tracer: marked code is traced from though nothing

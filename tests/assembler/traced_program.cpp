@@ -110,6 +110,9 @@ class Writer {
 
   void write_home() {
     out_ += "SECTION \"code_home\", ROM0[$0150]\nStart::\n di\n ld sp, $DFFF\n ld a, $01\n ldh [$FFFF], a\n";
+    // A routine that runs in HRAM, copied there from ROM.
+    out_ += " ld hl, HramCode\n ld c, LOW(hWait)\n ld b, HramCodeEnd - HramCode\n.copy\n"
+            " ld a, [hli]\n ldh [c], a\n inc c\n dec b\n jr nz, .copy\n ld a, $C0\n call hWait\n";
     for (unsigned bank = 1; bank < TracedProgram::kRomBanks; ++bank) {
       // Far calls: by a store to the bank register, or by the rst that makes it.
       if (bank % 2 == 0) {
@@ -132,6 +135,8 @@ class Writer {
       out_ += std::string(handler) + "::\n";
       write_body({});
     }
+    out_ += "SECTION \"code_hram\", ROM0\nHramCode::\nLOAD \"hram\", HRAM\nhWait::\n ldh [$FF46], a\n"
+            " ld a, 40\n.wait\n dec a\n jr nz, .wait\n ret\nENDL\nHramCodeEnd::\n";
     write_data("home", "ROM0", "Home");
     out_ += "SECTION \"data_home_table\", ROM0\nHomeTable:: dw HomeHandler0, HomeHandler1, HomeHandler2\n";
   }
@@ -154,6 +159,9 @@ class Writer {
     for (const std::string& routine : routines) out_ += " call " + routine + "\n";
     out_ += " ld a, " + std::to_string(below(2)) + "\n ld hl, Bank" + b + "Table\n add a, a\n"
             " ld e, a\n ld d, 0\n add hl, de\n ld a, [hli]\n ld h, [hl]\n ld l, a\n jp hl\n";
+    // A routine of a library that the program never calls.
+    out_ += "Bank" + b + "Unused::\n";
+    write_body({routines.back()});
     for (unsigned i = 0; i < 2; ++i) {
       out_ += "Bank" + b + "Handler" + std::to_string(i) + ":\n";
       write_body({});

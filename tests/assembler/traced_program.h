@@ -10,7 +10,8 @@ namespace talvex::testing {
 // vectors, routines in ROM0 and in 7 ROMX banks reached by far calls after a bank switch
 // (a store to the bank register, or an rst that makes it), jump tables of both idioms
 // (the words after an rst whose routine pops them; "ld hl,Table" ... "jp hl") whose
-// handlers only the table reaches, pointer tables, strings and tile data. Every section
+// handlers only the table reaches, a routine in each bank that nothing calls, a routine
+// copied to HRAM and run there, pointer tables, strings and tile data. Every section
 // is either code alone ("code_...", instructions from its first byte to its last) or
 // data alone ("data_..."), so that a map file tells one from the other.
 class TracedProgram {

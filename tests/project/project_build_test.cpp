@@ -27,7 +27,7 @@ ProjectBuild build_of(bool without_banks, bool has_sha1, bool rom_copied) {
 TEST(ProjectBuild, TheMakefileLinksAsTheProgramNeedsAndComparesWhereItCan) {
   const std::string banked = makefile_text(build_of(false, true, false));
   EXPECT_NE(banked.find("OBJECTS := bank_000.o bank_001.o ram.o\n"), std::string::npos);
-  EXPECT_NE(banked.find("%.o: %.asm names.inc\n\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"), std::string::npos);
+  EXPECT_NE(banked.find("%.o: %.asm\n\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"), std::string::npos);
   EXPECT_NE(banked.find("\t$(RGBLINK) -n game.sym -m game.map -o $@ $(OBJECTS)\n"
                         "\t$(RGBFIX) -v -p 0xFF $@\n"),
             std::string::npos);
@@ -35,7 +35,7 @@ TEST(ProjectBuild, TheMakefileLinksAsTheProgramNeedsAndComparesWhereItCan) {
 
   const std::string small = makefile_text(build_of(true, false, true));
   EXPECT_NE(small.find("\t$(RGBLINK) -t -n game.sym"), std::string::npos);
-  EXPECT_NE(small.find("%.o: %.asm names.inc baserom.gb\n"), std::string::npos);
+  EXPECT_NE(small.find("%.o: %.asm baserom.gb\n"), std::string::npos);
   EXPECT_NE(small.find("compare: game.gb\n\t@echo \"No game.sha1"), std::string::npos);
   EXPECT_NE(small.find("exit 1\n"), std::string::npos);
 }
@@ -58,6 +58,33 @@ TEST(ProjectBuild, RgbfixFlagsComeFromTheHeader) {
   }
   // Without the header, only what any program takes.
   EXPECT_EQ(fix_flags_of({}), "-v -p 0xFF");
+}
+
+TEST(ProjectBuild, RamSpanningD000LinksWithDashDForTheDmgAloneElseDashW) {
+  struct Case {
+    const char* what;
+    bool full_wram0;
+    int cgb_flag;  // -1: no header known
+    bool vram_bank_1;
+    const char* flag;
+  };
+  const Case cases[] = {
+      {"WRAM0 up to $CFFF", false, 0x00, false, ""},
+      {"a DMG game", true, 0x00, false, "-d"},
+      {"a DMG game's flag byte of another value", true, 0x42, false, "-d"},
+      {"a game for the CGB too", true, 0x80, false, "-w"},
+      {"a game for the CGB alone", true, 0xC0, false, "-w"},
+      {"a DMG game with VRAM bank 1 named", true, 0x00, true, "-w"},
+      {"no header", true, -1, false, "-w"},
+  };
+  for (const Case& link : cases) {
+    std::vector<std::uint8_t> header(link.cgb_flag < 0 ? 0 : 0x150);
+    if (link.cgb_flag >= 0) header[0x143] = static_cast<std::uint8_t>(link.cgb_flag);
+    EXPECT_EQ(ram_link_flag(link.full_wram0, header, link.vram_bank_1), link.flag) << link.what;
+  }
+  ProjectBuild build = build_of(false, true, false);
+  build.ram_flag = "-d";
+  EXPECT_NE(makefile_text(build).find("\t$(RGBLINK) -d -n game.sym"), std::string::npos);
 }
 
 TEST(ProjectBuild, Sha1IsWhatSha1sumWrites) {

@@ -13,7 +13,7 @@ namespace {
 
 // Lines as the modern writer gives them: a comment and an include before the first
 // section; code in bank 0 and bank 1 that call each other, a local label named from the
-// other bank, a variable in RAM, and a DEF line.
+// other bank, a variable in RAM, a register that both banks use, and DEF lines.
 void write_program(ProjectOutput& out) {
   out.write_line("INCLUDE \"hardware.inc\"");
   out.write_line("; the listing's header");
@@ -28,6 +28,7 @@ void write_program(ProjectOutput& out) {
     std::memcpy(at, line, sizeof line - 1);
     return sizeof line - 1;
   });
+  out.write_line(" ldh  [rLCDC],a");
   out.write_line(" jp   Local");
   out.write_line("Local:");
   out.write_line(" ret");
@@ -36,10 +37,14 @@ void write_program(ProjectOutput& out) {
   out.write_line(" jp   Start.loop");
   out.write_line(" call Elsewhere");
   out.write_line(" jr   L4000_1");
+  out.write_line(" ldh  [rLCDC],a");
   out.write_line("SECTION \"wram0_C000\", WRAM0[$C000]");
   out.write_line("wCount:");
   out.write_line(" ds   $02");
   out.write_line("DEF Elsewhere EQU $1234");
+  out.write_line("DEF rLCDC EQU $FF40");
+  // A label made for a later copy, which the names read from the lines leave out.
+  out.write_line("DEF L0150_1 EQU $0150");
 }
 
 class ProjectOutputTest : public ::testing::Test {
@@ -61,28 +66,34 @@ class ProjectOutputTest : public ::testing::Test {
   std::vector<std::string> sources_;
 };
 
-TEST_F(ProjectOutputTest, EachSectionGoesToTheFileOfItsBankAndTheDefLinesToTheInclude) {
+TEST_F(ProjectOutputTest, EachSectionGoesToTheFileOfItsBank) {
   EXPECT_EQ(sources_, (std::vector<std::string>{"bank_000.asm", "bank_001.asm", "ram.asm"}));
   const std::string bank0 = file("bank_000.asm");
   EXPECT_TRUE(bank0.starts_with(
-      "INCLUDE \"hardware.inc\"\r\nINCLUDE \"names.inc\"\r\n; the listing's header\r\n"
+      "INCLUDE \"hardware.inc\"\r\n; the listing's header\r\n"
       "SECTION \"code_0150\", ROM0[$0150]\r\nStart:\r\n"))
       << bank0;
-  EXPECT_NE(bank0.find(" ld   a,[wCount]\r\n ld   hl,$C000\r\n jp   Local\r\n"), std::string::npos);
+  EXPECT_NE(bank0.find(" ld   a,[wCount]\r\n ld   hl,$C000\r\n ldh  [rLCDC],a\r\n"), std::string::npos);
   EXPECT_TRUE(file("bank_001.asm")
-                  .starts_with("INCLUDE \"hardware.inc\"\r\nINCLUDE \"names.inc\"\r\n"
+                  .starts_with("INCLUDE \"hardware.inc\"\r\n"
                                "SECTION \"code_4000\", ROMX[$4000], BANK[1]\r\nFar:\r\n"));
   EXPECT_NE(file("ram.asm").find("wCount:\r\n ds   $02\r\n"), std::string::npos);
-  EXPECT_NE(file("names.inc").find("DEF Elsewhere EQU $1234\r\n"), std::string::npos);
-  EXPECT_EQ(file("bank_000.asm").find("DEF "), std::string::npos);
 }
 
-TEST_F(ProjectOutputTest, ExportsExactlyTheNamesThatAnotherFileUses) {
+TEST_F(ProjectOutputTest, ExportsExactlyTheNamesThatAnotherFileUsesAndEndsEachWithItsDefLines) {
   // Start.loop and Far cross the banks, wCount comes from RAM; Local, Start and the names
-  // in the comment stay in their files, and Elsewhere is a DEF every file includes.
-  EXPECT_TRUE(file("bank_000.asm").ends_with(" ret\r\nEXPORT Start.loop\r\n")) << file("bank_000.asm");
-  EXPECT_TRUE(file("bank_001.asm").ends_with(" jr   L4000_1\r\nEXPORT Far\r\n"));
-  EXPECT_TRUE(file("ram.asm").ends_with(" ds   $02\r\nEXPORT wCount\r\n"));
+  // in the comment stay in their files. Each file ends with the DEF lines of the names it
+  // uses, in their order, and with those that no file is seen to use.
+  EXPECT_TRUE(file("bank_000.asm")
+                  .ends_with(" ret\r\nEXPORT Start.loop\r\nDEF rLCDC EQU $FF40\r\n"
+                             "DEF L0150_1 EQU $0150\r\n"))
+      << file("bank_000.asm");
+  EXPECT_TRUE(file("bank_001.asm")
+                  .ends_with(" ldh  [rLCDC],a\r\nEXPORT Far\r\nDEF Elsewhere EQU $1234\r\n"
+                             "DEF rLCDC EQU $FF40\r\nDEF L0150_1 EQU $0150\r\n"))
+      << file("bank_001.asm");
+  EXPECT_TRUE(file("ram.asm").ends_with(" ds   $02\r\nEXPORT wCount\r\nDEF L0150_1 EQU $0150\r\n"))
+      << file("ram.asm");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+#include "errors/error_report.h"
+#include "errors/messages.h"
 #include "line_list_view.h"
 #include "window_fixture.h"
 
@@ -44,6 +46,26 @@ TEST_F(MenuCommandsTest, OpenAndSaveShowAndWriteWhatTheCoreMakes) {
   EXPECT_EQ(dialogs_.errors[0].text, "Malformed symbol file " + file("bad.sym") + ", line 1.");
   // The caption is the title of the program file that runs the tests.
   EXPECT_EQ(dialogs_.errors[0].caption, "talvex_window_tests");
+}
+
+// The symbol file's warnings, as talvex-convert writes them, come in the warnings box
+// when Symbols... reads the file and when a listing is opened with it kept.
+TEST_F(MenuCommandsTest, SymbolsAndOpenShowTheSymbolFilesWarnings) {
+  const std::string listing = write_file("example.lst", example::kListing);
+  open(listing);
+  const std::string symbols = write_file("names.sym", "Loose\n00:0150 Start\n00:0151 Start\n");
+  const std::string warned =
+      error_report_text(diagnostic_text(DiagnosticId::kOneFieldLines, {"1", symbols, "1"}, 1)) +
+      "\n\n" + error_report_text(diagnostic_text(DiagnosticId::kLeftOutNames, {"1", "3"}, 1));
+  dialogs_.symbol_answers.emplace_back(SymbolsAnswer{symbols, "1", true});
+  form_.Symbols1->trigger();
+  ASSERT_EQ(dialogs_.warnings.size(), 1U);
+  EXPECT_EQ(dialogs_.warnings[0].text, warned);
+  open(listing);
+  ASSERT_EQ(dialogs_.warnings.size(), 2U);
+  EXPECT_EQ(dialogs_.warnings[1].text, warned);
+  EXPECT_EQ(dialogs_.warnings[1].caption, "talvex_window_tests");
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 // Save as project... asks the folder and writes the project of the listing open there.

@@ -70,44 +70,70 @@ TEST_F(FormCommandTest, TheModernRowsFollowTheListingAndTheSymbolFile) {
 
 // The warnings that the command line writes for the same conversion come in one box
 // after Open and after Save, with the same texts, in its order: the symbol file's (in the
-// modern form, the one that reads it), then the conversion's.
-TEST_F(FormCommandTest, WarningsAreShownAfterOpenAndSaveAsTheCommandLineWritesThem) {
+// modern form, the one that reads it), then the conversion's. The symbol file's come
+// also when it is chosen, and on Open in the classic form too, where the window has it
+// chosen: a line of one field ignored, names left out (one RGBDS cannot take, one given
+// twice).
+TEST_F(FormCommandTest, WarningsAreShownAfterSymbolsOpenAndSaveAsTheCommandLineWritesThem) {
   const std::string listing = write_file("off.lst",
                                          "     0150 00           nop\r\n\t0151 00           nop\r\n"
                                          "     0152 C3 50 01     jp   0150\r\n");
-  const std::string symbols = write_file("names.sym", "00:0150 Start\n00:0152 1st\n");
+  const std::string symbols =
+      write_file("names.sym", "00:0150 Start\nLoose\n00:0152 1st\n00:0151 Start\n");
+  const std::string symbol_file =
+      error_report_text(diagnostic_text(DiagnosticId::kOneFieldLines, {"1", symbols, "2"}, 1)) +
+      "\n\n" + error_report_text(diagnostic_text(DiagnosticId::kLeftOutNames, {"2", "3"}, 2));
   const std::string classic =
       error_report_text(diagnostic_text(DiagnosticId::kOffColumnRead, {"1", "2"}, 1));
   const std::string modern =
-      error_report_text(diagnostic_text(DiagnosticId::kLeftOutNames, {"1", "2"}, 1)) + "\n\n" +
       error_report_text(diagnostic_text(DiagnosticId::kOffColumnLines, {"1", "2"}, 1));
-  front_end_.symbol_answers.emplace_back(SymbolsAnswer{symbols, "1", true});
-  core_.choose_symbols();
-  ASSERT_TRUE(front_end_.errors.empty());
 
   struct Case {
     std::size_t choice;
     std::size_t type;
-    const std::string& text;
+    std::string after_symbols;
+    std::string after_open;
+    std::string after_save;
   };
-  for (const Case& c : {Case{0, kAsmFiles, classic}, Case{1, kModernAsmFiles, modern}}) {
+  const Case cases[] = {
+      {0, kAsmFiles, symbol_file, symbol_file + "\n\n" + classic, classic},
+      {1, kModernAsmFiles, symbol_file + "\n\n" + modern, symbol_file + "\n\n" + modern,
+       symbol_file + "\n\n" + modern},
+  };
+  const auto box = [this] {
+    const std::size_t shown = front_end_.warnings.size();
+    std::string text = shown == 1 ? front_end_.warnings[0].text : std::to_string(shown) + " boxes";
+    if (shown == 1) {
+      EXPECT_EQ(front_end_.warnings[0].caption, kErrorCaption);
+    }
+    front_end_.warnings.clear();
+    return text;
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(kFormChoices[c.choice].caption);
     core_.choose_form(c.choice);
-    front_end_.warnings.clear();
     open(listing);
-    save(file("saved.asm"), c.type);
+    front_end_.warnings.clear();
 
-    ASSERT_TRUE(front_end_.errors.empty());
-    ASSERT_EQ(front_end_.warnings.size(), 2U);
-    for (const ScriptedFrontEnd::ErrorReport& warning : front_end_.warnings) {
-      EXPECT_EQ(warning.caption, kErrorCaption);
-      EXPECT_EQ(warning.text, c.text);
-    }
+    front_end_.symbol_answers.emplace_back(SymbolsAnswer{symbols, "1", true});
+    core_.choose_symbols();
+    EXPECT_EQ(box(), c.after_symbols);
+    open(listing);
+    EXPECT_EQ(box(), c.after_open);
+    save(file("saved.asm"), c.type);
+    EXPECT_EQ(box(), c.after_save);
+    EXPECT_TRUE(front_end_.errors.empty());
   }
-  // A listing in its columns has none, nor has a symbol file whose names all apply.
-  front_end_.symbol_answers.emplace_back(SymbolsAnswer{write_file("good.sym", "00:0150 Start\n")});
+  // A symbol file not kept is forgotten for the next listing, and tells nothing then.
+  front_end_.symbol_answers.emplace_back(SymbolsAnswer{symbols});
   core_.choose_symbols();
-  front_end_.warnings.clear();
+  EXPECT_EQ(box(), symbol_file + "\n\n" + modern);
+  open(listing);
+  EXPECT_EQ(box(), modern);
+  // A listing in its columns has none, nor has a symbol file whose names all apply.
+  front_end_.symbol_answers.emplace_back(SymbolsAnswer{write_file("good.sym", "00:0150 Start\n"), "1", true});
+  core_.choose_symbols();
+  EXPECT_EQ(box(), modern);
   open(write_file("example.lst", example::kListing));
   save(file("saved.asm"), kModernAsmFiles);
   EXPECT_TRUE(front_end_.warnings.empty());

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "errors/error_report.h"
+#include "errors/messages.h"
 #include "main_window.h"
 #include "scripted_front_end.h"
 #include "support/temp_folder.h"
@@ -140,6 +142,25 @@ TEST_F(Win32CommandsTest, SymbolsNameTheModernSave) {
   save(target, 2);
   EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_EQ(read_file(target), example("sample.named.rgbds.asm"));
+}
+
+// The symbol file's warnings, as talvex-convert writes them, come in the warnings box
+// when Symbols... reads the file and when a listing is opened with it kept.
+TEST_F(Win32CommandsTest, SymbolsAndOpenShowTheSymbolFilesWarnings) {
+  open_sample();
+  const std::string symbols = folder.write("names.sym", "Loose\n00:0150 Start\n00:0151 Start\n");
+  const std::string warned =
+      error_report_text(diagnostic_text(DiagnosticId::kOneFieldLines, {"1", symbols, "1"}, 1)) +
+      "\n\n" + error_report_text(diagnostic_text(DiagnosticId::kLeftOutNames, {"1", "3"}, 1));
+  dialogs.symbol_answers.emplace_back(SymbolsAnswer{symbols, "1", true});
+  run(MainWindow::kSymbols);
+  ASSERT_EQ(dialogs.warnings.size(), 1U);
+  EXPECT_EQ(dialogs.warnings[0].text, warned);
+  open(folder.file("sample.lst"));
+  ASSERT_EQ(dialogs.warnings.size(), 2U);
+  EXPECT_EQ(dialogs.warnings[1].text, warned);
+  EXPECT_EQ(dialogs.warnings[1].caption, "talvex");
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 // Save as project... writes the project of the listing open into the folder chosen.

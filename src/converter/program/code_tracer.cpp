@@ -1,5 +1,7 @@
 #include "converter/program/code_tracer.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "converter/modern/instruction_forms.h"
@@ -21,8 +23,11 @@ constexpr std::size_t kLongestTable = 256;
 constexpr std::uint16_t kInterruptEnable = 0xFFFF;
 // How far a dispatch routine or a bank switch is looked into.
 constexpr unsigned kRoutineLook = 12;
-// Rounds of tables found by their words, each tracing what the last one found.
+// Rounds of tables found by their words, each tracing what the last one found; and of
+// routines found at names.
 constexpr unsigned kWordTableRounds = 8;
+// The most instructions that a routine that nothing reached is read as.
+constexpr std::size_t kLongestRoutine = 1024;
 
 bool in_romx(std::uint16_t address) noexcept {
   return address >= kRomxStart && address < kRomEnd;
@@ -433,10 +438,111 @@ bool CodeTracer::find_word_tables() {
   return !pending_.empty();
 }
 
-bool CodeTracer::inside_code(std::uint16_t address) const noexcept {
+bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint32_t& walked_to) const {
+  walked_to = 0;
+  const Slot* slot = image_.slot(start, copy);
+  const auto slot_end =
+      static_cast<std::uint32_t>((start & ~(ProgramImage::kSlotSize - 1)) + ProgramImage::kSlotSize);
+  const auto named = [&](std::uint32_t at) {
+    const auto address = static_cast<std::uint16_t>(at);
+    return slot->get(ProgramImage::kLabel, address) && named_(address, copy);
+  };
+  // Where the routine may end: at a name, at reached code, where the listed bytes end.
+  const auto boundary = [&](std::uint32_t at) {
+    const auto address = static_cast<std::uint16_t>(at);
+    return at >= slot_end || !slot->get(ProgramImage::kListed, address) ||
+           slot->get(ProgramImage::kRunStart, address) || slot->get(ProgramImage::kCode, address) ||
+           named(at);
+  };
+  // The instructions' starts, and the places their branches go to: relative ones (jr)
+  // must stay among this routine's instructions or go to reached code.
+  std::vector<std::uint16_t> starts;
+  std::vector<std::pair<std::uint16_t, bool>> branches;
+  const auto branched_to = [&](std::uint32_t at) {
+    for (const auto& branch : branches) {
+      if (branch.first == at) return true;
+    }
+    return false;
+  };
+  bool ended = false;
+  std::uint32_t at = start;
+  // Where the walk stops short: no name it passed at one of its instructions starts a
+  // routine either, as the walk from there is the same.
+  const auto stop = [&walked_to](std::uint32_t where) {
+    walked_to = where;
+    return false;
+  };
+  for (;;) {
+    if (ended && boundary(at)) break;
+    // Past a return, the routine goes on only where its own branches go.
+    if ((ended && !branched_to(at)) || at >= slot_end || starts.size() >= kLongestRoutine) return stop(at);
+    const auto address = static_cast<std::uint16_t>(at);
+    if (!slot->get(ProgramImage::kListed, address) || slot->get(ProgramImage::kCode, address) ||
+        slot->get(ProgramImage::kWord, address) || (at != start && slot->get(ProgramImage::kRunStart, address)) ||
+        in_header_data(address, copy) || marked_data(address, copy)) {
+      return stop(at);
+    }
+    const std::uint8_t opcode = slot->byte(address);
+    const unsigned length = instruction_length(opcode);
+    if (length == 0 || at + length > std::min(slot_end, region_end(address))) return stop(at);
+    for (std::uint32_t inside = at + 1; inside < at + length; ++inside) {
+      const auto byte = static_cast<std::uint16_t>(inside);
+      // A name inside an instruction: the bytes are not that instruction.
+      if (!slot->get(ProgramImage::kListed, byte) || slot->get(ProgramImage::kRunStart, byte) ||
+          slot->get(ProgramImage::kCode, byte) || named(inside)) {
+        return stop(at);
+      }
+    }
+    starts.push_back(address);
+    const std::uint8_t low = slot->byte(static_cast<std::uint16_t>(at + 1));
+    const auto word = static_cast<std::uint16_t>(low | slot->byte(static_cast<std::uint16_t>(at + 2)) << 8);
+    if (opcode == 0x18 || (opcode & 0xE7) == 0x20) {
+      branches.emplace_back(relative_target(address, low), true);
+    } else if (opcode == 0xC3 || opcode == 0xCD || (opcode & 0xE7) == 0xC2 || (opcode & 0xE7) == 0xC4) {
+      branches.emplace_back(word, false);
+    } else if (is_rst(opcode) && !image_.is(ProgramImage::kCode, opcode & 0x38, 0)) {
+      return stop(at);
+    }
+    ended = opcode == 0x18 || opcode == 0xC3 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9;
+    at += length;
+  }
+  walked_to = at;
+  // Each branch goes to one of the routine's instructions, to reached code, or (an
+  // absolute one) to a name, as a call into RAM does.
+  for (const auto& [target, relative] : branches) {
+    if (std::binary_search(starts.begin(), starts.end(), target)) continue;
+    if (target >= start && target < at) return stop(0);
+    const int target_copy = resolve({start, copy, kUnknownBank}, target);
+    if (target_copy < 0) return stop(0);
+    const auto held = static_cast<unsigned>(target_copy);
+    if (!image_.is(ProgramImage::kCode, target, held) && (relative || !named_(target, held))) return stop(0);
+  }
+  return true;
+}
+
+bool CodeTracer::find_named_routines() {
+  image_.for_each_slot([this](Slot& slot, std::uint16_t first, unsigned copy) {
+    if (first >= kRomEnd) return;
+    std::uint32_t walked_to = 0;
+    for (std::size_t word = 0; word < ProgramImage::kSlotSize / 64; ++word) {
+      for (std::uint64_t labels = slot.plane(ProgramImage::kLabel)[word]; labels != 0; labels &= labels - 1) {
+        const auto at = static_cast<std::uint32_t>(first + word * 64 + static_cast<unsigned>(std::countr_zero(labels)));
+        const auto address = static_cast<std::uint16_t>(at);
+        if (at < walked_to || slot.get(ProgramImage::kCode, address) || !named_(address, copy) ||
+            inside_code(address, copy)) {
+          continue;
+        }
+        if (is_named_routine(address, copy, walked_to)) pending_.push_back({address, copy, kUnknownBank});
+      }
+    }
+  });
+  return !pending_.empty();
+}
+
+bool CodeTracer::inside_code(std::uint16_t address, unsigned copy) const noexcept {
   for (unsigned back = 1; back < 3 && back <= address; ++back) {
     const auto start = static_cast<std::uint16_t>(address - back);
-    const Slot* slot = image_.slot(start, 0);
+    const Slot* slot = image_.slot(start, copy);
     if (slot != nullptr && slot->get(ProgramImage::kCode, start) &&
         instruction_length(slot->byte(start)) > back) {
       return true;
@@ -514,6 +620,12 @@ void CodeTracer::trace() {
     trace_enabled();
   }
   for (unsigned round = 0; round < kWordTableRounds && !no_entry_ && find_word_tables(); ++round) {
+    drain();
+    while (read_tables()) drain();
+  }
+  // What is left: the names whose bytes are routines that nothing reached. A routine
+  // traced makes the code that ends another one.
+  for (unsigned round = 0; round < kWordTableRounds && !no_entry_ && find_named_routines(); ++round) {
     drain();
     while (read_tables()) drain();
   }

@@ -23,7 +23,10 @@ namespace talvex {
 // pops its return address and jumps through it, the words that "ld hl,Table" ...
 // "jp hl" reads, and at a ROM address two or more words in a row that each are the
 // address of a name or of reached code. Where code has just selected a ROM bank, a
-// branch from outside $4000-$7FFF into it goes to that bank's copy.
+// branch from outside $4000-$7FFF into it goes to that bank's copy. Last, a name of the
+// symbol file that nothing reached is code where its bytes are one routine, up to the
+// next name or code: a library's routine that the program never calls, code that is
+// copied to RAM and run there.
 class CodeTracer {
  public:
   // Whether `address` of copy `copy` has a name of the symbol file.
@@ -68,8 +71,8 @@ class CodeTracer {
   // Notes that `target` of `copy` is a target (whose made label an operand names, where
   // `named`), and queues it for tracing when listed.
   void reach(std::uint16_t target, int copy, int bank, bool named = true);
-  // Whether `address` of copy 0 is inside an instruction traced before.
-  [[nodiscard]] bool inside_code(std::uint16_t address) const noexcept;
+  // Whether `address` of `copy` is inside an instruction traced before.
+  [[nodiscard]] bool inside_code(std::uint16_t address, unsigned copy = 0) const noexcept;
   void drain();
   // Reads the tables found so far (tables_); whether there were any.
   bool read_tables();
@@ -90,6 +93,13 @@ class CodeTracer {
   [[nodiscard]] bool is_table_word(std::uint16_t at, unsigned copy, int bank, bool by_words) const;
   // Finds the tables that are known by their words alone; whether any was new.
   bool find_word_tables();
+  // Whether the bytes from `start` of `copy`, a name that nothing reached, are one routine
+  // (is_named_routine's rules in the source). `walked_to` is where the routine ends, or
+  // where the bytes stopped being one: no later name before it starts another; 0 where
+  // one might.
+  [[nodiscard]] bool is_named_routine(std::uint16_t start, unsigned copy, std::uint32_t& walked_to) const;
+  // Traces from the names that are routines; whether any was.
+  bool find_named_routines();
   // The word at `address` of `copy`, where both bytes are listed there in one run.
   [[nodiscard]] bool word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const;
 
