@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "converter/classic_rows.h"
 #include "converter/code_mode.h"
+#include "converter/listing_lines.h"
 #include "converter/program/address_facts.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/classic/classic_line_writer.h"
