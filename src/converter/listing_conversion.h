@@ -1,5 +1,9 @@
 #pragma once
 
+// The converter's door: the layers around it include this header, its parts
+// listing_lines.h and classic_rows.h, and the words source_form.h and code_mode.h, never
+// a header of one of its rooms.
+
 #include <array>
 #include <cstdint>
 #include <optional>
