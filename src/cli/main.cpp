@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/text/line_cut.h"
+#include "converter/listing_lines.h"
 #include "converter/listing_conversion.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
