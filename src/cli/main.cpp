@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/text/line_cut.h"
+#include "converter/listing_lines.h"
 #include "converter/listing_conversion.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
@@ -275,8 +275,10 @@ int main(int argc, char** argv) {
   bool rom_in_place = false;
   app.add_option("--project", project_folder,
                  "Folder to write the modern form into as a project: a source file per ROM "
-                 "bank (bank_000.asm, ...), ram.asm, a Makefile (make; make compare) and "
-                 "README.md; a folder of files that talvex-convert did not write is refused")
+                 "bank (bank_000.asm, ...), ram.asm, a Makefile (make; make compare), "
+                 "README.md and, for each .image mark of the symbol file, gfx/NAME.png "
+                 "(made into the tiles by rgbgfx; not on Windows, which keeps the bytes); a "
+                 "folder of files that talvex-convert did not write is refused")
       ->option_text("DIR");
   app.add_option("--rom", rom_file,
                  "The program's ROM, with --project: every listed byte is checked against it, "

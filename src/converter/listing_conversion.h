@@ -1,5 +1,9 @@
 #pragma once
 
+// The converter's door: the layers around it include this header, its parts
+// listing_lines.h and classic_rows.h, and the words source_form.h and code_mode.h, never
+// a header of one of its rooms.
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "converter/classic_rows.h"
 #include "converter/code_mode.h"
+#include "converter/listing_lines.h"
 #include "converter/program/address_facts.h"
 #include "converter/text/byte_order_mark.h"
 #include "converter/classic/classic_line_writer.h"

@@ -47,6 +47,7 @@ enum class DiagnosticId : std::size_t {
   kBlockMarkWithoutBank,
   kBlockMarkPastBank,
   kBlockMarksOverlap,
+  kBadImageMark,
   kOneFieldLines,
   kNoRoomInRom,
   kRegisterNameKept,
@@ -66,6 +67,7 @@ enum class DiagnosticId : std::size_t {
   kBanksFound,
   kNoEntryPoint,
   kNotARomBank,
+  kImagesAsBytes,
 };
 
 struct Diagnostic {
@@ -186,6 +188,10 @@ inline constexpr std::array kDiagnostics{
                "Block mark past the end of its bank in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBlockMarksOverlap, Severity::kError,
                "Block mark overlapping the mark of line %s in symbol file %s, line %s"},
+    Diagnostic{DiagnosticId::kBadImageMark, Severity::kError,
+               "Image mark that makes no tiles (.image:LEN:wWIDTH:pPALETTE, in hex: LEN "
+               "whole tiles of $10 bytes, WIDTH pixels a multiple of 8, PALETTE a byte "
+               "giving each colour its own shade) in symbol file %s, line %s"},
     // The lines of one field of a symbol file, which the format keeps for extensions.
     Diagnostic{DiagnosticId::kOneFieldLines, Severity::kWarning,
                "Ignored %s line of a single field in symbol file %s (kept for extensions of "
@@ -258,6 +264,11 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kNotARomBank, Severity::kError,
                "Not a ROM bank: \"%s\"; give a bank from 0 to 511 or a list of different banks "
                "from 1 to 511, such as 3,15,16"},
+    // ".image" marks of a project that stay bytes, and why (kNoPngInThisBuild,
+    // kImageBytesNotListed).
+    Diagnostic{DiagnosticId::kImagesAsBytes, Severity::kWarning,
+               "%s image mark written as bytes, not as a PNG file: %s",
+               "%s image marks written as bytes, not as PNG files: %s"},
 };
 
 // The entry of `id`.
@@ -284,6 +295,17 @@ inline constexpr std::string_view kUtf32ListingMessage =
     diagnostic(DiagnosticId::kUtf32Listing).text;
 inline constexpr std::string_view kListingChangedMessage =
     diagnostic(DiagnosticId::kListingChanged).text;
+
+// Why image marks stay bytes: a build without libpng (Windows), or an image whose
+// bytes the listing lacks in part, without the ROM.
+inline constexpr std::string_view kNoPngInThisBuild =
+    "this build of Talvex writes no PNG files (the Linux build does)";
+inline constexpr std::string_view kImageBytesNotListed =
+    "the listing lacks some of the bytes (give the ROM with --rom)";
+
+[[nodiscard]] inline std::string images_as_bytes_message(std::size_t count, std::string_view why) {
+  return diagnostic_text(DiagnosticId::kImagesAsBytes, {std::to_string(count), why}, count);
+}
 
 [[nodiscard]] inline std::string cannot_open_message(std::string_view file_name) {
   return diagnostic_text(DiagnosticId::kCannotOpenFile, {shown_file_name(file_name)});

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "converter/text/byte_buffer.h"
+#include "converter/listing_lines.h"
 #include "files/file_descriptor.h"
 
 namespace talvex {

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/text/byte_buffer.h"
-#include "converter/text/line_cut.h"
+#include "converter/listing_lines.h"
 #include "files/native_file.h"
 
 namespace talvex {

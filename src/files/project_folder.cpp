@@ -71,6 +71,7 @@ void close_all(ProjectStaging& staging, const std::vector<NativeFile>& files) {
 }  // namespace
 
 void ProjectFile::flush() {
+  if (used_ == 0) return;
   write_through({buffer_.get(), used_});
   used_ = 0;
 }
@@ -121,14 +122,20 @@ ProjectFolder::~ProjectFolder() {
   if (made_ && !committed_) std::filesystem::remove(path_of(folder_), error);
 }
 
-ProjectFile& ProjectFolder::create(const std::string& name) {
+ProjectFile& ProjectFolder::create(const std::string& name) { return create(name, true); }
+
+void ProjectFolder::write_file(const std::string& name, std::string_view bytes) {
+  create(name, false).write_whole(bytes);
+}
+
+ProjectFile& ProjectFolder::create(const std::string& name, bool buffered) {
   std::error_code error;
   if (name != kProjectManifest &&
       std::filesystem::exists(path_of(folder_) / path_of(name), error) &&
       std::find(written_before_.begin(), written_before_.end(), name) == written_before_.end()) {
     throw Error(foreign_project_folder_message(folder_, name));
   }
-  files_.push_back(std::make_unique<ProjectFile>(staging_->create(name), name));
+  files_.push_back(std::make_unique<ProjectFile>(staging_->create(name), name, buffered));
   return *files_.back();
 }
 

@@ -17,8 +17,11 @@ class ProjectStaging;
 // is committed; written through a buffer of fixed size.
 class ProjectFile {
  public:
-  ProjectFile(NativeFile fd, std::string name)
-      : fd_(fd), name_(std::move(name)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+  // `buffered` false: a file written whole with write_whole, which needs no buffer.
+  ProjectFile(NativeFile fd, std::string name, bool buffered = true)
+      : fd_(fd),
+        name_(std::move(name)),
+        buffer_(buffered ? std::make_unique<char[]>(kBufferSize) : nullptr) {}
   ProjectFile(const ProjectFile&) = delete;
   ProjectFile& operator=(const ProjectFile&) = delete;
 
@@ -43,6 +46,9 @@ class ProjectFile {
     used_ += written;
     return {at, written};
   }
+
+  // Writes `bytes`, all that the file holds, straight to it.
+  void write_whole(std::string_view bytes) { write_through(bytes); }
 
   void flush();
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
@@ -78,9 +84,14 @@ class ProjectFolder {
   ProjectFolder& operator=(const ProjectFolder&) = delete;
   ~ProjectFolder();  // not committed: removes the staging folder and what it holds
 
-  // Makes the file `name` (a plain name, no folder) of the project. A name that the
-  // folder holds and Talvex did not write is refused, as the folder would be.
+  // Makes the file `name` of the project: a plain name, or one in a folder of the project
+  // ("gfx/NAME.png"; not on Windows), made as needed. A name that the folder holds and
+  // Talvex did not write is refused, as the folder would be.
   ProjectFile& create(const std::string& name);
+  // Makes the file `name` as create does and writes `bytes`, all it holds, with no
+  // buffer: a project of many small files (one PNG file an image) holds no buffer each
+  // until it is committed.
+  void write_file(const std::string& name, std::string_view bytes);
 
   // Writes and closes every file, then puts them in place. Throws Error where the
   // project could not be put in place whole.
@@ -89,6 +100,8 @@ class ProjectFolder {
   [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
 
  private:
+  ProjectFile& create(const std::string& name, bool buffered);
+
   std::string folder_;
   bool made_ = false;  // the folder itself is new: it goes again unless committed
   bool committed_ = false;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -33,13 +34,19 @@ std::array<char, std::size_t{64} << 10> made_names{};
 std::size_t made_size = 0;
 EndingSignalHandler handler;
 
-extern "C" void remove_staging_and_end(int signal) {
-  if (armed != 0) {
+// Removes the files made in the staging folder, then its folders (each noted before its
+// files), then the staging folder itself.
+void remove_made() noexcept {
+  for (const int flags : {0, AT_REMOVEDIR}) {
     for (std::size_t at = 0; at < made_size; at += std::strlen(made_names.data() + at) + 1) {
-      ::unlinkat(staging_at, made_names.data() + at, 0);
+      ::unlinkat(staging_at, made_names.data() + at, flags);
     }
-    ::unlinkat(project_at, staging_name.data(), AT_REMOVEDIR);
   }
+  ::unlinkat(project_at, staging_name.data(), AT_REMOVEDIR);
+}
+
+extern "C" void remove_staging_and_end(int signal) {
+  if (armed != 0) remove_made();
   // SA_RESETHAND has put the default action back.
   ::raise(signal);
 }
@@ -59,6 +66,7 @@ struct ProjectStaging::State {
   bool guarding = false;
   bool committed = false;
   std::vector<std::string> made;
+  std::vector<std::string> folders;  // those of names in a folder ("gfx/NAME.png")
 };
 
 ProjectStaging::ProjectStaging(const std::string& folder) : state_(new State) {
@@ -102,6 +110,9 @@ ProjectStaging::~ProjectStaging() {
     const HeldSignals held;
     if (!state_->committed) {
       for (const std::string& name : state_->made) ::unlinkat(staging_at, name.c_str(), 0);
+      for (const std::string& folder : state_->folders) {
+        ::unlinkat(staging_at, folder.c_str(), AT_REMOVEDIR);
+      }
       ::unlinkat(project_at, staging_name.data(), AT_REMOVEDIR);
     }
     armed = 0;
@@ -115,16 +126,33 @@ ProjectStaging::~ProjectStaging() {
   delete state_;
 }
 
-NativeFile ProjectStaging::create(const std::string& name) {
+// Notes `name` for the handler, before it is made: a signal in between removes a file
+// that is not there yet, which does no harm.
+void note_made(const std::string& name) {
   if (made_size + name.size() + 1 > made_names.size()) {
     throw io_error_from_errno(ENAMETOOLONG, FileStep::kCreate);
   }
-  state_->made.push_back(name);
-  // The name is noted for the handler before the file is made: a signal in between
-  // removes a file that is not there yet, which does no harm.
   const HeldSignals held;
   std::memcpy(made_names.data() + made_size, name.c_str(), name.size() + 1);
   made_size += name.size() + 1;
+}
+
+NativeFile ProjectStaging::create(const std::string& name) {
+  // A name in a folder: the folder is made in the staging folder first, and in the
+  // project's at commit.
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string folder = name.substr(0, slash);
+    if (std::find(state_->folders.begin(), state_->folders.end(), folder) == state_->folders.end()) {
+      note_made(folder);
+      if (::mkdirat(staging_at, folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        throw io_error_from_errno(errno, FileStep::kCreate);
+      }
+      state_->folders.push_back(folder);
+    }
+  }
+  note_made(name);
+  state_->made.push_back(name);
   const int fd = system_calls.openat(staging_at, name.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw io_error_from_errno(errno, FileStep::kCreate);
@@ -144,15 +172,34 @@ void ProjectStaging::commit(const std::vector<std::string>& gone) {
   // Held until every file is in place: a signal meanwhile ends the program only then,
   // with the new project whole.
   const HeldSignals held;
+  for (const std::string& folder : state_->folders) {
+    if (::mkdirat(project_at, folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      throw io_error_from_errno(errno, FileStep::kClose);
+    }
+  }
   for (const std::string& name : state_->made) {
     if (::renameat(staging_at, name.c_str(), project_at, name.c_str()) != 0) {
       throw io_error_from_errno(errno, FileStep::kClose);
     }
   }
   state_->committed = true;
-  for (const std::string& name : gone) ::unlinkat(project_at, name.c_str(), 0);
+  for (const std::string& name : gone) {
+    ::unlinkat(project_at, name.c_str(), 0);
+    // A folder that the project no longer has files in goes too, once nothing is left in
+    // it (what make built there keeps it).
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) ::unlinkat(project_at, name.substr(0, slash).c_str(), AT_REMOVEDIR);
+  }
+  for (const std::string& folder : state_->folders) ::unlinkat(staging_at, folder.c_str(), AT_REMOVEDIR);
   ::unlinkat(project_at, staging_name.data(), AT_REMOVEDIR);
   armed = 0;
+  // The folders' entries changed as the project's did: on the disk with them.
+  for (const std::string& folder : state_->folders) {
+    const int fd = ::openat(project_at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    system_calls.fsync(fd);
+    ::close(fd);
+  }
   system_calls.fsync(project_at);
 }
 

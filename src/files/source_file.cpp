@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "converter/text/line_cut.h"
+#include "converter/listing_lines.h"
 #include "converter/listing_conversion.h"
 #include "files/io_error.h"
 #include "files/replaced_file.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "converter/names/symbol_names.h"
+#include "converter/listing_conversion.h"
 #include "files/native_file.h"
 
 namespace talvex {

@@ -1,5 +1,7 @@
 #include "project/project_build.h"
 
+#include <cstdio>
+
 #include "converter/modern/header_comments.h"
 #include "converter/program/cartridge_header.h"
 
@@ -32,21 +34,36 @@ std::string makefile_text(const ProjectBuild& build) {
   const std::string& name = build.name;
   std::string objects;
   for (const std::string& source : build.sources) objects.append(" ").append(object_of(source));
+  std::string graphics;
+  std::string graphics_rules;
+  for (const ProjectGraphics& image : build.images) {
+    const std::string file = "gfx/" + image.name;
+    graphics.append(" ").append(file).append(".2bpp");
+    // Tiles in rows as the PNG shows them (no --columns), none left out as a repeat (no
+    // -u), 2 bits a pixel, each shade back to the colour that the mark's palette gave it.
+    char palette[8];
+    std::snprintf(palette, sizeof palette, "%02X", image.palette);
+    graphics_rules += file + ".2bpp: " + file + ".png\n\t$(RGBGFX) -d 2 -c dmg=" + palette +
+                      (image.filler != 0 ? " -x " + std::to_string(image.filler) : std::string()) +
+                      " -o $@ $<\n\n";
+  }
   std::string text =
       "# Builds " + name + ".gb from the sources that Talvex wrote from " + build.listing +
       ": \"make\" (\"make -j\" assembles the banks at once), then \"make compare\".\n"
       "RGBASM ?= rgbasm\n"
       "RGBLINK ?= rgblink\n"
-      "RGBFIX ?= rgbfix\n"
+      "RGBFIX ?= rgbfix\n" +
+      std::string(build.images.empty() ? "" : "RGBGFX ?= rgbgfx\nGRAPHICS :=" + graphics + "\n") +
       "ASFLAGS ?=\n"
       "OBJECTS :=" + objects + "\n"
       "\n"
       ".PHONY: all compare clean\n"
       "all: " + name + ".gb\n"
       "\n"
-      "%.o: %.asm" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) + "\n"
+      "%.o: %.asm" + (build.rom_copied ? std::string(" ").append(kBaseRom) : std::string()) +
+      (build.images.empty() ? "" : " $(GRAPHICS)") + "\n"
       "\t$(RGBASM) $(ASFLAGS) -o $@ $<\n"
-      "\n" +
+      "\n" + graphics_rules +
       name + ".gb: $(OBJECTS)\n"
       "\t$(RGBLINK)" + (build.without_banks ? " -t" : "") +
       (build.ram_flag.empty() ? "" : " " + build.ram_flag) + " -n " + name + ".sym -m " + name +
@@ -63,7 +80,7 @@ std::string makefile_text(const ProjectBuild& build) {
   }
   text += "\n"
           "clean:\n"
-          "\trm -f $(OBJECTS) " + name + ".gb " + name + ".sym " + name + ".map\n";
+          "\trm -f $(OBJECTS)" + std::string(build.images.empty() ? "" : " $(GRAPHICS)") + " " + name + ".gb " + name + ".sym " + name + ".map\n";
   return text;
 }
 
@@ -96,7 +113,16 @@ std::string readme_text(const ProjectBuild& build) {
     text += "| (" + build.rom + ") | The original ROM, whose bytes that the listing lacks the "
             "sources include from where it lies |\n";
   }
-  text += "| `Makefile` | The build: rgbasm for each source, rgblink, rgbfix |\n";
+  for (const ProjectGraphics& image : build.images) {
+    char place[64];
+    std::snprintf(place, sizeof place, "$%X bytes at $%04X of bank %u", image.length,
+                  image.address, image.bank);
+    text += "| `gfx/" + image.name + ".png` | The tiles that the symbol file marks as an image (" +
+            place + "), in its four greys; make builds them into `gfx/" + image.name +
+            ".2bpp` with rgbgfx, for the sources to include |\n";
+  }
+  text += "| `Makefile` | The build: " + std::string(build.images.empty() ? "" : "rgbgfx for each image, ") +
+          "rgbasm for each source, rgblink, rgbfix |\n";
   if (build.has_sha1) {
     text += "| `" + name + ".sha1` | The SHA-1 of the original program |\n";
   }

@@ -7,6 +7,16 @@
 
 namespace talvex {
 
+// An image of the project: gfx/NAME.png, which rgbgfx makes into gfx/NAME.2bpp.
+struct ProjectGraphics {
+  std::string name;
+  unsigned bank = 0;  // where the symbol file's mark is, for the README
+  unsigned address = 0;
+  unsigned length = 0;
+  unsigned palette = 0;  // as BGP gives one: rgbgfx -c dmg=
+  unsigned filler = 0;   // blank tiles that end the PNG's last row: rgbgfx -x
+};
+
 // What the build of a project needs to know, and the texts of its Makefile and README.
 struct ProjectBuild {
   std::string name;                  // of the program: NAME.gb, NAME.sha1
@@ -19,6 +29,7 @@ struct ProjectBuild {
   std::string rom;                   // the ROM that INCBIN reads, or empty for none
   bool rom_copied = false;           // the ROM is baserom.gb, in the project
   bool hardware_include = false;     // the sources include hardware.inc
+  std::vector<ProjectGraphics> images;
 };
 
 // The name of the ROM copied into a project.

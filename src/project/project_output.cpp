@@ -73,6 +73,12 @@ void ProjectOutput::take_lines(std::string_view lines) {
 }
 
 void ProjectOutput::take(std::string_view line) {
+  if (images_ != nullptr && !replacing_ && images_->replace(line, replaced_)) {
+    replacing_ = true;
+    take_lines(replaced_);
+    replacing_ = false;
+    return;
+  }
   if (line.starts_with("SECTION ")) {
     if (on_floating_ && is_floating_section(line)) {
       placed_ = on_floating_(line);
@@ -127,6 +133,11 @@ void ProjectOutput::add_lines(unsigned bank, std::string_view lines) {
 }
 
 void ProjectOutput::finish() {
+  if (images_ != nullptr) {
+    replacing_ = true;
+    take_lines(images_->finish());
+    replacing_ = false;
+  }
   std::vector<std::vector<std::string_view>> exported(files_.size());
   scanner_.names().for_each_exported(
       [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });

@@ -12,6 +12,7 @@
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
+#include "project/image_lines.h"
 #include "project/name_scanner.h"
 
 namespace talvex {
@@ -38,7 +39,8 @@ class ProjectOutput {
   // how many belong to its lines. Gives the same.
   template <class Write>
   std::size_t write_in_place(std::size_t room, Write&& write) {
-    if (current_ < 0) {
+    // Before the first section, and while an image's lines come, the lines go one by one.
+    if (current_ < 0 || (images_ != nullptr && images_->holds_lines())) {
       if (room > in_place_.size()) in_place_.resize(room);
       const std::size_t written = write(in_place_.data());
       take_lines({in_place_.data(), written});
@@ -68,6 +70,10 @@ class ProjectOutput {
   void on_floating_section(std::function<std::string(std::string_view)> call) {
     on_floating_ = std::move(call);
   }
+
+  // Gives every line to `images` first, which may replace it (null: none); it must
+  // outlive this.
+  void replace_images(ImageLines* images) noexcept { images_ = images; }
 
   // The source file of ROM bank `bank`, made when the listing held none of it. Lines
   // written to it with add_lines stand after the listing's.
@@ -108,6 +114,9 @@ class ProjectOutput {
   std::string ram_head_;
   std::function<void(const AddressFacts&)> on_facts_;
   std::function<std::string(std::string_view)> on_floating_;
+  ImageLines* images_ = nullptr;
+  bool replacing_ = false;
+  std::string replaced_;
 };
 
 }  // namespace talvex

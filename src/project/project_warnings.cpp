@@ -17,6 +17,12 @@ std::vector<std::string> project_warnings(const ProjectReport& report,
     }
     warnings.push_back(banks_found_message(found, report.found_banks.size()));
   }
+  if (report.images_without_png != 0) {
+    warnings.push_back(images_as_bytes_message(report.images_without_png, kNoPngInThisBuild));
+  }
+  if (report.images_not_listed != 0) {
+    warnings.push_back(images_as_bytes_message(report.images_not_listed, kImageBytesNotListed));
+  }
   return warnings;
 }
 

@@ -20,9 +20,12 @@
 #include "files/system_file.h"
 #include "project/bank_search.h"
 #include "project/floating_runs.h"
+#include "project/image_lines.h"
 #include "project/listed_places.h"
 #include "project/listed_rom.h"
 #include "project/project_build.h"
+#include "project/png_image.h"
+#include "project/project_images.h"
 #include "project/project_output.h"
 #include "project/sha1.h"
 
@@ -158,8 +161,18 @@ void include_rest_of_rom(std::span<const std::uint8_t> rom, const ListedRom& lis
   }
 }
 
+// Keeps the images whose bytes are all known, where this build writes PNG files; the
+// report counts the others.
+void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, ProjectReport& report) {
+  if (writes_png()) {
+    report.images_not_listed = images.keep_known(rom);
+  } else {
+    report.images_without_png = images.drop_all();
+  }
+}
+
 void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
-  folder.create(name).write(text);
+  folder.write_file(name, text);
 }
 
 }  // namespace
@@ -212,23 +225,55 @@ ProjectReport write_project(const ProjectOptions& options) {
   // those that the conversion's first pass keeps.
   ListedRom listed(rom, rom_name);
   FloatingRuns floating;
+  std::optional<ProjectImages> images;
+  if (symbols) images.emplace(symbols->marks, &symbols->names, report.banks);
+  if (images && images->empty()) images.reset();
+  std::vector<ImageSection> unlisted_images;
   if (!rom.empty()) {
-    for_each_part(source, report.banks, [&listed, &floating](const ListedPart& part, std::size_t line) {
-      listed.take(part, line);
-      floating.take(part, line);
-    });
+    for_each_part(source, report.banks,
+                  [&listed, &floating, &images](const ListedPart& part, std::size_t line) {
+                    listed.take(part, line);
+                    floating.take(part, line);
+                    if (images) images->take(part, line);
+                  });
+    if (images) {
+      keep_images(*images, rom, report);
+      unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
+    }
     floating.place(rom, listed, report.banks.without_banks());
+  } else if (images) {
+    for_each_part(source, report.banks,
+                  [&images](const ListedPart& part, std::size_t line) { images->take(part, line); });
+    keep_images(*images, rom, report);
   }
+  std::optional<ImageLines> image_lines;
+  if (images) image_lines.emplace(images->images());
+  // The lines as the writer reads them: those of the images' bytes a byte a line.
+  const auto each_line = [&source, &images](auto&& visit) {
+    if (!images || images->empty()) {
+      source.for_each_line(visit);
+      return;
+    }
+    std::size_t number = 0;
+    source.for_each_line(
+        [&images, &visit, &number](std::string_view line) { return images->read(line, ++number, visit); });
+  };
 
   ProjectFolder folder(options.folder);
   ProjectOutput out(folder);
+  if (image_lines) out.replace_images(&*image_lines);
   out.on_floating_section(
       [&floating](std::string_view line) { return floating.placed_line(line); });
   if (rom.empty()) {
     out.on_facts([&listed](const AddressFacts& facts) { listed.take_image(*facts.image(), facts.banks()); });
   }
   report.conversion = convert_listing(
-      [&source](auto&& visit) { source.for_each_line(visit); }, SourceForm::kModern, out, naming);
+      [&each_line](auto&& visit) { each_line(visit); }, SourceForm::kModern, out, naming);
+  if (images) {
+    ConversionReport& conversion = report.conversion;
+    conversion.first_off_column_line = images->original_line(conversion.first_off_column_line);
+    conversion.first_shifted_line = images->original_line(conversion.first_shifted_line);
+  }
 
   ProjectBuild build;
   build.name = program_name(options.listing);
@@ -242,6 +287,7 @@ ProjectReport write_project(const ProjectOptions& options) {
     build.rom_copied = !options.rom_in_place;
     include_rest_of_rom(rom, listed, build.without_banks, build.rom, out);
   }
+  for (const ImageSection& section : unlisted_images) out.add_lines(section.bank, section.lines);
   out.finish();
   build.sources = out.source_files();
 
@@ -267,6 +313,14 @@ ProjectReport write_project(const ProjectOptions& options) {
   if (build.rom_copied) {
     write_file(folder, std::string(kBaseRom),
                {reinterpret_cast<const char*>(rom.data()), rom.size()});
+  }
+  if (images) {
+    for (const ProjectImage& image : images->images()) {
+      write_file(folder, "gfx/" + image.name + ".png",
+                 png_of_tiles(image.bytes, image.columns(), image.palette()));
+      build.images.push_back({image.name, image.mark.bank, image.mark.address, image.mark.length,
+                              image.palette(), image.filler_tiles()});
+    }
   }
   write_file(folder, "Makefile", makefile_text(build));
   write_file(folder, "README.md", readme_text(build));

@@ -35,6 +35,10 @@ struct ProjectReport {
   std::vector<unsigned> found_banks;  // those found in the ROM, copy by copy
   std::vector<std::string> sources;
   bool whole_program = false;  // NAME.sha1 written
+  // The ".image" marks written as bytes, not as PNG files: this build writes none, or
+  // the listing lacks some of their bytes and no ROM gives them.
+  std::size_t images_without_png = 0;
+  std::size_t images_not_listed = 0;
 };
 
 // Writes the listing's modern form as a project into the folder (see ProjectFolder):

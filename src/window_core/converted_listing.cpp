@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "converter/text/byte_order_mark.h"
-#include "converter/classic/converted_line.h"
-#include "converter/classic/target_collection.h"
 
 namespace talvex {
 

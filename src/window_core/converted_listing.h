@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "converter/classic_rows.h"
 #include "converter/listing_conversion.h"
-#include "converter/text/listing_text.h"
-#include "converter/classic/target_set.h"
 
 namespace talvex {
 

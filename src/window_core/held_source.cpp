@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "converter/text/line_cut.h"
+#include "converter/listing_lines.h"
 
 namespace talvex {
 

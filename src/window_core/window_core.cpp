@@ -3,11 +3,7 @@
 #include <new>
 
 #include "window_core/converted_listing.h"
-#include "converter/text/end_marker.h"
 #include "converter/listing_conversion.h"
-#include "converter/text/byte_order_mark.h"
-#include "converter/text/listing_text.h"
-#include "converter/classic/target_collection.h"
 #include "errors/error.h"
 #include "errors/error_report.h"
 #include "errors/messages.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "converter/program/rom_banks.h"
 #include "converter/source_form.h"
 #include "files/symbol_file.h"
 #include "converter/listing_conversion.h"

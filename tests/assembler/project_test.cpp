@@ -5,8 +5,10 @@
 // and the header's checksum.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -383,6 +385,208 @@ TEST_F(ProjectTest, ARoutineOfAnotherBuildIsRefusedByItsLineAndNothingIsWritten)
               std::string::npos)
         << message_of(written);
   }
+}
+
+
+// A program with tiles in ROM0 and in bank 1, a name inside those of bank 1.
+const char* const kTiles = R"(SECTION "entry", ROM0[$0100]
+ nop
+ jp Start
+ ds $4C, 0
+SECTION "start", ROM0[$0150]
+Start:
+ ld hl, Tiles
+ ld de, $8000
+ ld bc, TilesEnd - Tiles
+ call Copy
+ ld hl, FontB
+ jr Start
+Copy:
+ ld a,[hli]
+ ld [de],a
+ inc de
+ dec bc
+ ld a,b
+ or c
+ jr nz,Copy
+ ret
+SECTION "tiles", ROM0[$1000]
+Tiles:
+ db $FF,$00,$00,$FF,$AA,$55,$0F,$F0,$12,$34,$56,$78,$9A,$BC,$DE,$F0
+ db $01,$23,$45,$67,$89,$AB,$CD,$EF,$FE,$DC,$BA,$98,$76,$54,$32,$10
+ db $3E,$12,$CD,$00,$40,$C3,$50,$01,$FF,$FF,$00,$00,$18,$FE,$20,$10
+TilesEnd:
+SECTION "font", ROMX[$4000], BANK[1]
+Font:
+ db $CD,$00,$40,$3C,$7E,$81,$42,$24,$18,$00,$FF,$3E,$01,$C3,$00,$01
+ ds $10, $3C
+FontB:
+ ds $30, $C3
+ ret
+SECTION "sprites", ROMX[$4000], BANK[2]
+ db $81,$42,$24,$18,$18,$24,$42,$81,$FF,$81,$81,$81,$81,$81,$81,$FF
+ db $00,$7E,$7E,$00,$3C,$C3,$C3,$3C,$E7,$18,$18,$E7,$00,$FF,$FF,$00
+)";
+
+// An image of the project as the PNG file shows it, read with libpng: its size, and its
+// tiles made again from each pixel's shade through `palette`.
+struct ReadImage {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<std::uint8_t> tiles;
+};
+
+ReadImage read_png(const std::string& file, unsigned palette) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ReadImage read;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return read;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return read;
+  read.width = image.width;
+  read.height = image.height;
+  std::array<unsigned, 4> colour_of_shade{};
+  for (unsigned colour = 0; colour < 4; ++colour) colour_of_shade[palette >> (2 * colour) & 3] = colour;
+  for (unsigned top = 0; top < read.height; top += 8) {
+    for (unsigned left = 0; left < read.width; left += 8) {
+      for (unsigned y = 0; y < 8; ++y) {
+        std::uint8_t low = 0;
+        std::uint8_t high = 0;
+        for (unsigned x = 0; x < 8; ++x) {
+          const unsigned grey = pixels[(top + y) * read.width + left + x];
+          const unsigned colour = colour_of_shade[3 - grey / 85];
+          low = static_cast<std::uint8_t>(unsigned{low} << 1 | (colour & 1));
+          high = static_cast<std::uint8_t>(unsigned{high} << 1 | colour >> 1);
+        }
+        read.tiles.push_back(low);
+        read.tiles.push_back(high);
+      }
+    }
+  }
+  return read;
+}
+
+class ProjectGraphicsTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    if (!std::filesystem::exists(rgbds_.folder / "rgbgfx")) {
+      const std::string why = "no rgbgfx in " + rgbds_.folder.string() +
+                              " (RGBDS builds it where libpng-dev is installed)";
+      if (rgbds_required()) GTEST_FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+  }
+
+  // The original program's symbol file with `marks` after its names.
+  std::string marked_symbols(const BuiltRom& original, const std::string& marks) {
+    return folder_.write("marked.sym", read_file(original.symbol_file) + marks);
+  }
+};
+
+struct ExpectedImage {
+  const char* file;
+  std::size_t offset;  // in the ROM
+  std::size_t length;
+  unsigned width;
+  unsigned height;
+  unsigned palette;
+};
+
+// Tiles in ROM0 three of a row of two, with a palette whose shades run the other way;
+// the font of bank 1, five tiles of the default row, one name inside it; tiles of bank 2
+// without a name, a row of 16 but for 14 blank tiles.
+const char* const kImageMarks =
+    "00:1000 .image:30:w10:p1B\n01:4000 .image:50\n02:4000 .image:20:w80:p93\n";
+const ExpectedImage kImages[] = {{"gfx/Tiles.png", 0x1000, 0x30, 16, 16, 0x1B},
+                                 {"gfx/Font.png", 0x4000, 0x50, 40, 8, 0xE4},
+                                 {"gfx/image_002_4000.png", 0x8000, 0x20, 128, 8, 0x93}};
+
+TEST_F(ProjectGraphicsTest, MarkedTilesBecomePngFilesThatRgbgfxMakesIntoTheSameRom) {
+  const BuiltRom original = build_original(kTiles);
+  const std::string symbols = marked_symbols(original, kImageMarks);
+  std::string whole;
+  for (unsigned bank = 0; bank < original.rom.size() / 0x4000; ++bank) {
+    whole += listed_rom_bank(original.rom, bank);
+  }
+  struct Case {
+    const char* what;
+    std::string listing;
+    std::vector<std::string> options;
+    std::string font_lines;  // what bank_001.asm holds of the font
+  };
+  const Case cases[] = {
+      // The name inside the font stands between its pieces.
+      {"the whole program listed", whole,
+       {"--symbols", symbols},
+       " INCBIN \"gfx/Font.2bpp\", $0, $20\r\nFontB:\r\n INCBIN \"gfx/Font.2bpp\", $20, $30\r\n"},
+      // Every line written as the listing has it: the tiles' lines give way all the same.
+      {"the whole program listed, --code listed", whole,
+       {"--symbols", symbols, "--code", "listed"},
+       " INCBIN \"gfx/Font.2bpp\", $0, $20\r\nFontB:\r\n INCBIN \"gfx/Font.2bpp\", $20, $30\r\n"},
+      // Not listed, the font's names are DEF lines.
+      {"one routine listed, the tiles from the ROM",
+       routine_listing({"start", 0, 0x0150, {{0x21, 0x00, 0x10}}, "", "", 0, false, false}),
+       {"--symbols", symbols, "--rom", original.file},
+       "SECTION \"gfx_001_4000\", ROMX[$4000], BANK[1]\r\n INCBIN \"gfx/Font.2bpp\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult written = write_project(c.listing, c.options);
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    for (const ExpectedImage& expected : kImages) {
+      SCOPED_TRACE(expected.file);
+      const ReadImage image =
+          read_png(folder_.file(std::string("project/") + expected.file), expected.palette);
+      EXPECT_EQ(image.width, expected.width);
+      EXPECT_EQ(image.height, expected.height);
+      // The tiles as the ROM holds them, then blank ones to the row's end.
+      std::vector<std::uint8_t> tiles(original.rom.begin() + static_cast<std::ptrdiff_t>(expected.offset),
+                                      original.rom.begin() +
+                                          static_cast<std::ptrdiff_t>(expected.offset + expected.length));
+      tiles.resize(expected.width * expected.height / 4, 0);
+      EXPECT_TRUE(image.tiles == tiles);
+    }
+    const std::string bank_0 = read_file(folder_.file("project/bank_000.asm"));
+    EXPECT_NE(bank_0.find(" INCBIN \"gfx/Tiles.2bpp\"\r\n"), std::string::npos) << bank_0;
+    const std::string bank_1 = read_file(folder_.file("project/bank_001.asm"));
+    EXPECT_NE(bank_1.find(c.font_lines), std::string::npos) << bank_1;
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    EXPECT_TRUE(built_rom() == original.rom);
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project/gfx/Font.2bpp"));
+  }
+}
+
+
+TEST_F(ProjectGraphicsTest, GalacticArmadaWithItsTilesMarkedRebuildsFromPngFiles) {
+  const std::filesystem::path game = TALVEX_PROGRAMS_DIR "/galactic-armada";
+  if (!std::filesystem::exists(game / "GalacticArmada.gb")) GTEST_SKIP() << "no " << game;
+  const std::string rom = read_file((game / "GalacticArmada.gb").string());
+  const std::vector<std::uint8_t> bytes(rom.begin(), rom.end());
+  // The game's tile data, from its symbol file's names: the title screen 16 tiles a row,
+  // the star field and the font as wide as the default (52 font tiles: 12 blank ones end
+  // its last row), the ships two tiles a row.
+  const std::string symbols = folder_.write(
+      "marked.sym", read_file((game / "GalacticArmada.sym").string()) +
+                        "00:01C4 .image:440:w80\n00:0E3E .image:310\n00:1195 .image:340\n"
+                        "00:14FF .image:40:w10\n00:167B .image:40:w10\n");
+  const ProgramResult written =
+      write_project(listed_rom_bank(bytes, 0) + listed_rom_bank(bytes, 1), {"--symbols", symbols});
+  ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+  for (const char* image : {"titleScreenTileData", "starFieldTileData", "textFontTileData",
+                            "playerShipTileData", "enemyShipTileData"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "project/gfx" / (std::string(image) + ".png")))
+        << image;
+  }
+  const ProgramResult made = make({"-j8", "all", "compare"});
+  ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+  EXPECT_NE(made.standard_output.find("rgbgfx -d 2 -c dmg=E4 -x 12 -o gfx/textFontTileData.2bpp"),
+            std::string::npos)
+      << made.standard_output;
+  EXPECT_TRUE(built_rom() == bytes);
 }
 
 }  // namespace

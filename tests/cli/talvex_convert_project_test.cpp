@@ -145,6 +145,90 @@ TEST(TalvexConvertProject, AFolderWrittenBeforeIsWrittenAgainWholeAndKeepsWhatTh
   EXPECT_EQ(manifest.find("bank_001.asm\n"), std::string::npos);
 }
 
+// A tile of bank 1 listed as the debugger decodes it, sixteen bytes on ten lines.
+const std::string kTile =
+    "     4000 3C           inc  a\r\n"
+    "     4001 7E           ld   a,(hl)\r\n"
+    "     4002 81           add  c\r\n"
+    "     4003 42           ld   b,d\r\n"
+    "     4004 3E 24        ld   a,24\r\n"
+    "     4006 CD 18 00     call 0018\r\n"
+    "     4009 FF           rst  38\r\n"
+    "     400A 00           nop\r\n"
+    "     400B 21 01 C3     ld   hl,C301\r\n"
+    "     400E 18 FE        jr   400E\r\n";
+
+// An image mark: a PNG file where this build writes one (Linux), its bytes kept with a
+// warning where it does not (Windows) or where the listing lacks some of its bytes; a
+// project written again without it loses the PNG file, and no staging folder stays.
+TEST(TalvexConvertProject, AnImageIsAPngFileWhereItsBytesAreListedAndTheBuildWritesPng) {
+#ifdef _WIN32
+  constexpr bool kWritesPng = false;
+#else
+  constexpr bool kWritesPng = true;
+#endif
+  struct ImageCase {
+    const char* what;
+    const char* symbols;
+    bool png;
+    std::string warning;  // empty: none
+  };
+  const std::string without_png = images_as_bytes_message(1, kNoPngInThisBuild);
+  const ImageCase cases[] = {
+      {"every byte listed", "01:4000 Font\n01:4000 .image:10\n", kWritesPng,
+       kWritesPng ? "" : without_png},
+      {"a tile not listed", "01:4000 Font\n01:4000 .image:20\n", false,
+       kWritesPng ? images_as_bytes_message(1, kImageBytesNotListed) : without_png},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    const std::string project = folder.file("project");
+    const ProgramResult result = convert({folder.write("game.lst", kTile), "--project", project,
+                                          "--symbols", folder.write("game.sym", c.symbols)});
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(message_of(result), c.warning);
+    EXPECT_EQ(std::filesystem::exists(folder.path() / "project/gfx/Font.png"), c.png);
+    const std::string bank = read_file(folder.file("project/bank_001.asm"));
+    EXPECT_EQ(bank.find(" INCBIN \"gfx/Font.2bpp\"\r\n") != std::string::npos, c.png) << bank;
+    EXPECT_EQ(bank.find("inc  a") == std::string::npos, c.png) << bank;
+    EXPECT_EQ(read_file(folder.file("project/Makefile")).find("gfx/Font.2bpp: gfx/Font.png") !=
+                  std::string::npos,
+              c.png);
+    EXPECT_EQ(read_file(folder.file("project/README.md"))
+                      .find("| `gfx/Font.png` | The tiles that the symbol file marks as an image "
+                            "($10 bytes at $4000 of bank 1)") != std::string::npos,
+              c.png);
+    // One source file holds the image's bytes, as its lines are.
+    const ProgramResult single = convert({folder.file("game.lst"), "--dialect", "modern",
+                                          "--symbols", folder.file("game.sym")});
+    EXPECT_EQ(single.standard_output.find("INCBIN"), std::string::npos) << single.standard_output;
+    EXPECT_NE(single.standard_output.find("Font:\r\n inc  a\r\n"), std::string::npos)
+        << single.standard_output;
+    if (!c.png) continue;
+    const ProgramResult again = convert({folder.file("game.lst"), "--project", project});
+    ASSERT_EQ(again.exit_status, 0) << again.standard_error;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "project/gfx/Font.png"));
+    for (const auto& [name, bytes] : folder.contents()) {
+      EXPECT_EQ(name.find(".talvex-staging"), std::string::npos) << name;
+    }
+  }
+}
+
+// The writer reads the image's lines a byte a line; what it reports of a line after
+// them names the line of the listing.
+TEST(TalvexConvertProject, ALineAfterAnImageIsReportedByItsNumberInTheListing) {
+  const TempFolder folder;
+  const std::string listing = folder.write("game.lst", kTile + "    4010 00           nop\r\n");
+  const ProgramResult result =
+      convert({listing, "--project", folder.file("project"), "--symbols",
+               folder.write("game.sym", "01:4000 .image:10\n")});
+  ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+  EXPECT_NE(message_of(result).find(diagnostic_text(DiagnosticId::kOffColumnLines, {"1", "11"}, 1)),
+            std::string::npos)
+      << result.standard_error;
+}
+
 TEST(TalvexConvertProject, OptionsThatGoOnlyWithAProjectAreUsageErrors) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kBankZero);

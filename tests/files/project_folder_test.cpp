@@ -27,7 +27,8 @@ void write_project(const std::string& folder, const Contents& files) {
 }
 
 const Contents kOld = {{"bank_000.asm", "old 0"}, {"bank_001.asm", "old 1"}};
-const Contents kNew = {{"bank_000.asm", "new 0"}, {"ram.asm", "new ram"}};
+// A file in a folder of the project too, as its images are.
+const Contents kNew = {{"bank_000.asm", "new 0"}, {"gfx/tiles.png", "new tiles"}, {"ram.asm", "new ram"}};
 
 // What a folder holds, without the manifest.
 Contents files_of(const testing::TempFolder& folder) {
@@ -38,7 +39,10 @@ Contents files_of(const testing::TempFolder& folder) {
 
 Contents in_folder(const Contents& files) {
   Contents contents = {{"p", "<folder>"}};
-  for (const auto& [name, bytes] : files) contents["p/" + name] = bytes;
+  for (const auto& [name, bytes] : files) {
+    contents["p/" + name] = bytes;
+    if (name.find('/') != std::string::npos) contents["p/" + name.substr(0, name.find('/'))] = "<folder>";
+  }
   return contents;
 }
 
@@ -49,6 +53,9 @@ TEST(ProjectFolder, ReplacesTheProjectWrittenBeforeWhole) {
   write_project(folder.file("p"), kNew);
   EXPECT_EQ(files_of(folder), in_folder(kNew));
   EXPECT_EQ(testing::read_file(folder.file("p/.talvex-project")).find("bank_001"), std::string::npos);
+  // The folder whose files the project no longer has goes with them.
+  write_project(folder.file("p"), kOld);
+  EXPECT_EQ(files_of(folder), in_folder(kOld));
 }
 
 TEST(ProjectFolder, OneNotCommittedLeavesTheFolderAsItWas) {
@@ -58,11 +65,13 @@ TEST(ProjectFolder, OneNotCommittedLeavesTheFolderAsItWas) {
   {
     ProjectFolder project(folder.file("p"));
     project.create("bank_000.asm").write("new");
+    project.create("gfx/tiles.png").write("new");
   }
   EXPECT_EQ(folder.contents(), before);
   {
     ProjectFolder project(folder.file("q"));
     project.create("bank_000.asm").write("new");
+    project.create("gfx/tiles.png").write("new");
   }
   EXPECT_EQ(folder.contents(), before) << "the folder made goes again";
 }
@@ -121,12 +130,14 @@ TEST_P(ProjectFolderSignalTest, ASignalLeavesTheOldProjectOrTheNewOneWholeAndNoS
   EXPECT_EQ(files_of(folder), in_folder(GetParam().new_project ? kNew : kOld));
 }
 
-// kNew is two files and the manifest: three flushes of files, then the folder's.
+// kNew is three files and the manifest: four flushes of files, then gfx's and the
+// folder's, once the files are in place.
 INSTANTIATE_TEST_SUITE_P(Signals, ProjectFolderSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, 1, false},
                                            SignalCase{SIGINT, 2, false},
-                                           SignalCase{SIGHUP, 3, false},
-                                           SignalCase{SIGTERM, 4, true}),
+                                           SignalCase{SIGHUP, 4, false},
+                                           SignalCase{SIGTERM, 5, true},
+                                           SignalCase{SIGINT, 6, true}),
                          [](const ::testing::TestParamInfo<SignalCase>& row) {
                            return std::string(::sigabbrev_np(row.param.signal)) + "_AtFlush" +
                                   std::to_string(row.param.fsyncs);

@@ -241,6 +241,10 @@ std::string error_reading(const std::string& file_name) {
 
 const std::string kMalformed = "Malformed symbol file";
 const std::string kNul = "NUL byte in symbol file";
+const std::string kBadImage =
+    "Image mark that makes no tiles (.image:LEN:wWIDTH:pPALETTE, in hex: LEN whole tiles of $10 "
+    "bytes, WIDTH pixels a multiple of 8, PALETTE a byte giving each colour its own shade) in "
+    "symbol file";
 
 // A line that stops the reading: the start of the message, before the file's name.
 struct FaultCase {
@@ -289,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"an option of another kind", "00:0150 .data:10:w8\n", kMalformed, 1},
         FaultCase{"an image option unknown", "00:0150 .image:10:x8\n", kMalformed, 1},
         FaultCase{"an image option twice", "00:0150 .image:10:w8:w10\n", kMalformed, 1},
-        FaultCase{"an empty option", "00:0150 .image:10:\n", kMalformed, 1}));
+        FaultCase{"an empty option", "00:0150 .image:10:\n", kMalformed, 1},
+        FaultCase{"an image of part of a tile", "00:4000 Font\n01:4000 .image:18\n", kBadImage, 2},
+        FaultCase{"an image no pixel wide", "01:4000 .image:10:w0\n", kBadImage, 1},
+        FaultCase{"an image wide to part of a tile", "01:4000 .image:10:w0C\n", kBadImage, 1},
+        FaultCase{"a palette beyond a byte", "01:4000 .image:10:p1E4\n", kBadImage, 1},
+        FaultCase{"a palette with a shade twice", "01:4000 .image:10:pE0\n", kBadImage, 1}));
 
 TEST(SymbolFileTest, CountsLinesPastAnyReadBlock) {
   // A long comment and many lines before the fault: the line counted is the line read.

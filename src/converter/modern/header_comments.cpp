@@ -86,7 +86,9 @@ std::string header_field_comment(const ProgramImage::Slot& slot, std::uint16_t a
 }
 
 std::string header_rebuild_comment(const ProgramImage::Slot& slot) {
-  const std::span<const std::uint8_t, kHeaderEnd> header(slot.bytes.data(), kHeaderEnd);
+  // The header lies in the slot's first page of bytes.
+  static_assert(kHeaderEnd <= ProgramImage::kBytePageSize);
+  const std::span<const std::uint8_t, kHeaderEnd> header(slot.bytes_at(0), kHeaderEnd);
   return "; rgbfix -v" + rgbfix_field_flags(header);
 }
 

@@ -318,14 +318,15 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
 }
 
 std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t count, char* room) {
-  char* at = write_piece(room, " db   $");
-  at = write_byte(at, bytes & 0xFF);
-  for (std::size_t i = 1; i < count; ++i) {
-    *at++ = ',';
-    *at++ = '$';
-    at = write_byte(at, bytes >> (8 * i) & 0xFF);
-  }
-  return {room, static_cast<std::size_t>(at - room)};
+  // All three bytes' places are written, without a branch on the count (as varied as the
+  // instructions), and the line is cut after the last byte.
+  std::memcpy(room, " db   $", 7);
+  write_byte(room + 7, bytes & 0xFF);
+  std::memcpy(room + 9, ",$", 2);
+  write_byte(room + 11, bytes >> 8 & 0xFF);
+  std::memcpy(room + 13, ",$", 2);
+  write_byte(room + 15, bytes >> 16 & 0xFF);
+  return {room, 9 + 4 * (count - 1)};
 }
 
 [[gnu::always_inline]] inline void ModernSource::note_own_made_label(std::uint16_t target,
@@ -597,10 +598,13 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
 
 std::size_t ModernSource::write_usual_line(std::string_view listing_line, char* out) noexcept {
   ListedBytes listed;
-  if (listing_line.size() > kUsualLineLength || !read_listed_bytes(listing_line, listed) ||
-      !run_end_.continued_by(listed.address)) {
-    return 0;
-  }
+  if (!read_listed_bytes(listing_line, listed)) return 0;
+  return write_usual_line(listing_line, listed, out);
+}
+
+std::size_t ModernSource::write_usual_line(std::string_view listing_line,
+                                           const ListedBytes& listed, char* out) noexcept {
+  if (listing_line.size() > kUsualLineLength || !run_end_.continued_by(listed.address)) return 0;
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (run_end_.crossed_by(end)) return 0;
   if (traced_slot_ != nullptr) return write_traced_usual(listed, listing_line, out);
@@ -637,11 +641,8 @@ void ModernSource::write_instruction(const ListedBytes& listed, unsigned copy) {
                             static_cast<std::size_t>(at - instruction_.data())};
 }
 
-bool ModernSource::skips_traced(std::string_view listing_line) noexcept {
-  ListedBytes listed;
-  if (!read_listed_bytes(listing_line, listed) || !run_end_.continued_by(listed.address)) {
-    return false;
-  }
+bool ModernSource::skips_traced(const ListedBytes& listed, std::string_view listing_line) noexcept {
+  if (!run_end_.continued_by(listed.address)) return false;
   const std::uint32_t end = std::uint32_t{listed.address} + listed.count;
   if (end > traced_at_ || run_end_.crossed_by(end) || !comment_of(listing_line).text.empty()) {
     return false;

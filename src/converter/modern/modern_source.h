@@ -155,13 +155,18 @@ class ModernSource {
   // Notes that a branch of copy `copy` (not 0) names that copy's made label of `target`:
   // where the copy's line there is bytes, a DEF line defines it.
   void note_own_made_label(std::uint16_t target, unsigned copy);
-  // " db   $XX,..." of the `count` first of `bytes` (the first in the lowest 8 bits),
-  // written in `room`.
+  // " db   $XX,..." of the `count` (1 to 3) first of `bytes` (the first in the lowest 8
+  // bits), written in `room`, which holds kBytesRoom bytes (all of which may be written).
+  static constexpr std::size_t kBytesRoom = 17;
   static std::string_view write_bytes(std::uint32_t bytes, std::size_t count, char* room);
 
-  // Whether `listing_line` continues a traced run with bytes that items of lines before it
-  // wrote and no comment: it is then taken, and nothing is written for it.
-  bool skips_traced(std::string_view listing_line) noexcept;
+  // write_usual_line of an instruction line whose bytes are `listed`.
+  std::size_t write_usual_line(std::string_view listing_line, const ListedBytes& listed,
+                               char* out) noexcept;
+  // Whether `listing_line`, an instruction line whose bytes are `listed`, continues a
+  // traced run with bytes that items of lines before it wrote and no comment: it is then
+  // taken, and nothing is written for it.
+  bool skips_traced(const ListedBytes& listed, std::string_view listing_line) noexcept;
   // write_usual_line's traced form of a line that continues its run: its items, where
   // none has a label line, a table's word or a header field; 0 for any other.
   std::size_t write_traced_usual(const ListedBytes& listed, std::string_view listing_line,
@@ -245,18 +250,24 @@ class ModernSource {
   std::string long_instruction_;
   // The pieces of a split line after its first, by the index of their first byte:
   // " db   $XX,$YY".
-  std::array<std::array<char, 16>, 3> pieces_;
+  std::array<std::array<char, kBytesRoom>, 3> pieces_;
 };
 
 template <class Out>
 inline void ModernSource::write(std::string_view listing_line, Out& out) {
   ++lines_seen_;
-  if (traced_slot_ != nullptr && skips_traced(listing_line)) return;
+  // Read once for both looks below.
+  ListedBytes listed;
+  const bool instruction = read_listed_bytes(listing_line, listed);
+  if (traced_slot_ != nullptr && instruction && skips_traced(listed, listing_line)) return;
   if constexpr (WritesInPlace<Out>) {
-    const std::size_t written = out.write_in_place(kUsualLineRoom, [this, listing_line](char* at) {
-      return write_usual_line(listing_line, at);
-    });
-    if (written != 0) return;
+    if (instruction) {
+      const std::size_t written =
+          out.write_in_place(kUsualLineRoom, [this, listing_line, &listed](char* at) {
+            return write_usual_line(listing_line, listed, at);
+          });
+      if (written != 0) return;
+    }
   }
   write_other(listing_line, out);
 }

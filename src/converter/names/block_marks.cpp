@@ -35,6 +35,17 @@ std::optional<std::uint32_t> hex_value(std::string_view text) noexcept {
   return value;
 }
 
+// Whether an ".image" mark's numbers make tiles that rgbgfx gives back byte for byte.
+bool is_good_image(const BlockMark& mark) noexcept {
+  if (mark.length % kTileBytes != 0) return false;
+  if (mark.width && (*mark.width == 0 || *mark.width % kTilePixels != 0)) return false;
+  if (!mark.palette) return true;
+  if (*mark.palette > 0xFF) return false;
+  unsigned shades = 0;
+  for (unsigned colour = 0; colour < 4; ++colour) shades |= 1U << (*mark.palette >> (2 * colour) & 3);
+  return shades == 0xF;
+}
+
 }  // namespace
 
 MarkField read_mark_field(std::string_view field) noexcept {
@@ -71,6 +82,9 @@ MarkField read_mark_field(std::string_view field) noexcept {
     const auto value = hex_value(part.substr(1));
     if (option == nullptr || option->has_value() || !value) return malformed();
     *option = value;
+  }
+  if (read.mark.kind == BlockKind::kImage && !is_good_image(read.mark)) {
+    read.fault = MarkField::Fault::kBadImage;
   }
   return read;
 }

@@ -28,7 +28,8 @@ struct BlockMark {
   // How many bytes the mark covers; 0 for ".code" without a length: an entry point, the
   // code's extent left to the tracing.
   std::uint32_t length = 0;
-  // ".image" only: the image's width in pixels and its palette, when given.
+  // ".image" only: the image's width in pixels and its palette (as the BGP register
+  // $FF47 gives one: the shade of colour k in bits 2k and 2k+1), when given.
   std::optional<std::uint32_t> width;
   std::optional<std::uint32_t> palette;
   // The mark's line in the symbol file, counted from 1.
@@ -40,11 +41,21 @@ struct BlockMark {
   }
 };
 
+// An ".image" mark's tiles: 2 bits a pixel, 8 by 8 pixels, 16 bytes each.
+inline constexpr std::uint32_t kTileBytes = 16;
+inline constexpr std::uint32_t kTilePixels = 8;
+// The palette and the width of an ".image" mark without them: colour 0 the lightest
+// shade, 3 the darkest, as most games set BGP; 16 tiles a row, as tile viewers show them.
+inline constexpr std::uint32_t kDefaultImagePalette = 0xE4;
+inline constexpr std::uint32_t kDefaultImageWidth = 16 * kTilePixels;
+
 // What the second field of a symbol file's line says when it starts with ".": a mark
-// (bank, address and line still to be set), a kind that no mark has, or a field of
-// another shape (a length missing, zero or not hex, an option unknown).
+// (bank, address and line still to be set), a kind that no mark has, a field of another
+// shape (a length missing, zero or not hex, an option unknown), or an ".image" mark whose
+// numbers do not make tiles: a length of part of a tile, a width of none or part of one,
+// a palette beyond a byte or with a shade for two colours.
 struct MarkField {
-  enum class Fault : std::uint8_t { kNone, kUnknownKind, kMalformed };
+  enum class Fault : std::uint8_t { kNone, kUnknownKind, kMalformed, kBadImage };
   Fault fault = Fault::kNone;
   BlockMark mark;
 };

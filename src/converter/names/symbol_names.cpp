@@ -22,6 +22,9 @@ void read_mark(const SymbolLine& line, std::size_t line_number, const std::strin
   if (field.fault == MarkField::Fault::kMalformed) {
     throw Error(malformed_symbol_file_message(file_name, line_number));
   }
+  if (field.fault == MarkField::Fault::kBadImage) {
+    throw Error(symbol_file_line_message(DiagnosticId::kBadImageMark, file_name, line_number));
+  }
   field.mark.bank = line.bank;
   field.mark.address = static_cast<std::uint16_t>(line.value);
   field.mark.line = line_number;

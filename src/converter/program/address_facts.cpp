@@ -182,7 +182,6 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
       [this](std::uint16_t address, unsigned copy) { return !name_of(address, copy).empty(); },
       marks);
   tracer_->trace();
-  image_->mark_stops();
   image_->for_each_slot([this](const ProgramImage::Slot& slot, std::uint16_t first, unsigned copy) {
     mark_item_starts(slot, first, copy);
   });
@@ -197,45 +196,74 @@ void AddressFacts::trace(BankController controller, const BlockMarks* marks) {
 
 void AddressFacts::mark_item_starts(const ProgramImage::Slot& slot, std::uint16_t first,
                                     unsigned copy) {
-  const auto set_start = [this, copy](std::uint16_t address, bool start) {
-    if (copy < kWordCopies) {
-      std::uint32_t& starts = starts_.made_page(address >> 8)[address & 0xFF];
-      starts = start ? starts | 1U << copy : starts & ~(1U << copy);
-    } else if (start) {
-      later_starts_[copy - kWordCopies].set(address);
-    } else {
-      later_starts_[copy - kWordCopies].clear(address);
-    }
-  };
-  for (std::uint32_t at = first; at < first + ProgramImage::kSlotSize;) {
-    const auto address = static_cast<std::uint16_t>(at);
-    if (!slot.get(ProgramImage::kListed, address)) {
+  // Where the items start, a bit an address of the slot, found item by item; then each
+  // listed address's line start is that bit, 64 addresses at a time where the copy keeps
+  // bits, else address by address in its page.
+  constexpr std::size_t kSlotWords = ProgramImage::kSlotSize / 64;
+  const ProgramImage::Plane& listed = slot.plane(ProgramImage::kListed);
+  std::array<std::uint64_t, kSlotWords> item_starts{};
+  for (std::uint32_t at = 0; at < ProgramImage::kSlotSize;) {
+    if ((listed[at >> 6] >> (at & 63) & 1) == 0) {
       ++at;
       continue;
     }
-    const TracedItem item = traced_item(slot, address);
-    set_start(address, true);
-    for (unsigned inside = 1; inside < item.length; ++inside) {
-      set_start(static_cast<std::uint16_t>(address + inside), false);
+    item_starts[at >> 6] |= std::uint64_t{1} << (at & 63);
+    at += traced_item(slot, static_cast<std::uint16_t>(first + at)).length;
+  }
+  if (copy >= kWordCopies) {
+    PagedAddressBits& starts = later_starts_[copy - kWordCopies];
+    for (std::size_t word = 0; word < kSlotWords; ++word) {
+      starts.assign_word((first >> 6) + word, listed[word], item_starts[word]);
     }
-    at += item.length;
+    return;
+  }
+  const std::uint32_t bit = 1U << copy;
+  for (std::size_t page = 0; page < ProgramImage::kSlotSize / 256; ++page) {
+    std::uint32_t* starts = nullptr;
+    for (std::size_t word = page * 4; word < page * 4 + 4; ++word) {
+      for (std::uint64_t left = listed[word]; left != 0; left &= left - 1) {
+        const auto in_word = static_cast<unsigned>(std::countr_zero(left));
+        if (starts == nullptr) starts = starts_.made_page((first >> 8) + page);
+        std::uint32_t& value = starts[(word & 3) * 64 + in_word];
+        value = (item_starts[word] >> in_word & 1) != 0 ? value | bit : value & ~bit;
+      }
+    }
   }
 }
 
 unsigned AddressFacts::later_copy(std::uint32_t end) {
-  // Page by page, as close_run reads the covers: a run of a full dump spans thousands of
-  // addresses, and each look at a value through its page's index costs a load more.
+  // Page by page, as close_run reads the covers. A page that the run covers whole is
+  // read as its highest value and written as one value (a copy of a bank covers 64 such
+  // pages); the values of the addresses are read and written only in pages covered in
+  // part, made whole again first where the page held one value.
   std::uint32_t highest = kWordCopies - 1;
   for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page = a >> 8;
     const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
-    const std::uint32_t* values = highest_later_.page(a >> 8) - (a & ~0xFFU);
-    for (; a < page_end; ++a) highest = std::max(highest, values[a]);
+    if (page_end - a == 256 || later_uniform_[page]) {
+      highest = std::max(highest, later_page_highest_[page]);
+    } else {
+      const std::uint32_t* values = highest_later_.page(page) - (a & ~0xFFU);
+      for (std::uint32_t at = a; at < page_end; ++at) highest = std::max(highest, values[at]);
+    }
+    a = page_end;
   }
   const unsigned copy = highest + 1;
   for (std::uint32_t a = run_start_; a < end;) {
+    const std::uint32_t page = a >> 8;
     const std::uint32_t page_end = std::min(end, (a | 0xFF) + 1);
-    std::uint32_t* values = highest_later_.made_page(a >> 8) - (a & ~0xFFU);
-    std::fill(values + a, values + page_end, copy);
+    if (page_end - a == 256) {
+      later_uniform_[page] = true;
+      later_page_highest_[page] = copy;
+    } else {
+      std::uint32_t* values = highest_later_.made_page(page);
+      if (later_uniform_[page]) {
+        std::fill(values, values + 256, later_page_highest_[page]);
+        later_uniform_[page] = false;
+      }
+      std::fill(values + (a & 0xFF), values + (a & 0xFF) + (page_end - a), copy);
+      later_page_highest_[page] = std::max(later_page_highest_[page], copy);
+    }
     a = page_end;
   }
   // The copies with a bank are the first ones, up to the last bank.

@@ -283,8 +283,12 @@ class AddressFacts {
   std::vector<std::uint16_t> floating_sizes_;
   bool floating_in_rom0_ = true;
   // For copies past the first kWordCopies: the highest that covers each address (0 for
-  // none), and the line starts of each one that has a bank.
+  // none), and the line starts of each one that has a bank. The highest of each page of
+  // 256 addresses is kept too, and where a run covered the page whole it is the value of
+  // every address of the page (which highest_later_ then does not hold).
   AddressPages<std::uint32_t> highest_later_;
+  std::array<std::uint32_t, 256> later_page_highest_{};
+  std::array<bool, 256> later_uniform_{};
   std::vector<PagedAddressBits> later_starts_;
   // The first kWordCopies copies that have a section at an address in ROMX: a bit each.
   std::uint32_t romx_placed_ = 0;

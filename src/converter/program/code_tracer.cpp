@@ -348,9 +348,57 @@ void CodeTracer::trace_path(Place place) {
 }
 
 bool CodeTracer::find_word_tables() {
+  if (!unheld_names_known_) {
+    // Names don't change while tracing, and neither do the image's slots: the names of the
+    // quarters that the image holds nothing of (whose words can only name copy 0) are
+    // looked up once.
+    unheld_names_known_ = true;
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+      const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
+      if (image_.slot(quarter_start, 0) != nullptr) continue;
+      for (std::uint32_t at = 0; at < ProgramImage::kSlotSize; ++at) {
+        const bool named = named_(static_cast<std::uint16_t>(quarter_start + at), 0);
+        unheld_names_[quarter][at >> 6] |= std::uint64_t{named} << (at & 63);
+      }
+    }
+  }
   image_.for_each_slot([this](Slot& slot, std::uint16_t first, unsigned copy) {
     if (first >= kRomEnd) return;
-    for (std::uint32_t at = first; at < first + ProgramImage::kSlotSize;) {
+    // Where the words of this slot lead with no bank known, by the quarter of the address
+    // they hold (resolve gives the same for every place of a slot): the label bits of the
+    // slot of their targets, or where the image holds none (copy 0 then) the names'.
+    // Pointed to again after each table found, whose targets may have made a slot's
+    // first label.
+    static constexpr Plane kNone{};
+    std::array<const Plane*, 4> labels{};
+    const auto point_labels = [&] {
+      for (unsigned quarter = 0; quarter < 4; ++quarter) {
+        const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
+        const int target = resolve({first, copy, kUnknownBank}, quarter_start);
+        const Slot* held =
+            target >= 0 ? image_.slot(quarter_start, static_cast<unsigned>(target)) : nullptr;
+        labels[quarter] = held != nullptr ? &held->plane(ProgramImage::kLabel)
+                          : target >= 0   ? &unheld_names_[quarter]
+                                          : &kNone;
+      }
+    };
+    point_labels();
+    // A quick look that rules out nearly every place of data before is_table_word: the
+    // word there names no label and no name. Never false where
+    // is_table_word(at, copy, kUnknownBank, true) is true (a target is a label too); a
+    // place past the slot is left to the whole look.
+    const std::uint32_t slot_end = std::uint32_t{first} + ProgramImage::kSlotSize;
+    const auto may_be_word = [&](std::uint32_t at) {
+      if (at >= slot_end) return true;
+      // Its second byte would be past the slot, and so past its region's end.
+      if (at + 1 == slot_end) return false;
+      const auto word = static_cast<std::uint16_t>(slot.byte(static_cast<std::uint16_t>(at)) |
+                                                   slot.byte(static_cast<std::uint16_t>(at + 1)) << 8);
+      if (word < kEntryAddress || (word >= 0xFF00 && (word < 0xFF80 || word == 0xFFFF))) return false;
+      const std::size_t in_slot = word & (ProgramImage::kSlotSize - 1);
+      return ((*labels[word >> 14])[in_slot >> 6] >> (in_slot & 63) & 1) != 0;
+    };
+    for (std::uint32_t at = first; at < slot_end;) {
       const auto address = static_cast<std::uint16_t>(at);
       if (slot.get(ProgramImage::kCode, address)) {
         at += instruction_length(slot.byte(address));
@@ -359,7 +407,8 @@ bool CodeTracer::find_word_tables() {
       // The first two words differ: repeated bytes (a tile's rows, a fill) are no table.
       std::uint16_t first_word = 0;
       std::uint16_t second_word = 0;
-      if (slot.get(ProgramImage::kWord, address) || marked_data(address, copy) ||
+      if (!may_be_word(at) || !may_be_word(at + 2) ||
+          slot.get(ProgramImage::kWord, address) || marked_data(address, copy) ||
           !is_table_word(address, copy, kUnknownBank, true) ||
           !is_table_word(static_cast<std::uint16_t>(address + 2), copy, kUnknownBank, true) ||
           !word_at(address, copy, first_word) ||
@@ -369,6 +418,7 @@ bool CodeTracer::find_word_tables() {
         continue;
       }
       at = take_words(slot, at, first + ProgramImage::kSlotSize, copy);
+      point_labels();
     }
   });
   // Another round only where the tables found reach code not yet traced.
@@ -485,7 +535,7 @@ bool CodeTracer::find_named_routines() {
     if (first >= kRomEnd) return;
     std::uint32_t walked_to = 0;
     for (std::size_t word = 0; word < ProgramImage::kSlotSize / 64; ++word) {
-      for (std::uint64_t labels = slot.bits[ProgramImage::kLabel][word]; labels != 0; labels &= labels - 1) {
+      for (std::uint64_t labels = slot.plane(ProgramImage::kLabel)[word]; labels != 0; labels &= labels - 1) {
         const auto at = static_cast<std::uint32_t>(first + word * 64 + static_cast<unsigned>(std::countr_zero(labels)));
         const auto address = static_cast<std::uint16_t>(at);
         if (at < walked_to || slot.get(ProgramImage::kCode, address) || !named_(address, copy) ||

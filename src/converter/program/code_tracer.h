@@ -107,6 +107,8 @@ class CodeTracer {
   // The word at `address` of `copy`, where both bytes are listed there in one run.
   [[nodiscard]] bool word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const;
 
+  using Plane = ProgramImage::Plane;
+
   ProgramImage& image_;
   const RomBanks& banks_;
   BankController controller_;
@@ -124,6 +126,10 @@ class CodeTracer {
   // address, the copy, or kUnknownBank.
   std::unordered_map<std::uint16_t, int> far_copies_;
   std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
+  // For the quarters of the address space that the image holds no slot of copy 0 of:
+  // which addresses of copy 0 have a name (find_word_tables' quick look), once known.
+  std::array<Plane, 4> unheld_names_{};
+  bool unheld_names_known_ = false;
   bool no_entry_ = false;
   // The interrupts that the code traced so far enables (the bits of rIE it stores), a
   // bit each as in rIE; all where it stores a value not known.

@@ -26,6 +26,16 @@ class PagedAddressBits {
   void set(std::uint16_t address) {
     made_page(address >> 8)[address >> 6 & 3] |= std::uint64_t{1} << (address & 63);
   }
+  // Sets the bits of the 64 addresses from `index` * 64 on that `mask` holds to those of
+  // `bits` (bits outside `mask` are never set), as set and clear would one by one.
+  void assign_word(std::size_t index, std::uint64_t mask, std::uint64_t bits) {
+    if (bits != 0) {
+      std::uint64_t& word = made_page(index >> 2)[index & 3];
+      word = (word & ~mask) | bits;
+    } else if (const std::uint16_t page = page_of_[index >> 2]; page != 0) {
+      pages_[page][index & 3] &= ~mask;
+    }
+  }
   void clear(std::uint16_t address) noexcept {
     // A page not made holds no set bit, and page 0 must stay clear.
     if (const std::uint16_t page = page_of_[address >> 8]; page != 0) {

@@ -1,8 +1,12 @@
 #include "converter/program/traced_item.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 
 #include "converter/modern/instruction_forms.h"
+#include "converter/text/byte_lanes.h"
 
 namespace talvex {
 
@@ -35,7 +39,7 @@ using Slot = ProgramImage::Slot;
 
 // Whether an item that started before `address` must end before it.
 bool ends_before(const Slot& slot, std::uint32_t address, std::uint32_t end) noexcept {
-  return address >= end || slot.get(ProgramImage::kStop, static_cast<std::uint16_t>(address));
+  return address >= end || slot.stops_at(static_cast<std::uint16_t>(address));
 }
 
 // How many printable bytes from `address` on stand in one item.
@@ -46,6 +50,41 @@ unsigned printable_run(const Slot& slot, std::uint32_t address, std::uint32_t en
     ++run;
   }
   return run;
+}
+
+// The places from an address on, kLook of them, a bit each (bit i: the address + i):
+// where an item that started before must end (ends_before), which bytes are printable,
+// and which are printable where no item must end.
+constexpr unsigned kLook = 16;
+static_assert(kDataLineBytes + kShortestText <= kLook);
+struct DataLook {
+  std::uint32_t stops;
+  std::uint32_t printable;
+  std::uint32_t printable_inside;
+};
+
+DataLook data_look(const Slot& slot, std::uint16_t address, std::uint32_t end) noexcept {
+  const std::size_t at = address & (ProgramImage::kSlotSize - 1);
+  constexpr std::size_t kWords = ProgramImage::kSlotSize / 64;
+  const std::size_t word = at >> 6;
+  const unsigned shift = at & 63;
+  std::uint64_t stops = slot.stops(word) >> shift;
+  if (shift != 0 && word + 1 < kWords) stops |= slot.stops(word + 1) << (64 - shift);
+  // Past the region's end (which a slot's end is too): bytes read there are another
+  // place's, and never count, as an item ends before them.
+  const std::uint32_t left = end - address;
+  if (left < kLook) stops |= ~((std::uint64_t{1} << left) - 1);
+  std::uint32_t printable = 0;
+  if (at % ProgramImage::kBytePageSize + kLook <= ProgramImage::kBytePageSize) {
+    static_assert(kLook == 16);
+    printable = printable_bytes(slot.bytes_at(at));
+  } else {
+    for (unsigned i = 0; i < kLook; ++i) {
+      printable |= std::uint32_t{is_printable(slot.byte(static_cast<std::uint16_t>(address + i)))} << i;
+    }
+  }
+  const auto stop_bits = static_cast<std::uint32_t>(stops & ((std::uint64_t{1} << kLook) - 1));
+  return {stop_bits, printable, printable & ~stop_bits};
 }
 
 }  // namespace
@@ -82,15 +121,19 @@ TracedItem traced_item(const Slot& slot, std::uint16_t address) noexcept {
     }
     return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(length)};
   }
-  if (const unsigned text = printable_run(slot, address, end); text >= kShortestText) {
-    return {TracedItem::Kind::kText, static_cast<std::uint8_t>(text)};
+  // Data, nearly every item of a program: where text starts, and where the item must end,
+  // read as masks of the places from `address` on (a bit each), not place by place.
+  const DataLook look = data_look(slot, address, end);
+  // Bit i: a text of kShortestText bytes or more starts at address + i (printable_run).
+  std::uint32_t texts = look.printable;
+  for (unsigned i = 1; i < kShortestText; ++i) texts &= look.printable_inside >> i;
+  if ((texts & 1U) != 0) {
+    return {TracedItem::Kind::kText, static_cast<std::uint8_t>(printable_run(slot, address, end))};
   }
-  unsigned length = 1;
-  while (length < kDataLineBytes && !ends_before(slot, address + length, end) &&
-         printable_run(slot, address + length, end) < kShortestText) {
-    ++length;
-  }
-  return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(length)};
+  // The first place past the first where a text starts or the item must end, at most
+  // kDataLineBytes on.
+  const std::uint32_t ends = ((look.stops | texts) & ~1U) | 1U << kDataLineBytes;
+  return {TracedItem::Kind::kBytes, static_cast<std::uint8_t>(std::countr_zero(ends))};
 }
 
 }  // namespace talvex

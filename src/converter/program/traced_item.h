@@ -33,8 +33,7 @@ inline constexpr unsigned kShortestText = 4;
 // pushes, 16-bit loads and steps, and the like. Any other makes a unknown.
 [[nodiscard]] bool keeps_a(std::uint8_t opcode) noexcept;
 
-// The item that starts at `address` of `slot`, a listed byte, once its kStop bits are
-// marked.
+// The item that starts at `address` of `slot`, a listed byte, once tracing is done.
 [[nodiscard]] TracedItem traced_item(const ProgramImage::Slot& slot, std::uint16_t address) noexcept;
 
 }  // namespace talvex

@@ -63,6 +63,22 @@ inline void store8(char* at, std::uint64_t value) noexcept { std::memcpy(at, &va
          static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
 }
 
+// A mask of the sixteen bytes at `at`, all of which must be readable, that are printable
+// ASCII ($20-$7E): bit i for the byte at `at + i`.
+[[nodiscard]] inline unsigned printable_bytes(const std::uint8_t* at) noexcept {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Compared as signed bytes: those from $80 up are below $20.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  return static_cast<unsigned>(_mm_movemask_epi8(printable));
+#else
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) mask |= unsigned{at[i] >= 0x20 && at[i] <= 0x7E} << i;
+  return mask;
+#endif
+}
+
 #if defined(__SSE2__)
 
 // The sixteen bytes at `at`, all of which must be readable, in lanes 0-15.
