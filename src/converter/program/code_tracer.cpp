@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "converter/modern/instruction_forms.h"
@@ -38,6 +39,47 @@ bool in_header_data(std::uint16_t address, unsigned copy) noexcept {
 }
 
 bool is_rst(std::uint8_t opcode) noexcept { return (opcode & 0xC7) == 0xC7; }
+
+// One bit for each of the 65,536 addresses, the lowest in bit 0 of word 0.
+using AddressBits = std::array<std::uint64_t, 0x10000 / 64>;
+
+// Whether `bits` holds the address `word`.
+bool holds(const AddressBits& bits, std::uint16_t word) noexcept {
+  return (bits[word >> 6] >> (word & 63) & 1) != 0;
+}
+
+// The places among the 64 of `slot` from offset `block` (a multiple of 64 with a whole
+// block after it in the slot) where both the word there and the word two bytes on are
+// addresses of `named`, a bit each, the lowest place in bit 0. Every place is looked at
+// without a branch: this is find_word_tables' quick look for a whole block.
+std::uint64_t word_pair_places(const ProgramImage::Slot& slot, std::size_t block,
+                               const AddressBits& named) noexcept {
+  // The 64 bytes and the three after them, whose words the last places read.
+  std::array<std::uint8_t, 67> bytes;
+  std::memcpy(bytes.data(), slot.bytes_at(block), 64);
+  std::memcpy(bytes.data() + 64, slot.bytes_at(block + 64), 3);
+  const auto named_at = [&](unsigned i) -> std::uint64_t {
+    return holds(named, static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8));
+  };
+  std::uint64_t low = 0;
+  for (unsigned i = 0; i < 64; ++i) low |= named_at(i) << i;
+  const std::uint64_t high = named_at(64) | named_at(65) << 1;
+  return low & (low >> 2 | high << 62);
+}
+
+// Where a walk of `slot` from `at` to `limit` (in the same block of 64), that steps over
+// each instruction of reached code and one byte anywhere else, reaches `limit` or, where
+// an instruction runs over it, the instruction's end.
+std::uint32_t past_code(const ProgramImage::Slot& slot, std::uint32_t at, std::uint32_t limit) noexcept {
+  while (at < limit) {
+    const std::size_t offset = at & (ProgramImage::kSlotSize - 1);
+    const std::uint64_t code = slot.plane(ProgramImage::kCode)[offset >> 6] >> (offset & 63);
+    const std::uint32_t start = code == 0 ? limit : at + static_cast<std::uint32_t>(std::countr_zero(code));
+    if (start >= limit) return limit;
+    at = start + instruction_length(slot.byte(static_cast<std::uint16_t>(start)));
+  }
+  return at;
+}
 
 // The bank that a store of `value` to the ROM bank register selects.
 int selected_bank(BankController controller, int value) noexcept {
@@ -366,21 +408,29 @@ bool CodeTracer::find_word_tables() {
     if (first >= kRomEnd) return;
     // Where the words of this slot lead with no bank known, by the quarter of the address
     // they hold (resolve gives the same for every place of a slot): the label bits of the
-    // slot of their targets, or where the image holds none (copy 0 then) the names'.
-    // Pointed to again after each table found, whose targets may have made a slot's
-    // first label.
-    static constexpr Plane kNone{};
-    std::array<const Plane*, 4> labels{};
+    // slot of their targets, or where the image holds none (copy 0 then) the names',
+    // copied into one set of addresses. Copied again after each table found, whose
+    // targets are labels now.
+    AddressBits labels;
     const auto point_labels = [&] {
       for (unsigned quarter = 0; quarter < 4; ++quarter) {
         const auto quarter_start = static_cast<std::uint16_t>(quarter << 14);
         const int target = resolve({first, copy, kUnknownBank}, quarter_start);
         const Slot* held =
             target >= 0 ? image_.slot(quarter_start, static_cast<unsigned>(target)) : nullptr;
-        labels[quarter] = held != nullptr ? &held->plane(ProgramImage::kLabel)
-                          : target >= 0   ? &unheld_names_[quarter]
-                                          : &kNone;
+        const auto to = labels.begin() + quarter * std::tuple_size_v<Plane>;
+        if (held != nullptr) {
+          std::ranges::copy(held->plane(ProgramImage::kLabel), to);
+        } else if (target >= 0) {
+          std::ranges::copy(unheld_names_[quarter], to);
+        } else {
+          std::fill_n(to, std::tuple_size_v<Plane>, 0);
+        }
       }
+      // No table's word names a place below $0100, an I/O register or rIE.
+      std::fill_n(labels.begin(), kEntryAddress / 64, 0);
+      std::fill_n(labels.begin() + 0xFF00 / 64, 0x80 / 64, 0);
+      labels[0xFFFF / 64] &= ~(std::uint64_t{1} << 63);
     };
     point_labels();
     // A quick look that rules out nearly every place of data before is_table_word: the
@@ -392,13 +442,27 @@ bool CodeTracer::find_word_tables() {
       if (at >= slot_end) return true;
       // Its second byte would be past the slot, and so past its region's end.
       if (at + 1 == slot_end) return false;
-      const auto word = static_cast<std::uint16_t>(slot.byte(static_cast<std::uint16_t>(at)) |
-                                                   slot.byte(static_cast<std::uint16_t>(at + 1)) << 8);
-      if (word < kEntryAddress || (word >= 0xFF00 && (word < 0xFF80 || word == 0xFFFF))) return false;
-      const std::size_t in_slot = word & (ProgramImage::kSlotSize - 1);
-      return ((*labels[word >> 14])[in_slot >> 6] >> (in_slot & 63) & 1) != 0;
+      return holds(labels, static_cast<std::uint16_t>(slot.byte(static_cast<std::uint16_t>(at)) |
+                                                      slot.byte(static_cast<std::uint16_t>(at + 1)) << 8));
     };
+    // The places of the block of 64 that holds `at` that pass the quick look, found for
+    // the whole block at once (all of the last block's are looked at one by one), and
+    // found again once a table's targets may have made labels.
+    std::uint32_t block_end = first;
+    std::uint64_t passing = 0;
     for (std::uint32_t at = first; at < slot_end;) {
+      if (at >= block_end) {
+        const std::uint32_t block = at & ~std::uint32_t{63};
+        block_end = block + 64;
+        passing = block_end < slot_end ? word_pair_places(slot, block - first, labels) : ~std::uint64_t{0};
+      }
+      // Up to the next place that passes, the walk only steps over reached code.
+      const std::uint64_t ahead = passing >> (at & 63) << (at & 63);
+      const std::uint32_t next = ahead == 0 ? block_end : (block_end - 64) + static_cast<std::uint32_t>(std::countr_zero(ahead));
+      if (at < next) {
+        at = past_code(slot, at, next);
+        continue;
+      }
       const auto address = static_cast<std::uint16_t>(at);
       if (slot.get(ProgramImage::kCode, address)) {
         at += instruction_length(slot.byte(address));
@@ -419,6 +483,7 @@ bool CodeTracer::find_word_tables() {
       }
       at = take_words(slot, at, first + ProgramImage::kSlotSize, copy);
       point_labels();
+      block_end = first;
     }
   });
   // Another round only where the tables found reach code not yet traced.
