@@ -290,6 +290,7 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   AddressFacts facts(lookup.names(), naming.banks, naming.ram_names);
   // An output that learns the facts (a project's) reads the program's bytes from them.
   if (naming.code != CodeMode::kListed || requires { out.facts_known(facts); }) facts.keep_image();
+  if (naming.code == CodeMode::kTraced) facts.will_trace();
   ColumnCheck columns;
   each_line([&facts, &columns](std::string_view line) { columns.take(line, facts.take(line)); });
   facts.finish();

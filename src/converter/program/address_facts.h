@@ -86,6 +86,9 @@ class AddressFacts {
 
   // Keeps the program's bytes while the first pass reads them, for trace.
   void keep_image() { image_ = std::make_unique<ProgramImage>(); }
+  // Tells the first pass that trace will run: the targets are then what reached code
+  // branches to, so the listing's branches are not collected.
+  void will_trace() noexcept { collects_branches_ = false; }
   // Whether the listing holds a whole program: a line of copy 0 at $0100.
   [[nodiscard]] bool holds_whole_program() const noexcept { return has_line(kEntryAddress, 0); }
   // After finish, with the image kept: tells code from data (CodeTracer) with the bank
@@ -307,6 +310,7 @@ class AddressFacts {
   // has a name. The DEF lines are found from them a word of 64 addresses at a time.
   static constexpr std::size_t kWords = (std::size_t{1} << 16) / 64;
   AddressBits targets_{};
+  bool collects_branches_ = true;
   AddressBits named_{};
   // The named addresses of each copy, ascending, for the names inside lines.
   std::vector<std::vector<std::uint16_t>> named_by_copy_;
@@ -334,6 +338,7 @@ inline bool AddressFacts::take(std::string_view listing_line) {
     return true;
   }
   run_end_.lines_end = end;
+  if (!collects_branches_) return true;
   // About one line in six branches, unpredictably: the target's bit is or-ed in on every
   // line, as 0 where the line does not branch (or is written as bytes, having too few
   // or too many of them), with no branch of its own.
