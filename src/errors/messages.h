@@ -62,6 +62,7 @@ enum class DiagnosticId : std::size_t {
   kCopyInSeveralBanks,
   kUnplacedCodeNotInRom,
   kRomWithoutProject,
+  kRomInPlaceWithoutRom,
   kProjectWithOutput,
   kProjectClassic,
   kBanksFound,
@@ -250,6 +251,9 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kRomWithoutProject, Severity::kError,
                "--rom and --rom-in-place go with --project: the ROM's bytes fill the "
                "project's banks"},
+    Diagnostic{DiagnosticId::kRomInPlaceWithoutRom, Severity::kError,
+               "--rom-in-place goes with --rom: it names where the ROM lies instead of "
+               "copying it"},
     Diagnostic{DiagnosticId::kProjectWithOutput, Severity::kError,
                "--project writes a folder; it takes no --output"},
     Diagnostic{DiagnosticId::kProjectClassic, Severity::kError,
@@ -426,6 +430,8 @@ namespace message_detail {
 }
 inline constexpr std::string_view kRomWithoutProjectMessage =
     diagnostic(DiagnosticId::kRomWithoutProject).text;
+inline constexpr std::string_view kRomInPlaceWithoutRomMessage =
+    diagnostic(DiagnosticId::kRomInPlaceWithoutRom).text;
 inline constexpr std::string_view kProjectWithOutputMessage =
     diagnostic(DiagnosticId::kProjectWithOutput).text;
 inline constexpr std::string_view kProjectClassicMessage =
