@@ -46,6 +46,7 @@ enum class DiagnosticId : std::size_t {
   kUnknownBlockMark,
   kBlockMarkWithoutBank,
   kBlockMarkPastBank,
+  kBlockMarkOutsideProgram,
   kBlockMarksOverlap,
   kOneFieldLines,
   kNoRoomInRom,
@@ -186,6 +187,11 @@ inline constexpr std::array kDiagnostics{
                "Block mark that names no bank in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBlockMarkPastBank, Severity::kError,
                "Block mark past the end of its bank in symbol file %s, line %s"},
+    // Echo RAM, OAM, the I/O registers, $FFFF: the source writes no listed byte there as
+    // code or text.
+    Diagnostic{DiagnosticId::kBlockMarkOutsideProgram, Severity::kError,
+               "Block mark where no program lies (echo RAM, OAM, the I/O registers or $FFFF) "
+               "in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBlockMarksOverlap, Severity::kError,
                "Block mark overlapping the mark of line %s in symbol file %s, line %s"},
     // The lines of one field of a symbol file, which the format keeps for extensions.
