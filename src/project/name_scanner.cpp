@@ -59,20 +59,26 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   }
 }
 
-// Whether `name` is the label made for a copy past the first of an address ("L4000_1"):
-// only that copy's lines, all in its bank's file, define it and name it, so it is never
-// exported, and a full dump has one at nearly every line.
-[[nodiscard]] bool is_later_copy_label(std::string_view name) noexcept {
-  constexpr std::size_t kDigits = 4;
-  if (name.size() < kDigits + 3 || name[0] != 'L' || name[kDigits + 1] != '_') return false;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (std::size_t at = 1; at <= kDigits; ++at) {
-    if (!is_digit(name[at]) && !(name[at] >= 'A' && name[at] <= 'F')) return false;
-  }
-  return std::all_of(name.begin() + kDigits + 2, name.end(), is_digit);
-}
-
 }  // namespace
+
+unsigned NameScanner::later_copy_of(std::string_view name) noexcept {
+  constexpr std::size_t kDigits = 4;
+  // Far more copies than a ROM has banks: the table by copy stays small.
+  constexpr std::size_t kMostCopyDigits = 5;
+  if (name.size() < kDigits + 3 || name.size() > kDigits + 2 + kMostCopyDigits || name[0] != 'L' ||
+      name[kDigits + 1] != '_' || name[kDigits + 2] == '0') {
+    return 0;
+  }
+  for (std::size_t at = 1; at <= kDigits; ++at) {
+    if (!(name[at] >= '0' && name[at] <= '9') && !(name[at] >= 'A' && name[at] <= 'F')) return 0;
+  }
+  unsigned copy = 0;
+  for (const char c : name.substr(kDigits + 2)) {
+    if (c < '0' || c > '9') return 0;
+    copy = copy * 10 + static_cast<unsigned>(c - '0');
+  }
+  return copy;
+}
 
 void NameScanner::take(std::size_t file, std::string_view lines) {
   if (lines.empty()) return;
@@ -105,7 +111,17 @@ const char* NameScanner::note_label(const char* at) {
   } else if (name.find('.') == std::string_view::npos) {
     scope.assign(name);
   }
-  if (!is_later_copy_label(name)) names_.define(name, file_);
+  // A full dump has a later copy's label at nearly every line, named mostly by lines of
+  // its own copy, all in one bank's file: those are not noted, and the uses from other
+  // files (a far call from ROM0) are given their definition in finish().
+  const unsigned copy = later_copy_of(name);
+  if (copy == 0) {
+    names_.define(name, file_);
+  } else {
+    if (copy >= copy_files_.size()) copy_files_.resize(copy + 1, kNoFile);
+    if (copy_files_[copy] == kNoFile) copy_files_[copy] = file_;
+    if (copy_files_[copy] != file_) names_.define(name, file_);
+  }
   return line_end + 1;
 }
 
@@ -138,12 +154,25 @@ const char* NameScanner::note_uses(const char* at) {
 }
 
 void NameScanner::note_use(std::string_view name) {
-  if (is_register(name) || is_later_copy_label(name)) return;
+  if (is_register(name)) return;
+  const unsigned copy = later_copy_of(name);
+  if (copy != 0 && copy < copy_files_.size() && copy_files_[copy] == file_) return;
   if (name.starts_with('.')) {
     scoped_.assign(scopes_[file_]).append(name);
     name = scoped_;
   }
   names_.use(name, file_);
+}
+
+void NameScanner::finish() {
+  std::vector<std::pair<std::string, std::size_t>> defined;
+  names_.for_each_taken([this, &defined](std::string_view name, std::size_t) {
+    const unsigned copy = later_copy_of(name);
+    if (copy != 0 && copy < copy_files_.size() && copy_files_[copy] != kNoFile) {
+      defined.emplace_back(name, copy_files_[copy]);
+    }
+  });
+  for (const auto& [name, file] : defined) names_.define(name, file);
 }
 
 }  // namespace talvex

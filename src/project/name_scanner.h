@@ -19,6 +19,14 @@ class NameScanner {
   // that they stand in it.
   void take(std::size_t file, std::string_view lines);
 
+  // Gives the labels of later copies that other files use their definitions: called
+  // once, after the last take().
+  void finish();
+
+  // The copy whose made label `name` is when it is one past the first ("L4000_1" is copy
+  // 1's), or 0.
+  [[nodiscard]] static unsigned later_copy_of(std::string_view name) noexcept;
+
   // Where each name is defined and used.
   [[nodiscard]] const NameUses& names() const noexcept { return names_; }
 
@@ -32,6 +40,10 @@ class NameScanner {
   NameUses names_;
   std::vector<std::string> scopes_;  // each file's last global label
   std::string scoped_;
+  // The file whose lines first defined a label of each later copy, by the copy's number:
+  // its bank's.
+  static constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> copy_files_;
   std::size_t file_ = 0;
   const char* end_ = nullptr;  // of the lines being read
 };

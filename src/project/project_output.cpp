@@ -138,17 +138,20 @@ void ProjectOutput::finish() {
     take_lines(images_->finish());
     replacing_ = false;
   }
+  scanner_.finish();
   std::vector<std::vector<std::string_view>> exported(files_.size());
-  scanner_.names().for_each_exported(
-      [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });
-  // The DEF lines that each file uses. Those that no file is seen to use (a label made
-  // for a later copy, which only that copy names and the scan does not follow) end
-  // every file.
+  scanner_.names().for_each_exported([this, &exported](std::string_view name, std::size_t file) {
+    // A name that a DEF line gives is in the objects of the files that use it.
+    if (!definition_of_.contains(name)) exported[file].push_back(name);
+  });
+  // The DEF lines that each file uses. Those that no file is seen to use, and a label
+  // made for a later copy (the scan does not follow its uses within its own bank's
+  // file), end every file.
   std::vector<std::vector<std::size_t>> defined(files_.size());
   std::vector<bool> taken(definitions_.size());
   scanner_.names().for_each_taken([this, &defined, &taken](std::string_view name, std::size_t file) {
     const auto found = definition_of_.find(name);
-    if (found == definition_of_.end()) return;
+    if (found == definition_of_.end() || NameScanner::later_copy_of(name) != 0) return;
     defined[file].push_back(found->second);
     taken[found->second] = true;
   });

@@ -229,11 +229,13 @@ TEST(TalvexConvertProject, ALineAfterAnImageIsReportedByItsNumberInTheListing) {
       << result.standard_error;
 }
 
-TEST(TalvexConvertProject, OptionsThatGoOnlyWithAProjectAreUsageErrors) {
+TEST(TalvexConvertProject, OptionsWithoutTheOptionTheyGoWithAreUsageErrors) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kBankZero);
   for (const auto& [arguments, message] :
        {std::pair{std::vector<std::string>{listing, "--rom", listing}, kRomWithoutProjectMessage},
+        std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "--rom-in-place"},
+                  kRomInPlaceWithoutRomMessage},
         std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "-o", "x"},
                   kProjectWithOutputMessage},
         std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "--dialect",
