@@ -207,6 +207,7 @@ void ModernSource::convert(std::string_view listing_line) {
 }
 
 void ModernSource::add_label_lines(std::uint16_t address, unsigned copy, Lines& lines) {
+  noted_label(address, copy);
   const std::span<const std::string> names = facts_.given_labels(address, copy);
   if (names.empty()) {
     AddressFacts::LabelRoom room;
@@ -302,6 +303,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     section += "\", ";
     section += facts_.floating_rom();
     lines.add(section);
+    if (names_of_section_) written_ = names_of_section_(section);
     std::string& load = lines.next_room();
     load += "LOAD \"ram_";
     append_hex(load, address, 4);
@@ -315,6 +317,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     return;
   }
   lines.add(section);
+  if (names_of_section_) written_ = names_of_section_(section);
 }
 
 std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t count, char* room) {
@@ -338,6 +341,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   if (target < kRomx.start || target >= kRomx.end) [[unlikely]] {
     used_.mark(target, copy);
   }
+  // A file that names it takes it from the copy's file all the same.
+  if (written_ != nullptr) [[unlikely]] written_->used.mark(target, copy);
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
@@ -368,11 +373,11 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
     if (target_copy != 0) {
       note_own_made_label(target, target_copy);
     } else {
-      used_.mark(target, 0);
+      mark_used(target, 0);
     }
     return write_made_label(at, target, target_copy);
   }
-  used_.mark(target, target_copy);
+  mark_used(target, target_copy);
   return at;
 }
 
@@ -382,7 +387,9 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
   const BankRegister* reg =
       hardware_ == HardwareNames::kNone ? nullptr : bank_register(controller_, address);
   if (reg != nullptr) {
-    used_registers_[static_cast<std::size_t>(reg - kBankRegisters.data())] = true;
+    const auto index = static_cast<std::size_t>(reg - kBankRegisters.data());
+    used_registers_[index] = true;
+    if (written_ != nullptr) written_->registers[index] = true;
     name = reg->name;
     if (address == reg->start) return at;
     // Another address of the register's range: the offset, then the name after it.
@@ -399,7 +406,7 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
 std::string_view ModernSource::named_operand(std::uint16_t address, unsigned copy) noexcept {
   std::string_view name = facts_.given_label(address, copy);
   if (!name.empty()) {
-    used_.mark(address, copy);
+    mark_used(address, copy);
     return name;
   }
   // Inside a declared variable: its name and the offset ("wTable+$01").
@@ -408,7 +415,7 @@ std::string_view ModernSource::named_operand(std::uint16_t address, unsigned cop
   name = facts_.given_memory_name(*variable);
   // Made in the room kept for it, never grown here: a longer name leaves the number.
   if (name.size() + 6 > offset_name_.capacity()) return {};
-  used_.mark(*variable, 0);
+  mark_used(*variable, 0);
   const unsigned offset = address - *variable;
   offset_name_.assign(name);
   offset_name_ += "+$";
@@ -490,7 +497,11 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
       if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
       // Copy 0's label, where the branch names it, needs its DEF line where no line has it.
-      used_.mark_first_if(static_cast<std::uint16_t>(value), branch & (!own_copy | (copy == 0)));
+      const bool names_first = branch & (!own_copy | (copy == 0));
+      used_.mark_first_if(static_cast<std::uint16_t>(value), names_first);
+      if (written_ != nullptr) [[unlikely]] {
+        written_->used.mark_first_if(static_cast<std::uint16_t>(value), names_first);
+      }
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }
@@ -565,10 +576,14 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
     write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
     at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
+    if (written_ != nullptr && facts_.is_target(listed.address)) [[unlikely]] {
+      noted_label(listed.address, copy_);
+    }
   } else {
     // A line with a label line inside, or with several names, is left to the general path.
     if (facts_.has_label_inside(listed, copy_)) return nullptr;
     if (facts_.is_labelled(listed.address, copy_)) {
+      noted_label(listed.address, copy_);
       const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
       if (labels.empty()) {
         at = write_made_label(at, listed.address, copy_);
@@ -834,7 +849,7 @@ void ModernSource::append_word(std::string& line, std::uint16_t address, std::ui
     const auto target_copy = static_cast<unsigned>(copy);
     const std::string_view name = facts_.given_label(word, target_copy);
     if (!name.empty()) {
-      used_.mark(word, target_copy);
+      mark_used(word, target_copy);
       line += name;
       return;
     }
@@ -843,6 +858,7 @@ void ModernSource::append_word(std::string& line, std::uint16_t address, std::ui
                              ? facts_.tracer()->is_target(word)
                              : facts_.image()->is(ProgramImage::kTarget, word, target_copy);
     if (defined) {
+      if (written_ != nullptr) written_->used.mark(word, target_copy);
       AddressFacts::LabelRoom room;
       line += facts_.label(word, target_copy, room);
       return;

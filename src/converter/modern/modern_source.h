@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "converter/modern/ram_sections.h"
 #include "converter/names/bank_registers.h"
 #include "converter/names/used_names.h"
+#include "converter/names/written_names.h"
 #include "converter/text/hex_digits.h"
 
 namespace talvex {
@@ -57,6 +59,13 @@ class ModernSource {
   // belong to its lines, or 0 for a line of any other kind, which then is to be given to
   // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
+
+  // Notes, for an output that writes each section to one of several files, what the
+  // lines of each section name in the WrittenNames that `names_of(line)` gives for the
+  // line that opens the section (it must outlive the writing).
+  void note_names_by(std::function<WrittenNames*(std::string_view)> names_of) {
+    names_of_section_ = std::move(names_of);
+  }
 
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
   // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
@@ -124,6 +133,15 @@ class ModernSource {
   // Throws where the first pass took lines or runs that this one did not meet.
   void check_all_met() const;
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
+  // Marks the label of copy `copy` of `address` used, and, where names are noted, used
+  // by the section's file; `noted_label` notes a label line of the section's file.
+  void mark_used(std::uint16_t address, unsigned copy) {
+    used_.mark(address, copy);
+    if (written_ != nullptr) [[unlikely]] written_->used.mark(address, copy);
+  }
+  void noted_label(std::uint16_t address, unsigned copy) {
+    if (written_ != nullptr) [[unlikely]] written_->labelled.mark(address, copy);
+  }
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
   void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
   // Writes the bytes of `listed` in pieces: one ends where the line's region ends after
@@ -237,6 +255,9 @@ class ModernSource {
   // The lowest address that has a name; $10000 when none has.
   std::uint32_t first_named_ = 0x10000;
   UsedNames used_;
+  // Where the names of the section's lines are noted (none: not noted).
+  std::function<WrittenNames*(std::string_view)> names_of_section_;
+  WrittenNames* written_ = nullptr;
   // What follows the address in a label made for the run's copy: the copy's suffix, if
   // any, of `suffix_size_` bytes, then ":" and CR LF.
   std::array<char, 16> label_end_{};
