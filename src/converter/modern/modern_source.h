@@ -16,6 +16,7 @@
 #include "converter/text/listed_bytes.h"
 #include "converter/modern/ram_sections.h"
 #include "converter/names/bank_registers.h"
+#include "converter/program/bank_state.h"
 #include "converter/names/used_names.h"
 #include "converter/text/hex_digits.h"
 
@@ -202,10 +203,16 @@ class ModernSource {
   // In a run of the traced form: its slot of the image, and where its items so far end.
   const ProgramImage::Slot* traced_slot_ = nullptr;
   std::uint32_t traced_at_ = 0;
-  // In the listed form, with a controller that switches banks: the value of a and the
-  // ROM bank that the lines of the run so far leave (-1: not known).
+  // In the listed form, with a controller that switches banks or one not known: the
+  // registers and the ROM bank that the lines of the run so far leave (-1: not known;
+  // kFirstCopy: none selected, with the controller not known, where a branch names the
+  // first copy as without a controller).
+  static constexpr int kFirstCopy = -2;
+  [[nodiscard]] int first_listed_bank() const noexcept {
+    return controller_ == BankController::kUnknown ? kFirstCopy : -1;
+  }
   bool follows_banks_ = false;
-  int listed_a_ = -1;
+  PathRegisters listed_registers_;
   int listed_bank_ = -1;
   // The address of the instruction being written, for the tracer's banks.
   std::uint16_t instruction_address_ = 0;

@@ -83,8 +83,19 @@ class CodeTracer {
   void trace_path(Place place);
   // Whether the routine at `target` pops its return address and jumps through it.
   [[nodiscard]] bool is_dispatcher(std::uint16_t target, unsigned copy) const noexcept;
-  // Whether the routine at `target` stores a into the ROM bank register.
-  [[nodiscard]] bool switches_bank(std::uint16_t target, unsigned copy) const noexcept;
+  // What a call of the routine at `target` does to the ROM bank: nothing, a store of the
+  // a it is called with (to `address`), or what is not known (a store of anything else,
+  // a call of a routine that does so, a jump through hl, more than a short routine).
+  struct BankEffect {
+    enum class Kind : std::uint8_t { kKeeps, kStoresA, kUnknown };
+    Kind kind = Kind::kUnknown;
+    std::uint16_t address = 0;
+  };
+  [[nodiscard]] BankEffect bank_effect(std::uint16_t target, unsigned copy, unsigned depth = 0) const;
+  // Takes into `place.bank` what the call of the routine at `target` of `copy`, with `a`
+  // (-1: not known), does to the ROM bank.
+  void follow_call(std::uint16_t target, unsigned copy, int a, Place& place) const;
+  [[nodiscard]] BankEffect walk_bank_effect(std::uint16_t target, unsigned copy, unsigned depth) const;
   // Reads a table of words at `table` of copy `copy` (at most 256; none unless
   // at least `least`), each word's target reached with `bank` selected; gives how many
   // were taken.
@@ -119,6 +130,8 @@ class CodeTracer {
   // The copies that branches from outside $4000-$7FFF into it go to: by the branch's
   // address, the copy, or kUnknownBank.
   std::unordered_map<std::uint16_t, int> far_copies_;
+  // The bank effects of the routines called, by copy << 16 | address.
+  mutable std::unordered_map<std::uint32_t, BankEffect> bank_effects_;
   std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
   bool no_entry_ = false;
   // The interrupts that the code traced so far enables (the bits of rIE it stores), a
