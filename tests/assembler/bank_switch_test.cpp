@@ -46,6 +46,9 @@ const std::vector<SwitchCase> kCases = {
     {"MBC1's five bits", "$01", true, " ld a, $23\n ld [$2000], a\n", "InB3", "InB3"},
     {"MBC1's high bits", "$01", true, " ld a, 1\n ld [$4000], a\n", "$4000", "$4000"},
     {"MBC1's RAM enable", "$01", true, " ld a, $0A\n ld [$0000], a\n", "InB2", "InB2"},
+    {"two paths with different banks", "$19", true,
+     " ld a, [$C000]\n and a\n jr z, .join\n ld a, 3\n ld [$2000], a\n.join\n", "$4000", "$4000"},
+    {"a loop that keeps the bank", "$19", true, ".loop\n ld b, 1\n dec c\n jr nz, .loop\n", "InB2", "$4000"},
     {"the type not known", "$19", false, " ld a, 3\n ld [$2000], a\n", "$4000", "$4000"},
 };
 

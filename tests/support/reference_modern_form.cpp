@@ -356,7 +356,12 @@ class ModernForm {
         far_bank_ = first_far_bank();
       }
       const unsigned copy = run.copy;
-      if (run.placed && has_label_line(line.address, copy)) write_labels(line.address, copy, out);
+      if (run.placed && has_label_line(line.address, copy)) {
+        write_labels(line.address, copy, out);
+        // Reached from elsewhere, perhaps with another bank.
+        far_registers_.forget();
+        far_bank_ = first_far_bank();
+      }
       if (line.split() || has_name_inside(line)) {
         write_pieces(line, in_load, out);
         follow_bank(line);

@@ -147,6 +147,13 @@ void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
   }
 }
 
+void ModernSource::forget_bank_at_label(std::uint16_t address) noexcept {
+  // A line with a label may be reached from elsewhere, with another bank selected.
+  if (!facts_.is_labelled(address, copy_)) return;
+  listed_registers_.forget();
+  listed_bank_ = first_listed_bank();
+}
+
 int ModernSource::far_copy(std::uint16_t target) const noexcept {
   if (listed_bank_ == kFirstCopy) return 0;
   if (listed_bank_ < 0) return -1;
@@ -194,6 +201,7 @@ void ModernSource::convert(std::string_view listing_line) {
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
     add_label_lines(listed.address, copy, converted_.before);
   }
+  if (follows_banks_ && placed_) forget_bank_at_label(listed.address);
   if (head < listed.count || (placed_ && facts_.has_label_inside(listed, copy))) {
     write_split(listed, head);
   } else if (placed_) {
@@ -559,6 +567,7 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
 // Inline: write_usual_line's placed lines, nearly all of a listing's.
 [[gnu::always_inline]] inline char* ModernSource::write_placed_line(const ListedBytes& listed,
                                                                     char* at) noexcept {
+  if (follows_banks_) forget_bank_at_label(listed.address);
   if (made_labels_only_) {
     // About one line in eight has a label line, unpredictably: it is written on every
     // line and kept on those.

@@ -188,6 +188,8 @@ class ModernSource {
   // Notes what the listed line `listed` leaves in a and which ROM bank it selects, for the
   // far branches of the lines after it (listed form, with a controller that switches).
   void follow_bank(const ListedBytes& listed) noexcept;
+  // Forgets the bank and registers at a line of `address` that has a label.
+  void forget_bank_at_label(std::uint16_t address) noexcept;
   // The copy that a branch from outside $4000-$7FFF to `target` in it names in the listed
   // form, where the controller switches banks: that of the bank just selected; -1 where
   // no bank is known, or no line of that copy starts at `target`.

@@ -51,7 +51,9 @@ CodeTracer::CodeTracer(ProgramImage& image, const RomBanks& banks, BankControlle
       banks_(banks),
       controller_(controller),
       named_(std::move(named)),
-      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {}
+      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {
+  if (controller_ != BankController::kNone && !banks_.without_banks()) home_banks_.resize(std::size_t{1} << 16);
+}
 
 bool CodeTracer::marked_data(std::uint16_t address, unsigned copy) const noexcept {
   if (marks_ == nullptr || address >= kRomEnd) return false;
@@ -104,6 +106,18 @@ int CodeTracer::target_copy(std::uint16_t address, unsigned copy,
   return found == far_copies_.end() ? kUnknownBank : found->second;
 }
 
+void CodeTracer::note_far_copy(std::uint16_t address, int copy) {
+  // Reached with different banks, the branch names none.
+  const auto [found, added] = far_copies_.emplace(address, copy);
+  if (!added && found->second != copy) found->second = kUnknownBank;
+}
+
+bool CodeTracer::joins_other_bank(const Place& place) const noexcept {
+  if (home_banks_.empty() || place.copy != 0 || in_romx(place.address)) return false;
+  const int traced = home_banks_[place.address];
+  return traced != kUnknownBank && traced != place.bank;
+}
+
 void CodeTracer::reach(std::uint16_t target, int copy, int bank, bool named) {
   if (copy < 0) return;
   const auto target_copy = static_cast<unsigned>(copy);
@@ -112,7 +126,9 @@ void CodeTracer::reach(std::uint16_t target, int copy, int bank, bool named) {
   if (slot == nullptr || !slot->get(ProgramImage::kListed, target)) return;
   if (named) slot->set(ProgramImage::kTarget, target);
   slot->set(ProgramImage::kLabel, target);
-  if (!slot->get(ProgramImage::kCode, target)) pending_.push_back({target, target_copy, bank});
+  if (!slot->get(ProgramImage::kCode, target) || joins_other_bank({target, target_copy, bank})) {
+    pending_.push_back({target, target_copy, bank});
+  }
 }
 
 bool CodeTracer::word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const {
@@ -175,7 +191,7 @@ std::size_t CodeTracer::read_table(std::uint16_t table, unsigned copy, int bank,
     slot->set(ProgramImage::kWord, address);
     const Place from{address, copy, bank};
     const int target = resolve(from, word);
-    if (!in_romx(address)) far_copies_.emplace(address, target);
+    if (!in_romx(address)) note_far_copy(address, target);
     reach(word, target, bank);
   }
   return count;
@@ -337,10 +353,17 @@ void CodeTracer::trace_path(Place place) {
   for (;;) {
     const std::uint16_t address = place.address;
     Slot* slot = image_.slot(address, place.copy);
-    if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
-        slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
-        marked_data(address, place.copy)) {
+    // Code traced before with another bank selected is traced again with none known: its
+    // far branches then name no bank.
+    if (slot != nullptr && slot->get(ProgramImage::kCode, address) && joins_other_bank(place)) {
+      place.bank = kUnknownBank;
+    } else if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
+               slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
+               marked_data(address, place.copy)) {
       return;
+    }
+    if (!home_banks_.empty() && place.copy == 0 && !in_romx(address)) {
+      home_banks_[address] = static_cast<std::int16_t>(place.bank);
     }
     const std::uint8_t opcode = slot->byte(address);
     const unsigned length = instruction_length(opcode);
@@ -358,7 +381,7 @@ void CodeTracer::trace_path(Place place) {
     const int a = registers.a;
     const auto branch = [&](std::uint16_t target, bool named = true) {
       const int copy = resolve(place, target);
-      if (!in_romx(address)) far_copies_.emplace(address, copy);
+      if (!in_romx(address)) note_far_copy(address, copy);
       reach(target, copy, place.bank, named);
       return copy;
     };
@@ -478,7 +501,7 @@ bool CodeTracer::find_word_tables() {
         if (!word_at(word_address, copy, word)) break;
         slot.set(ProgramImage::kWord, word_address);
         const int target = resolve({word_address, copy, kUnknownBank}, word);
-        if (!in_romx(word_address)) far_copies_.emplace(word_address, target);
+        if (!in_romx(word_address)) note_far_copy(word_address, target);
         if (word < kRomEnd) reach(word, target, kUnknownBank);
         end += 2;
       }

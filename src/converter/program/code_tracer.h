@@ -71,6 +71,10 @@ class CodeTracer {
   // Notes that `target` of `copy` is a target (whose made label an operand names, where
   // `named`), and queues it for tracing when listed.
   void reach(std::uint16_t target, int copy, int bank, bool named = true);
+  // Notes the copy that the branch or word at `address` (outside $4000-$7FFF) names.
+  void note_far_copy(std::uint16_t address, int copy);
+  // Whether `place`, outside $4000-$7FFF, was traced with another bank selected, known.
+  [[nodiscard]] bool joins_other_bank(const Place& place) const noexcept;
   // Whether `address` of `copy` is inside an instruction traced before.
   [[nodiscard]] bool inside_code(std::uint16_t address, unsigned copy = 0) const noexcept;
   void drain();
@@ -132,6 +136,9 @@ class CodeTracer {
   std::unordered_map<std::uint16_t, int> far_copies_;
   // The bank effects of the routines called, by copy << 16 | address.
   mutable std::unordered_map<std::uint32_t, BankEffect> bank_effects_;
+  // The bank that each instruction outside $4000-$7FFF was traced with (kUnknownBank
+  // once two paths reach it with different ones); empty where banks do not switch.
+  std::vector<std::int16_t> home_banks_;
   std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
   bool no_entry_ = false;
   // The interrupts that the code traced so far enables (the bits of rIE it stores), a
