@@ -256,7 +256,8 @@ int main(int argc, char** argv) {
   app.add_option("--mbc", mbc_name,
                  "Cartridge type (one of " + mbc_types +
                      "), whose bank registers name the stores to $0000-$7FFF where the listing "
-                     "shows no byte at $0147")
+                     "shows no byte at $0147 (with --project and --rom, the ROM's byte there "
+                     "when not given)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             return talvex::cartridge_type_named(text) != nullptr
@@ -351,6 +352,7 @@ int main(int argc, char** argv) {
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
     // --code takes only the modes' ids; none given leaves the choice to the listing.
     options.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
+    if (!mbc_name.empty()) options.cartridge_type = talvex::cartridge_type_named(mbc_name)->code;
     options.rom = rom_file;
     options.rom_in_place = rom_in_place;
     return run_project(std::move(options));

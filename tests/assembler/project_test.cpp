@@ -273,7 +273,7 @@ SECTION "home", ROM0[$0150]
  ld a,2
  ld [$2000],a
  call $4000
- jr @-7
+ jr @-8
 SECTION "bank1", ROMX[$4000], BANK[1]
  ld a,1
  ret

@@ -120,7 +120,8 @@ ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
     : facts_(facts),
       hardware_(hardware),
       controller_(controller),
-      follows_banks_(switches_banks(controller) && facts.tracer() == nullptr &&
+      follows_banks_((switches_banks(controller) || controller == BankController::kUnknown) &&
+                     facts.tracer() == nullptr &&
                      !facts.banks().without_banks()),
       extents_(facts),
       runs_(facts.runs()) {
@@ -130,24 +131,31 @@ ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
 void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
   const std::uint8_t opcode = listed.byte(0);
   if (instruction_length(opcode) != listed.count) {
-    listed_a_ = -1;
-  } else if (opcode == 0x3E) {
-    listed_a_ = listed.byte(1);
-  } else if (opcode == 0xAF) {
-    listed_a_ = 0;
-  } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(listed.bytes >> 8))) {
-    listed_bank_ = listed_a_ < 0 ? -1
-                   : controller_ == BankController::kMbc5 || listed_a_ != 0 ? listed_a_
-                                                                            : 1;
+    listed_registers_.forget();
   } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || (opcode & 0xC7) == 0xC7) {
-    // A routine called may select another bank.
-    listed_a_ = listed_bank_ = -1;
-  } else if (!keeps_a(opcode)) {
-    listed_a_ = -1;
+    // A routine called may select another bank: the listed form reads no routine. With
+    // the controller not known, only a store is taken to select one.
+    listed_registers_.forget();
+    if (listed_bank_ != kFirstCopy) listed_bank_ = -1;
+  } else if (opcode == 0xC3 || opcode == 0x18 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9) {
+    // The next line is not reached from this one.
+    listed_registers_.forget();
+    listed_bank_ = first_listed_bank();
+  } else {
+    listed_bank_ = bank_after(controller_, listed_registers_.step(opcode, listed.byte(1), listed.byte(2)),
+                              listed_bank_);
   }
 }
 
+void ModernSource::forget_bank_at_label(std::uint16_t address) noexcept {
+  // A line with a label may be reached from elsewhere, with another bank selected.
+  if (!facts_.is_labelled(address, copy_)) return;
+  listed_registers_.forget();
+  listed_bank_ = first_listed_bank();
+}
+
 int ModernSource::far_copy(std::uint16_t target) const noexcept {
+  if (listed_bank_ == kFirstCopy) return 0;
   if (listed_bank_ < 0) return -1;
   const std::optional<unsigned> copy =
       facts_.banks().copy_of_name(static_cast<std::uint32_t>(listed_bank_), target);
@@ -193,6 +201,7 @@ void ModernSource::convert(std::string_view listing_line) {
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
     add_label_lines(listed.address, copy, converted_.before);
   }
+  if (follows_banks_ && placed_) forget_bank_at_label(listed.address);
   if (head < listed.count || (placed_ && facts_.has_label_inside(listed, copy))) {
     write_split(listed, head);
   } else if (placed_) {
@@ -269,7 +278,8 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
                      ? facts_.image()->slot(address, copy)
                      : nullptr;
   traced_at_ = address;
-  listed_a_ = listed_bank_ = -1;
+  listed_registers_.forget();
+  listed_bank_ = first_listed_bank();
   in_load_ = false;
   made_labels_only_ = !facts_.names_section_addresses();
   first_named_ = facts_.first_named();
@@ -569,6 +579,7 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
 // Inline: write_usual_line's placed lines, nearly all of a listing's.
 [[gnu::always_inline]] inline char* ModernSource::write_placed_line(const ListedBytes& listed,
                                                                     char* at) noexcept {
+  if (follows_banks_) forget_bank_at_label(listed.address);
   if (made_labels_only_) {
     // About one line in eight has a label line, unpredictably: it is written on every
     // line and kept on those.

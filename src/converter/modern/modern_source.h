@@ -17,6 +17,7 @@
 #include "converter/text/listed_bytes.h"
 #include "converter/modern/ram_sections.h"
 #include "converter/names/bank_registers.h"
+#include "converter/program/bank_state.h"
 #include "converter/names/used_names.h"
 #include "converter/names/written_names.h"
 #include "converter/text/hex_digits.h"
@@ -210,6 +211,8 @@ class ModernSource {
   // Notes what the listed line `listed` leaves in a and which ROM bank it selects, for the
   // far branches of the lines after it (listed form, with a controller that switches).
   void follow_bank(const ListedBytes& listed) noexcept;
+  // Forgets the bank and registers at a line of `address` that has a label.
+  void forget_bank_at_label(std::uint16_t address) noexcept;
   // The copy that a branch from outside $4000-$7FFF to `target` in it names in the listed
   // form, where the controller switches banks: that of the bank just selected; -1 where
   // no bank is known, or no line of that copy starts at `target`.
@@ -225,10 +228,16 @@ class ModernSource {
   // In a run of the traced form: its slot of the image, and where its items so far end.
   const ProgramImage::Slot* traced_slot_ = nullptr;
   std::uint32_t traced_at_ = 0;
-  // In the listed form, with a controller that switches banks: the value of a and the
-  // ROM bank that the lines of the run so far leave (-1: not known).
+  // In the listed form, with a controller that switches banks or one not known: the
+  // registers and the ROM bank that the lines of the run so far leave (-1: not known;
+  // kFirstCopy: none selected, with the controller not known, where a branch names the
+  // first copy as without a controller).
+  static constexpr int kFirstCopy = -2;
+  [[nodiscard]] int first_listed_bank() const noexcept {
+    return controller_ == BankController::kUnknown ? kFirstCopy : -1;
+  }
   bool follows_banks_ = false;
-  int listed_a_ = -1;
+  PathRegisters listed_registers_;
   int listed_bank_ = -1;
   // The address of the instruction being written, for the tracer's banks.
   std::uint16_t instruction_address_ = 0;
