@@ -837,6 +837,9 @@ void ModernSource::add_traced_labels(std::uint16_t address, Lines& lines) {
     label.assign(name);
     label += ':';
     lines.add(label);
+    // A global label: the local labels after it are its own, so a name's local label
+    // that follows is written in full (TracedFormTest.AVectorNameInsideARoutineKeepsItsLocalLabelsApart).
+    scope_ = name;
   };
   for (const VectorName& vector : kVectorNames) {
     if (vector.address == address && facts_.tracer()->is_vector(vector)) usual(vector.name);
