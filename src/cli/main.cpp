@@ -248,10 +248,16 @@ int main(int argc, char** argv) {
                     "How the modern form tells code from data:",
                     talvex::kCodeModes);
   std::string mbc_name;
+  // Every type is named, so that the shell's completion offers them.
+  std::string mbc_types;
+  for (const talvex::CartridgeType& type : talvex::kCartridgeTypes) {
+    mbc_types.append(mbc_types.empty() ? "" : ", ").append(type.name);
+  }
   app.add_option("--mbc", mbc_name,
-                 "Cartridge type, such as MBC1, MBC3+TIMER+RAM+BATTERY or MBC5+RAM, whose bank "
-                 "registers name the stores to $0000-$7FFF where the listing shows no byte at "
-                 "$0147")
+                 "Cartridge type (one of " + mbc_types +
+                     "), whose bank registers name the stores to $0000-$7FFF where the listing "
+                     "shows no byte at $0147 (with --project and --rom, the ROM's byte there "
+                     "when not given)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             return talvex::cartridge_type_named(text) != nullptr
@@ -278,7 +284,8 @@ int main(int argc, char** argv) {
                  "bank (bank_000.asm, ...), ram.asm, a Makefile (make; make compare), "
                  "README.md and, for each .image mark of the symbol file, gfx/NAME.png "
                  "(made into the tiles by rgbgfx; not on Windows, which keeps the bytes); a "
-                 "folder of files that talvex-convert did not write is refused")
+                 "folder that talvex-convert never wrote into must be empty, and in one that it "
+                 "wrote, other files are left as they are")
       ->option_text("DIR");
   app.add_option("--rom", rom_file,
                  "The program's ROM, with --project: every listed byte is checked against it, "
@@ -321,6 +328,7 @@ int main(int argc, char** argv) {
   const bool project = !project_folder.empty();
   for (const auto& [wrong, message] :
        {std::pair{!project && (!rom_file.empty() || rom_in_place), talvex::kRomWithoutProjectMessage},
+        std::pair{project && rom_in_place && rom_file.empty(), talvex::kRomInPlaceWithoutRomMessage},
         std::pair{project && !output_file.empty(), talvex::kProjectWithOutputMessage},
         std::pair{project && app.count("--dialect") != 0 &&
                       dialect == talvex::source_form_name(talvex::SourceForm::kClassic).id,
@@ -344,6 +352,7 @@ int main(int argc, char** argv) {
         talvex::hardware_names_named(hardware_id).value_or(talvex::kDefaultHardwareNames);
     // --code takes only the modes' ids; none given leaves the choice to the listing.
     options.code = talvex::code_mode_named(code_id).value_or(talvex::CodeMode::kChosen);
+    if (!mbc_name.empty()) options.cartridge_type = talvex::cartridge_type_named(mbc_name)->code;
     options.rom = rom_file;
     options.rom_in_place = rom_in_place;
     return run_project(std::move(options));

@@ -306,10 +306,15 @@ ConversionReport convert_modern(ReadLines&& listing_lines, Out& out, const Namin
   // An output that follows the listing's runs (a project's) learns them here.
   if constexpr (requires { out.facts_known(facts); }) out.facts_known(facts);
   ModernSource source(facts, naming.hardware, controller);
+  // An output that writes several files (a project's) learns what each one's lines name.
+  if constexpr (requires { out.names_written(facts); }) {
+    source.note_names_by([&out](std::string_view line) { return out.names_of_section(line); });
+  }
   if (needs_full_wram0(facts)) write_full_wram0_line(out);
   if (naming.hardware == HardwareNames::kInclude) write_hardware_include(out, lookup.purged());
   each_line([&source, &out](std::string_view line) { source.write(line, out); });
   source.finish(out, lookup.included());
+  if constexpr (requires { out.names_written(facts); }) out.names_written(facts);
   ConversionReport report = report_of(SourceForm::kModern, columns);
   report.purged_registers = lookup.purged();
   report.traced_without_entry = traced && facts.tracer()->found_no_entry();

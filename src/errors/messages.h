@@ -46,6 +46,7 @@ enum class DiagnosticId : std::size_t {
   kUnknownBlockMark,
   kBlockMarkWithoutBank,
   kBlockMarkPastBank,
+  kBlockMarkOutsideProgram,
   kBlockMarksOverlap,
   kBadImageMark,
   kOneFieldLines,
@@ -59,9 +60,11 @@ enum class DiagnosticId : std::size_t {
   kBankPastRom,
   kListedByteDiffers,
   kCopyInNoBank,
+  kCopyNearBank,
   kCopyInSeveralBanks,
   kUnplacedCodeNotInRom,
   kRomWithoutProject,
+  kRomInPlaceWithoutRom,
   kProjectWithOutput,
   kProjectClassic,
   kBanksFound,
@@ -186,6 +189,11 @@ inline constexpr std::array kDiagnostics{
                "Block mark that names no bank in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBlockMarkPastBank, Severity::kError,
                "Block mark past the end of its bank in symbol file %s, line %s"},
+    // Echo RAM, OAM, the I/O registers, $FFFF: the source writes no listed byte there as
+    // code or text.
+    Diagnostic{DiagnosticId::kBlockMarkOutsideProgram, Severity::kError,
+               "Block mark where no program lies (echo RAM, OAM, the I/O registers or $FFFF) "
+               "in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBlockMarksOverlap, Severity::kError,
                "Block mark overlapping the mark of line %s in symbol file %s, line %s"},
     Diagnostic{DiagnosticId::kBadImageMark, Severity::kError,
@@ -239,6 +247,12 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kCopyInNoBank, Severity::kError,
                "The code listed at $4000-$7FFF from line %s is in no bank of the ROM; give its "
                "bank with --bank"},
+    // One bank matched the copy further than every other: its first difference.
+    Diagnostic{DiagnosticId::kCopyNearBank, Severity::kError,
+               "The code listed at $4000-$7FFF from line %s is in no bank of the ROM; bank %s "
+               "comes nearest, but line %s of the listing shows %s at %s, where the bank holds "
+               "%s: the listing is of another version of the program, or give its bank with "
+               "--bank"},
     Diagnostic{DiagnosticId::kCopyInSeveralBanks, Severity::kError,
                "The code listed at $4000-$7FFF from line %s is in banks %s of the ROM alike; "
                "give its bank with --bank"},
@@ -249,6 +263,9 @@ inline constexpr std::array kDiagnostics{
     Diagnostic{DiagnosticId::kRomWithoutProject, Severity::kError,
                "--rom and --rom-in-place go with --project: the ROM's bytes fill the "
                "project's banks"},
+    Diagnostic{DiagnosticId::kRomInPlaceWithoutRom, Severity::kError,
+               "--rom-in-place goes with --rom: it names where the ROM lies instead of "
+               "copying it"},
     Diagnostic{DiagnosticId::kProjectWithOutput, Severity::kError,
                "--project writes a folder; it takes no --output"},
     Diagnostic{DiagnosticId::kProjectClassic, Severity::kError,
@@ -401,19 +418,29 @@ inline constexpr std::string_view kProjectWithoutListingMessage =
                          {shown_file_name(rom), std::to_string(banks), std::to_string(line),
                           std::to_string(bank)});
 }
+namespace message_detail {
+[[nodiscard]] inline std::string dollar_hex(unsigned value, int digits) {
+  std::string text = "$";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[value >> shift & 15];
+  return text;
+}
+}  // namespace message_detail
 [[nodiscard]] inline std::string listed_byte_differs_message(std::size_t line, unsigned bank,
                                                              unsigned address, unsigned listed,
                                                              unsigned in_rom) {
-  const auto hex = [](unsigned value, int digits) {
-    std::string text = "$";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-      text += "0123456789ABCDEF"[value >> shift & 15];
-    }
-    return text;
-  };
+  using message_detail::dollar_hex;
   return diagnostic_text(DiagnosticId::kListedByteDiffers,
-                         {std::to_string(line), hex(listed, 2), hex(address, 4),
-                          std::to_string(bank), hex(in_rom, 2)});
+                         {std::to_string(line), dollar_hex(listed, 2), dollar_hex(address, 4),
+                          std::to_string(bank), dollar_hex(in_rom, 2)});
+}
+// The copy from `first_line` matched bank `bank` furthest, up to `address` on `line`.
+[[nodiscard]] inline std::string copy_near_bank_message(std::size_t first_line, unsigned bank,
+                                                        std::size_t line, unsigned address,
+                                                        unsigned listed, unsigned in_rom) {
+  using message_detail::dollar_hex;
+  return diagnostic_text(DiagnosticId::kCopyNearBank,
+                         {std::to_string(first_line), std::to_string(bank), std::to_string(line),
+                          dollar_hex(listed, 2), dollar_hex(address, 4), dollar_hex(in_rom, 2)});
 }
 [[nodiscard]] inline std::string copy_in_no_bank_message(std::size_t first_line) {
   return diagnostic_text(DiagnosticId::kCopyInNoBank, {std::to_string(first_line)});
@@ -431,6 +458,8 @@ inline constexpr std::string_view kProjectWithoutListingMessage =
 }
 inline constexpr std::string_view kRomWithoutProjectMessage =
     diagnostic(DiagnosticId::kRomWithoutProject).text;
+inline constexpr std::string_view kRomInPlaceWithoutRomMessage =
+    diagnostic(DiagnosticId::kRomInPlaceWithoutRom).text;
 inline constexpr std::string_view kProjectWithOutputMessage =
     diagnostic(DiagnosticId::kProjectWithOutput).text;
 inline constexpr std::string_view kProjectClassicMessage =

@@ -20,22 +20,27 @@ void BankSearch::take(const ListedPart& part, std::size_t line) {
     copy.possible.assign(banks, true);
     if (banks != 0) copy.possible[0] = false;
     copy.left = banks == 0 ? 0 : banks - 1;
-    if (copy.left == 0) copy.no_bank = copy_in_no_bank_message(line);
   }
   for (std::size_t bank = 1; bank < banks && copy.left != 0; ++bank) {
     if (!copy.possible[bank]) continue;
+    const std::size_t start = bank * kRomBankSize + (part.address - 0x4000U);
     for (unsigned index = 0; index < part.count; ++index) {
-      const std::size_t offset = bank * kRomBankSize + (part.address + index - 0x4000U);
-      if (rom_[offset] == part.byte(index)) continue;
+      if (rom_[start + index] == part.byte(index)) continue;
       copy.possible[bank] = false;
-      if (--copy.left == 0) {
-        copy.no_bank = listed_byte_differs_message(line, static_cast<unsigned>(bank),
-                                                   part.address + index, part.byte(index),
-                                                   rom_[offset]);
+      --copy.left;
+      const std::size_t reach = copy.bytes + index;
+      if (copy.nearest.line == 0 || reach > copy.nearest_reach) {
+        copy.nearest = {static_cast<unsigned>(bank), line, part.address + index, part.byte(index),
+                        rom_[start + index]};
+        copy.nearest_reach = reach;
+        copy.nearest_alone = true;
+      } else if (reach == copy.nearest_reach) {
+        copy.nearest_alone = false;
       }
       break;
     }
   }
+  copy.bytes += part.count;
 }
 
 std::vector<unsigned> BankSearch::banks() const {
@@ -46,7 +51,17 @@ std::vector<unsigned> BankSearch::banks() const {
       found.push_back(0);
       continue;
     }
-    if (copy.left == 0) throw Error(copy.no_bank);
+    if (copy.left == 0) {
+      // One bank that matched further than every other is likely the copy's, of another
+      // version; where none did, or the ROM has one bank to match, the copy may as well
+      // be of a bank that the ROM lacks.
+      const Difference& near = copy.nearest;
+      if (!copy.nearest_alone || copy.possible.size() <= 2) {
+        throw Error(copy_in_no_bank_message(copy.first_line));
+      }
+      throw Error(copy_near_bank_message(copy.first_line, near.bank, near.line, near.address,
+                                         near.listed, near.in_rom));
+    }
     std::string banks;
     unsigned first = 0;
     for (std::size_t bank = 0; bank < copy.possible.size(); ++bank) {

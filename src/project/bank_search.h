@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "converter/program/rom_banks.h"
@@ -23,17 +22,29 @@ class BankSearch {
   // tell nothing.
   void take(const ListedPart& part, std::size_t line);
 
-  // The banks found, copy by copy. Throws Error for a copy that no bank holds (naming
-  // the line and byte that the last bank left differs in) or several do.
+  // The banks found, copy by copy. Throws Error for a copy that no bank holds or several
+  // do, naming the copy's first line (and, where one bank matched it further than every
+  // other, the first byte that differs from that bank).
   [[nodiscard]] std::vector<unsigned> banks() const;
 
  private:
-  // A copy's banks still possible, and what ended the last of them.
+  // Where a bank first differs from a copy.
+  struct Difference {
+    unsigned bank = 0;
+    std::size_t line = 0;
+    unsigned address = 0;
+    std::uint8_t listed = 0;
+    std::uint8_t in_rom = 0;
+  };
+  // A copy's banks still possible, and the bank that matched the most of its bytes.
   struct Copy {
     std::vector<bool> possible;
     std::size_t left = 0;
     std::size_t first_line = 0;
-    std::string no_bank;  // the message once none is left
+    std::size_t bytes = 0;  // taken so far
+    Difference nearest;
+    std::size_t nearest_reach = 0;  // the bytes that it matched
+    bool nearest_alone = false;     // no other bank matched as many
   };
 
   std::span<const std::uint8_t> rom_;

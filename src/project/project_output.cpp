@@ -81,7 +81,7 @@ void ProjectOutput::take(std::string_view line) {
   }
   if (line.starts_with("SECTION ")) {
     if (on_floating_ && is_floating_section(line)) {
-      placed_ = on_floating_(line);
+      placed_ = placed_line(line);
       line = placed_;
     }
     open_section(line);
@@ -101,9 +101,82 @@ void ProjectOutput::take(std::string_view line) {
     kept.append(line).append(kLineEnd);
     return;
   }
+  if (current_ == ram_file_) note_ram_label(line);
   whole_line_.assign(line).append(kLineEnd);
   files_[static_cast<std::size_t>(current_)]->write(whole_line_);
-  scanner_.take(static_cast<std::size_t>(current_), whole_line_);
+}
+
+std::string ProjectOutput::placed_line(std::string_view line) {
+  // Placed once, when the writer opens the section, and taken from there when the line
+  // comes.
+  if (!placed_ahead_.empty() && placed_ahead_.front().first == line) {
+    std::string placed = std::move(placed_ahead_.front().second);
+    placed_ahead_.pop_front();
+    return placed;
+  }
+  return on_floating_(line);
+}
+
+void ProjectOutput::note_ram_label(std::string_view line) {
+  if (line.empty() || line.back() != ':' || line.front() == ' ' || line.front() == ';') return;
+  const std::string_view name = line.substr(0, line.find(':'));
+  if (name.starts_with('.')) {
+    ram_labels_.insert(ram_scope_ + std::string(name));
+    return;
+  }
+  if (name.find('.') == std::string_view::npos) ram_scope_.assign(name);
+  ram_labels_.emplace(name);
+}
+
+WrittenNames* ProjectOutput::names_of_section(std::string_view line) {
+  std::string placed(line);
+  if (on_floating_ && is_floating_section(line)) {
+    placed = on_floating_(line);
+    placed_ahead_.emplace_back(std::string(line), placed);
+  }
+  const auto [found, made] = written_of_.try_emplace(file_of_section(placed), written_.size());
+  if (made) written_.emplace_back();
+  return &written_[found->second];
+}
+
+void ProjectOutput::names_written(const AddressFacts& facts) {
+  // By the files' names: a section's line may still be held among an image's lines, its
+  // file not yet made.
+  std::vector<std::pair<const WrittenNames*, const std::string*>> files;
+  for (const auto& [name, index] : written_of_) files.emplace_back(&written_[index], &name);
+  const auto defined_by = [this](std::string_view name, const std::string& file) {
+    if (const auto found = definition_of_.find(name); found != definition_of_.end()) {
+      defined_[file].push_back(found->second);
+    }
+  };
+  const std::string ram_file(kRamFile);
+  AddressFacts::LabelRoom room;
+  for (const auto& [names, file] : files) {
+    names->used.for_each([&, names = names, file = file](std::uint16_t address, unsigned copy) {
+      // Nearly every name that a file uses is its own.
+      if (names->labelled.contains(address, copy)) return;
+      const std::string_view name = facts.label(address, copy, room);
+      for (const auto& [other, other_file] : files) {
+        if (other->labelled.contains(address, copy)) {
+          // A name that a DEF line gives is in the objects of the files that use it.
+          if (definition_of_.contains(name)) {
+            defined_by(name, *file);
+          } else {
+            exported_[*other_file].emplace_back(name);
+          }
+          return;
+        }
+      }
+      if (ram_labels_.contains(std::string(name))) {
+        if (*file != ram_file) exported_[ram_file].emplace_back(name);
+        return;
+      }
+      defined_by(name, *file);
+    });
+    for (std::size_t reg = 0; reg < kBankRegisters.size(); ++reg) {
+      if (names->registers[reg]) defined_by(kBankRegisters[reg].name, *file);
+    }
+  }
 }
 
 void ProjectOutput::open_section(std::string_view line) {
@@ -122,6 +195,8 @@ int ProjectOutput::file_index(const std::string& name) {
   if (name == kRamFile) file.write(ram_head_);
   files_.push_back(&file);
   const int index = static_cast<int>(files_.size() - 1);
+  if (name == kRamFile) ram_file_ = index;
+  file_names_.push_back(name);
   file_indexes_.emplace(name, index);
   return index;
 }
@@ -138,27 +213,10 @@ void ProjectOutput::finish() {
     take_lines(images_->finish());
     replacing_ = false;
   }
-  std::vector<std::vector<std::string_view>> exported(files_.size());
-  scanner_.names().for_each_exported(
-      [&exported](std::string_view name, std::size_t file) { exported[file].push_back(name); });
-  // The DEF lines that each file uses. Those that no file is seen to use (a label made
-  // for a later copy, which only that copy names and the scan does not follow) end
-  // every file.
-  std::vector<std::vector<std::size_t>> defined(files_.size());
-  std::vector<bool> taken(definitions_.size());
-  scanner_.names().for_each_taken([this, &defined, &taken](std::string_view name, std::size_t file) {
-    const auto found = definition_of_.find(name);
-    if (found == definition_of_.end()) return;
-    defined[file].push_back(found->second);
-    taken[found->second] = true;
-  });
-  std::vector<std::size_t> untaken;
-  for (std::size_t line = 0; line < definitions_.size(); ++line) {
-    if (!taken[line]) untaken.push_back(line);
-  }
   for (std::size_t index = 0; index < files_.size(); ++index) {
-    std::vector<std::string_view>& names = exported[index];
+    std::vector<std::string>& names = exported_[file_names_[index]];
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     // A few names a line: the lines stay short.
     constexpr std::size_t kNamesPerLine = 8;
     for (std::size_t first = 0; first < names.size(); first += kNamesPerLine) {
@@ -168,9 +226,10 @@ void ProjectOutput::finish() {
       }
       files_[index]->write(line.append(kLineEnd));
     }
-    defined[index].insert(defined[index].end(), untaken.begin(), untaken.end());
-    std::sort(defined[index].begin(), defined[index].end());
-    for (const std::size_t line : defined[index]) files_[index]->write(definitions_[line]);
+    std::vector<std::size_t>& lines = defined_[file_names_[index]];
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (const std::size_t line : lines) files_[index]->write(definitions_[line]);
   }
 }
 

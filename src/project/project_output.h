@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "converter/program/address_facts.h"
 #include "files/project_folder.h"
 #include "project/image_lines.h"
-#include "project/name_scanner.h"
+#include "converter/names/written_names.h"
 
 namespace talvex {
 
@@ -21,10 +22,10 @@ namespace talvex {
 // project's source files by the section that each line stands in, one file per ROM bank
 // (bank_000.asm, bank_001.asm, ...), one for the RAM sections (ram.asm). Each source
 // file is assembled to an object of its own, so the labels that one file defines and
-// another uses are noted as the lines pass (read where they are written), and exported
-// (EXPORT lines that end the file that defines them); each DEF line ends the files that
-// use its name, as rgbasm puts every constant that a file defines into its object, and
-// rgblink then reads each once an object. The lines before the first section
+// another uses, which the writer tells section by section (names_of_section), are
+// exported (EXPORT lines that end the file that defines them); each DEF line ends the
+// files that use its name, as rgbasm puts every constant that a file defines into its
+// object, and rgblink then reads each once an object. The lines before the first section
 // are kept for the file of that section; INCLUDE lines among them start every file, and
 // the line that says how the RAM links starts ram.asm.
 class ProjectOutput {
@@ -46,11 +47,15 @@ class ProjectOutput {
       take_lines({in_place_.data(), written});
       return written;
     }
-    const std::string_view written =
-        files_[static_cast<std::size_t>(current_)]->write_in_place(room, write);
-    scanner_.take(static_cast<std::size_t>(current_), written);
-    return written.size();
+    return files_[static_cast<std::size_t>(current_)]->write_in_place(room, write).size();
   }
+
+  // Where the writer notes what the lines of the section that `line` opens name: those of
+  // the section's file. Asked before the line is written.
+  WrittenNames* names_of_section(std::string_view line);
+  // Told once the writer has written every line: finds, from what each file names, the
+  // names that each exports and the DEF lines that each needs.
+  void names_written(const AddressFacts& facts);
 
   // Told by the conversion once it knows the listing's runs, before its second pass.
   void facts_known(const AddressFacts& facts);
@@ -92,6 +97,10 @@ class ProjectOutput {
   void take(std::string_view line);
   void open_section(std::string_view line);
   int file_index(const std::string& name);
+  // The line that opens a floating section of the writer's `line` in its place.
+  std::string placed_line(std::string_view line);
+  // Notes a label line of ram.asm, whose lines the writer does not note.
+  void note_ram_label(std::string_view line);
 
   ProjectFolder& folder_;
   std::vector<ProjectFile*> files_;
@@ -104,7 +113,19 @@ class ProjectOutput {
   // The DEF lines, and the index of each by its name (a view into the line).
   std::deque<std::string> definitions_;
   std::unordered_map<std::string_view, std::size_t> definition_of_;
-  NameScanner scanner_;
+  // What the lines of each file name, by the file's name; the floating sections' lines
+  // as placed for the writer before they are written (writer's line, placed line).
+  std::deque<WrittenNames> written_;
+  std::unordered_map<std::string, std::size_t> written_of_;
+  std::deque<std::pair<std::string, std::string>> placed_ahead_;
+  // The labels of ram.asm, locals in full, and the label in scope there.
+  std::unordered_set<std::string> ram_labels_;
+  std::string ram_scope_;
+  int ram_file_ = -1;
+  // By the file's name: the names it exports, and its DEF lines (by index).
+  std::unordered_map<std::string, std::vector<std::string>> exported_;
+  std::unordered_map<std::string, std::vector<std::size_t>> defined_;
+  std::vector<std::string> file_names_;  // by index
   std::vector<char> in_place_;
   std::string line_;
   std::string whole_line_;

@@ -219,6 +219,8 @@ ProjectReport write_project(const ProjectOptions& options) {
   }
   NamingOptions naming = naming_by(symbols ? &*symbols : nullptr, report.banks, options.hardware);
   naming.code = options.code;
+  naming.cartridge_type = options.cartridge_type;
+  if (!naming.cartridge_type && !rom.empty()) naming.cartridge_type = rom[kCartridgeTypeAddress];
 
   // With the ROM, every listed byte is checked before anything is written, and the
   // runs without a place of their own are found in it; without, the listed bytes are

@@ -23,6 +23,9 @@ struct ProjectOptions {
   std::optional<RomBanks> banks;
   HardwareNames hardware = kDefaultHardwareNames;
   CodeMode code = CodeMode::kChosen;
+  // The cartridge type where the listing shows no byte at $0147 (--mbc); nothing: the
+  // ROM's, where it is given.
+  std::optional<std::uint8_t> cartridge_type;
   std::string rom;            // the program's ROM; empty: none
   bool rom_in_place = false;  // INCBIN names the ROM where it lies instead of a copy
 };

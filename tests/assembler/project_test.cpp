@@ -262,6 +262,106 @@ TEST_F(ProjectTest, ARegisterNameGivenToARoutineIsPurgedInEverySourceThatInclude
   EXPECT_TRUE(built_rom() == original.rom);
 }
 
+// A program of four banks (MBC1) whose ROM0 selects bank 2 and calls its routine: the
+// trace follows the call into bank 2's copy, so bank 0's source names that copy's made
+// label (L4000_1), which bank 2's source defines and must export.
+const char* const kFarCall = R"(SECTION "entry", ROM0[$0100]
+ nop
+ jp $0150
+ ds $4C, 0
+SECTION "home", ROM0[$0150]
+ ld a,2
+ ld [$2000],a
+ call $4000
+ jr @-8
+SECTION "bank1", ROMX[$4000], BANK[1]
+ ld a,1
+ ret
+SECTION "bank2", ROMX[$4000], BANK[2]
+ ld a,2
+ ld b,3
+ ret
+SECTION "bank3", ROMX[$4000], BANK[3]
+ ds $10, $B3
+)";
+
+// The listing of every bank of `rom`, bank by bank.
+std::string listed_banks(const std::vector<std::uint8_t>& rom, unsigned banks) {
+  std::string listing;
+  for (unsigned bank = 0; bank < banks; ++bank) listing += listed_rom_bank(rom, bank);
+  return listing;
+}
+
+// The number of the line of `listing` that starts at `offset`, counted from 1.
+std::size_t line_at(const std::string& listing, std::size_t offset) {
+  return static_cast<std::size_t>(std::count(listing.begin(), listing.begin() +
+                                             static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+}
+
+TEST_F(ProjectTest, AFarCallIntoALaterCopyExportsItsMadeLabelWithOrWithoutTheRom) {
+  const BuiltRom original = build_original(kFarCall, {}, {"-m", "0x01"});
+  ASSERT_EQ(original.rom.size(), 4 * 0x4000U);
+  const std::string listing = listed_banks(original.rom, 4);
+  const std::vector<std::vector<std::string>> option_sets = {
+      {}, {"--rom", original.file}, {"--rom", original.file, "--bank", "1,2,3"}};
+  for (const std::vector<std::string>& options : option_sets) {
+    SCOPED_TRACE(options.empty() ? "without the ROM" : options.back());
+    std::filesystem::remove_all(project());
+    const ProgramResult written = write_project(listing, options);
+    ASSERT_EQ(written.exit_status, 0) << written.standard_error;
+    EXPECT_NE(read_file(folder_.file("project/bank_000.asm")).find(" call L4000_1\r\n"),
+              std::string::npos);
+    EXPECT_NE(read_file(folder_.file("project/bank_002.asm")).find("\r\nEXPORT L4000_1\r\n"),
+              std::string::npos);
+    const ProgramResult made = make({"-j8", "all", "compare"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_output << made.standard_error;
+    EXPECT_TRUE(built_rom() == original.rom);
+  }
+}
+
+// A copy of $4000-$7FFF that matches no bank of the ROM (one byte of another build, or a
+// bank past the ROM's end) is named by its first line, and --bank decides; with --bank,
+// the byte that differs or the bank that the ROM lacks is named. Nothing is written.
+TEST_F(ProjectTest, ACopyThatMatchesNoBankOfTheRomIsNamedByItsFirstLine) {
+  const BuiltRom original = build_original(kFarCall, {}, {"-m", "0x01"});
+  std::vector<std::uint8_t> other_build = original.rom;
+  other_build[2 * 0x4000 + 1] ^= 0x10;  // ld a,2 becomes ld a,$12 in bank 2
+  const std::string changed = listed_banks(other_build, 4);
+  const std::string whole = listed_banks(original.rom, 4);
+  const std::string first_banks = listed_banks(original.rom, 2);
+  const std::size_t bank_2_line = line_at(whole, first_banks.size());
+  const std::string small_rom = folder_.write(
+      "small.gb", std::string(original.rom.begin(), original.rom.begin() + 0x8000));
+  const std::string no_bank = "The code listed at $4000-$7FFF from line " +
+                              std::to_string(bank_2_line) +
+                              " is in no bank of the ROM; give its bank with --bank";
+  struct Case {
+    const char* name;
+    const std::string& listing;
+    std::string rom;
+    std::vector<std::string> banks;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"another build", changed, original.file, {}, no_bank},
+      {"another build, banks given", changed, original.file, {"--bank", "1,2,3"},
+       "Line " + std::to_string(bank_2_line) + " of the listing shows $12 at $4001 (bank 2), "
+       "where the ROM holds $02"},
+      {"a ROM of two banks", whole, small_rom, {}, no_bank},
+      {"a ROM of two banks, banks given", whole, small_rom, {"--bank", "1,2,3"},
+       "holds 2 banks; line " + std::to_string(bank_2_line) + " of the listing is in bank 2"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> options = {"--rom", test.rom};
+    options.insert(options.end(), test.banks.begin(), test.banks.end());
+    const ProgramResult written = write_project(test.listing, options);
+    EXPECT_EQ(written.exit_status, 1);
+    EXPECT_NE(message_of(written).find(test.message), std::string::npos) << message_of(written);
+    EXPECT_FALSE(std::filesystem::exists(project()));
+  }
+}
+
 // A program of four banks with a routine in bank 0, one in bank 2 and one that it runs
 // in HRAM, each bank's bytes its own, so that the routine's bank is found by its bytes.
 const char* const kFourBanks = R"(SECTION "entry", ROM0[$0100]
@@ -377,11 +477,15 @@ TEST_F(ProjectTest, ARoutineOfAnotherBuildIsRefusedByItsLineAndNothingIsWritten)
           << message_of(written);
       continue;
     }
-    EXPECT_NE(message_of(written).find("Line 3 of the listing shows $" +
-                                       hex2(routine.instructions[1].back() ^ 1U) + " at $" +
-                                       hex4(address) + " (bank " + std::to_string(routine.bank) +
-                                       "), where the ROM holds $" +
-                                       hex2(routine.instructions[1].back())),
+    // In ROMX the bank is found by the bytes: the routine's bank matches it furthest.
+    const std::string shown = "shows $" + hex2(routine.instructions[1].back() ^ 1U) + " at $" +
+                              hex4(address);
+    const std::string expected =
+        routine.bank == 0
+            ? "Line 3 of the listing " + shown + " (bank 0), where the ROM holds $"
+            : "from line 2 is in no bank of the ROM; bank " + std::to_string(routine.bank) +
+                  " comes nearest, but line 3 of the listing " + shown + ", where the bank holds $";
+    EXPECT_NE(message_of(written).find(expected + hex2(routine.instructions[1].back())),
               std::string::npos)
         << message_of(written);
   }

@@ -462,6 +462,31 @@ TEST_F(TracedFormTest, AListingWithoutEntryIsDataAndATableOutsideTheProgramIsNoC
   EXPECT_TRUE(rebuilt.ok) << rebuilt.messages;
 }
 
+// The usual name of a vector ("RST_18") inside a routine that the symbol file names
+// ends the routine's scope: the routine's local label after it is written in full, at
+// its definition and where it is named, so that the source assembles to the same ROM.
+TEST_F(TracedFormTest, AVectorNameInsideARoutineKeepsItsLocalLabelsApart) {
+  const LinkedRom original = build("original",
+                                   "SECTION \"routine\", ROM0[$0016]\n"
+                                   "Routine::\n nop\n nop\n ld a,[hli]\n"
+                                   ".loop:\n dec b\n jr nz,.loop\n ret\n"
+                                   "SECTION \"entry\", ROM0[$0100]\n nop\n jp Start\n ds $4C, 0\n"
+                                   "SECTION \"home\", ROM0[$0150]\n"
+                                   "Start:\n call Routine\n rst $18\n jr Start\n");
+  ASSERT_TRUE(original.ok) << original.messages;
+  const Conversion traced = convert_listing(
+      folder_, listing_of(original.rom),
+      {"--dialect", "modern", "--code", "traced", "--bank", "0", "--symbols", original.symbol_file});
+  ASSERT_TRUE(traced.ok) << traced.messages;
+  EXPECT_NE(traced.source.find("RST_18:\r\n ld   a,[hli]\r\nRoutine.loop:\r\n dec  b\r\n"
+                               " jr   nz,Routine.loop\r\n"),
+            std::string::npos)
+      << traced.source;
+  const LinkedRom rebuilt = build("rebuilt", traced.source);
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.messages;
+  EXPECT_TRUE(rebuilt.rom == original.rom);
+}
+
 // A name of the symbol file that nothing reaches is code where its bytes are one routine
 // up to the next name: whole instructions, the last one ending the path before any other
 // name that its own branches do not go to, each branch to one of them, to reached code or

@@ -103,6 +103,43 @@ TEST(TalvexConvertProject, TheProjectsCodeIsAsCodeTells) {
   }
 }
 
+// The cartridge type that names the store to $2000 of a listing without its header:
+// --mbc, else the ROM's byte at $0147, as for a single file; none, a number.
+TEST(TalvexConvertProject, TheBankRegistersAreNamedByMbcOrTheRomsType) {
+  struct TypeCase {
+    const char* what;
+    std::vector<std::string> options;
+    char rom_type;  // the ROM's byte at $0147
+    const char* store;
+  };
+  const std::string code = "     0150 3E 02        ld   a,02\r\n     0152 EA 00 20     ld   (2000),a\r\n";
+  for (const TypeCase& c : {
+           TypeCase{"--mbc", {"--mbc", "MBC1"}, '\0', " ld   [rROMB0],a"},
+           TypeCase{"the ROM's type", {"--rom", "game.gb"}, '\x19', " ld   [rROMB0],a"},
+           TypeCase{"the ROM without a controller", {"--rom", "game.gb"}, '\0', " ld   [$2000],a"},
+           TypeCase{"--mbc before the ROM's type", {"--rom", "game.gb", "--mbc", "ROM"}, '\x19',
+                    " ld   [$2000],a"},
+           TypeCase{"neither", {}, '\0', " ld   [$2000],a"},
+       }) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    const std::string listing = folder.write("game.lst", code);
+    std::string rom(0x8000, '\0');
+    rom.replace(0x150, 5, std::string("\x3E\x02\xEA\x00\x20", 5));
+    rom[0x147] = c.rom_type;
+    folder.write("game.gb", rom);
+    std::vector<std::string> arguments = {listing, "--project", folder.file("project"), "--code", "listed"};
+    for (const std::string& option : c.options) {
+      arguments.push_back(option.ends_with(".gb") ? folder.file(option) : option);
+    }
+    const ProgramResult result = convert(arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_NE(read_file(folder.file("project") + "/bank_000.asm").find(std::string(c.store) + "\r\n"),
+              std::string::npos)
+        << read_file(folder.file("project") + "/bank_000.asm");
+  }
+}
+
 TEST(TalvexConvertProject, AFolderThatIsAFileOrHoldsTheUsersFilesIsRefused) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kTwoBanks);
@@ -229,11 +266,13 @@ TEST(TalvexConvertProject, ALineAfterAnImageIsReportedByItsNumberInTheListing) {
       << result.standard_error;
 }
 
-TEST(TalvexConvertProject, OptionsThatGoOnlyWithAProjectAreUsageErrors) {
+TEST(TalvexConvertProject, OptionsWithoutTheOptionTheyGoWithAreUsageErrors) {
   const TempFolder folder;
   const std::string listing = folder.write("game.lst", kBankZero);
   for (const auto& [arguments, message] :
        {std::pair{std::vector<std::string>{listing, "--rom", listing}, kRomWithoutProjectMessage},
+        std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "--rom-in-place"},
+                  kRomInPlaceWithoutRomMessage},
         std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "-o", "x"},
                   kProjectWithOutputMessage},
         std::pair{std::vector<std::string>{listing, "--project", folder.file("p"), "--dialect",

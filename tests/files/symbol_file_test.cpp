@@ -245,6 +245,8 @@ const std::string kBadImage =
     "Image mark that makes no tiles (.image:LEN:wWIDTH:pPALETTE, in hex: LEN whole tiles of $10 "
     "bytes, WIDTH pixels a multiple of 8, PALETTE a byte giving each colour its own shade) in "
     "symbol file";
+const std::string kMarkOutsideProgram =
+    "Block mark where no program lies (echo RAM, OAM, the I/O registers or $FFFF) in symbol file";
 
 // A line that stops the reading: the start of the message, before the file's name.
 struct FaultCase {
@@ -397,6 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Block mark past the end of its bank in symbol file", 1},
         FaultCase{"a mark past a ROMX bank", "\n03:7FFF .text:2\n",
                   "Block mark past the end of its bank in symbol file", 2},
+        // Marks in RAM apply to the code and data listed there; these regions hold none.
+        FaultCase{"a mark in echo RAM", "00:E000 .code\n", kMarkOutsideProgram, 1},
+        FaultCase{"a mark at the I/O registers", "00:0150 Start\n00:FF40 .text:2\n",
+                  kMarkOutsideProgram, 2},
+        FaultCase{"a mark at $FFFF", "00:FFFF .data:1\n", kMarkOutsideProgram, 1},
         FaultCase{"marks overlapping", "01:4000 .data:10\n00:0150 Start\n01:400F .text:4\n",
                   "Block mark overlapping the mark of line 1 in symbol file", 3},
         FaultCase{"an entry inside marked data, given first", "00:0208 .code\n00:0200 .data:10\n",

@@ -8,6 +8,7 @@
 
 #include "converter/names/bank_registers.h"
 #include "converter/names/hardware_registers.h"
+#include "converter/program/bank_state.h"
 
 namespace talvex::testing {
 
@@ -350,9 +351,17 @@ class ModernForm {
         if (in_load) out.push_back("ENDL");
         in_load = open_section(run, out);
       }
-      if (run.first_line == i) far_a_ = far_bank_ = -1;
+      if (run.first_line == i) {
+        far_registers_.forget();
+        far_bank_ = first_far_bank();
+      }
       const unsigned copy = run.copy;
-      if (run.placed && has_label_line(line.address, copy)) write_labels(line.address, copy, out);
+      if (run.placed && has_label_line(line.address, copy)) {
+        write_labels(line.address, copy, out);
+        // Reached from elsewhere, perhaps with another bank.
+        far_registers_.forget();
+        far_bank_ = first_far_bank();
+      }
       if (line.split() || has_name_inside(line)) {
         write_pieces(line, in_load, out);
         follow_bank(line);
@@ -761,31 +770,34 @@ class ModernForm {
     return made;
   }
 
-  // What a line leaves in a and which bank it selects: ld a,n and xor a set a; a store
-  // of a to the ROM bank register selects bank a (0 is 1 but on MBC5); a call or rst
-  // may select any; any other instruction that writes a makes it unknown.
+  // Which bank a line leaves selected: the registers and stores as the converter's
+  // PathRegisters reads them (tested on their own); a call or rst may select any (but
+  // where the controller is not known: only a store is taken to select one); after
+  // an unconditional jump or return the next line is reached from elsewhere.
   void follow_bank(const Line& line) const {
     const Instruction in = decode(line.bytes, line.address);
     const unsigned opcode = line.bytes[0];
     if (!whole(in, line)) {
-      far_a_ = -1;
-    } else if (opcode == 0x3E) {
-      far_a_ = static_cast<int>(line.bytes[1]);
-    } else if (opcode == 0xAF) {
-      far_a_ = 0;
-    } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(in.address))) {
-      far_bank_ = far_a_ == 0 && controller_ != BankController::kMbc5 ? 1 : far_a_;
+      far_registers_.forget();
     } else if (in.mnemonic == "call" || in.mnemonic == "rst") {
-      far_a_ = far_bank_ = -1;
+      far_registers_.forget();
+      if (far_bank_ != kFirstCopy) far_bank_ = -1;
+    } else if (((in.mnemonic == "ret" || in.mnemonic == "reti") && in.operands.empty()) ||
+               ((in.mnemonic == "jp" || in.mnemonic == "jr") && in.operands.size() == 1)) {
+      far_registers_.forget();
+      far_bank_ = first_far_bank();
     } else {
-      const bool moves_elsewhere =
-          (in.mnemonic == "ld" || in.mnemonic == "ldh" || in.mnemonic == "inc" ||
-           in.mnemonic == "dec") && in.operands[0] != "a";
-      const bool keeps = in.mnemonic == "nop" || in.mnemonic == "di" || in.mnemonic == "ei" ||
-                         in.mnemonic == "push" || moves_elsewhere;
-      if (!keeps) far_a_ = -1;
+      const auto byte = [&line](std::size_t i) {
+        return static_cast<std::uint8_t>(i < line.bytes.size() ? line.bytes[i] : 0);
+      };
+      far_bank_ = bank_after(controller_, far_registers_.step(static_cast<std::uint8_t>(opcode), byte(1), byte(2)),
+                             far_bank_);
     }
   }
+
+  // The bank at the start of a run: none known; none selected where the controller is
+  // not known, and a branch names the first copy.
+  int first_far_bank() const { return controller_ == BankController::kUnknown ? kFirstCopy : -1; }
 
   bool has_label_line(unsigned address, unsigned copy) const {
     return targets_.contains(address) || !name_of(address, copy).empty();
@@ -794,7 +806,8 @@ class ModernForm {
   std::string instruction_text(const Line& line) const {
     Instruction in = decode(line.bytes, line.address);
     if (!whole(in, line)) return db_of(line.bytes);
-    const bool far = switches_banks(controller_) && naming_.bank != 0 &&
+    const bool far = (switches_banks(controller_) || controller_ == BankController::kUnknown) &&
+                     far_bank_ != kFirstCopy && naming_.bank != 0 &&
                      runs_[line.run].region != Region::kRomx && in.address >= 0x4000 &&
                      in.address < 0x8000;
     if (in.named == Instruction::Named::kBranch && far) {
@@ -945,7 +958,8 @@ class ModernForm {
   mutable std::set<std::string_view> used_registers_;
   // What the lines of the run so far leave in a, and the ROM bank they select (-1: not
   // known), where the controller switches banks.
-  mutable int far_a_ = -1;
+  static constexpr int kFirstCopy = -2;
+  mutable PathRegisters far_registers_;
   mutable int far_bank_ = -1;
   // The bank controller that the first listed byte at $0147 names.
   BankController controller_ = BankController::kUnknown;

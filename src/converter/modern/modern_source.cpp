@@ -120,7 +120,8 @@ ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
     : facts_(facts),
       hardware_(hardware),
       controller_(controller),
-      follows_banks_(switches_banks(controller) && facts.tracer() == nullptr &&
+      follows_banks_((switches_banks(controller) || controller == BankController::kUnknown) &&
+                     facts.tracer() == nullptr &&
                      !facts.banks().without_banks()),
       extents_(facts),
       runs_(facts.runs()) {
@@ -130,24 +131,31 @@ ModernSource::ModernSource(const AddressFacts& facts, HardwareNames hardware,
 void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
   const std::uint8_t opcode = listed.byte(0);
   if (instruction_length(opcode) != listed.count) {
-    listed_a_ = -1;
-  } else if (opcode == 0x3E) {
-    listed_a_ = listed.byte(1);
-  } else if (opcode == 0xAF) {
-    listed_a_ = 0;
-  } else if (opcode == 0xEA && selects_rom_bank(controller_, static_cast<std::uint16_t>(listed.bytes >> 8))) {
-    listed_bank_ = listed_a_ < 0 ? -1
-                   : controller_ == BankController::kMbc5 || listed_a_ != 0 ? listed_a_
-                                                                            : 1;
+    listed_registers_.forget();
   } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || (opcode & 0xC7) == 0xC7) {
-    // A routine called may select another bank.
-    listed_a_ = listed_bank_ = -1;
-  } else if (!keeps_a(opcode)) {
-    listed_a_ = -1;
+    // A routine called may select another bank: the listed form reads no routine. With
+    // the controller not known, only a store is taken to select one.
+    listed_registers_.forget();
+    if (listed_bank_ != kFirstCopy) listed_bank_ = -1;
+  } else if (opcode == 0xC3 || opcode == 0x18 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9) {
+    // The next line is not reached from this one.
+    listed_registers_.forget();
+    listed_bank_ = first_listed_bank();
+  } else {
+    listed_bank_ = bank_after(controller_, listed_registers_.step(opcode, listed.byte(1), listed.byte(2)),
+                              listed_bank_);
   }
 }
 
+void ModernSource::forget_bank_at_label(std::uint16_t address) noexcept {
+  // A line with a label may be reached from elsewhere, with another bank selected.
+  if (!facts_.is_labelled(address, copy_)) return;
+  listed_registers_.forget();
+  listed_bank_ = first_listed_bank();
+}
+
 int ModernSource::far_copy(std::uint16_t target) const noexcept {
+  if (listed_bank_ == kFirstCopy) return 0;
   if (listed_bank_ < 0) return -1;
   const std::optional<unsigned> copy =
       facts_.banks().copy_of_name(static_cast<std::uint32_t>(listed_bank_), target);
@@ -193,6 +201,7 @@ void ModernSource::convert(std::string_view listing_line) {
   if (placed_ && facts_.is_labelled(listed.address, copy)) {
     add_label_lines(listed.address, copy, converted_.before);
   }
+  if (follows_banks_ && placed_) forget_bank_at_label(listed.address);
   if (head < listed.count || (placed_ && facts_.has_label_inside(listed, copy))) {
     write_split(listed, head);
   } else if (placed_) {
@@ -207,6 +216,7 @@ void ModernSource::convert(std::string_view listing_line) {
 }
 
 void ModernSource::add_label_lines(std::uint16_t address, unsigned copy, Lines& lines) {
+  noted_label(address, copy);
   const std::span<const std::string> names = facts_.given_labels(address, copy);
   if (names.empty()) {
     AddressFacts::LabelRoom room;
@@ -268,7 +278,8 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
                      ? facts_.image()->slot(address, copy)
                      : nullptr;
   traced_at_ = address;
-  listed_a_ = listed_bank_ = -1;
+  listed_registers_.forget();
+  listed_bank_ = first_listed_bank();
   in_load_ = false;
   made_labels_only_ = !facts_.names_section_addresses();
   first_named_ = facts_.first_named();
@@ -302,6 +313,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     section += "\", ";
     section += facts_.floating_rom();
     lines.add(section);
+    if (names_of_section_) written_ = names_of_section_(section);
     std::string& load = lines.next_room();
     load += "LOAD \"ram_";
     append_hex(load, address, 4);
@@ -315,6 +327,7 @@ void ModernSource::open_run(std::uint16_t address, unsigned copy, Lines& lines) 
     return;
   }
   lines.add(section);
+  if (names_of_section_) written_ = names_of_section_(section);
 }
 
 std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t count, char* room) {
@@ -338,6 +351,8 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
   if (target < kRomx.start || target >= kRomx.end) [[unlikely]] {
     used_.mark(target, copy);
   }
+  // A file that names it takes it from the copy's file all the same.
+  if (written_ != nullptr) [[unlikely]] written_->used.mark(target, copy);
 }
 
 [[gnu::always_inline]] inline char* ModernSource::write_branch_label(
@@ -368,11 +383,11 @@ std::string_view ModernSource::write_bytes(std::uint32_t bytes, std::size_t coun
     if (target_copy != 0) {
       note_own_made_label(target, target_copy);
     } else {
-      used_.mark(target, 0);
+      mark_used(target, 0);
     }
     return write_made_label(at, target, target_copy);
   }
-  used_.mark(target, target_copy);
+  mark_used(target, target_copy);
   return at;
 }
 
@@ -382,7 +397,9 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
   const BankRegister* reg =
       hardware_ == HardwareNames::kNone ? nullptr : bank_register(controller_, address);
   if (reg != nullptr) {
-    used_registers_[static_cast<std::size_t>(reg - kBankRegisters.data())] = true;
+    const auto index = static_cast<std::size_t>(reg - kBankRegisters.data());
+    used_registers_[index] = true;
+    if (written_ != nullptr) written_->registers[index] = true;
     name = reg->name;
     if (address == reg->start) return at;
     // Another address of the register's range: the offset, then the name after it.
@@ -399,7 +416,7 @@ char* ModernSource::write_store(char* at, std::uint16_t address, std::string_vie
 std::string_view ModernSource::named_operand(std::uint16_t address, unsigned copy) noexcept {
   std::string_view name = facts_.given_label(address, copy);
   if (!name.empty()) {
-    used_.mark(address, copy);
+    mark_used(address, copy);
     return name;
   }
   // Inside a declared variable: its name and the offset ("wTable+$01").
@@ -408,7 +425,7 @@ std::string_view ModernSource::named_operand(std::uint16_t address, unsigned cop
   name = facts_.given_memory_name(*variable);
   // Made in the room kept for it, never grown here: a longer name leaves the number.
   if (name.size() + 6 > offset_name_.capacity()) return {};
-  used_.mark(*variable, 0);
+  mark_used(*variable, 0);
   const unsigned offset = address - *variable;
   offset_name_.assign(name);
   offset_name_ += "+$";
@@ -490,7 +507,11 @@ char* ModernSource::write_immediate(char* at, std::uint16_t value, unsigned copy
           facts_.has_line(static_cast<std::uint16_t>(value * branch), copy) & branch;
       if (own_copy & (copy != 0)) note_own_made_label(static_cast<std::uint16_t>(value), copy);
       // Copy 0's label, where the branch names it, needs its DEF line where no line has it.
-      used_.mark_first_if(static_cast<std::uint16_t>(value), branch & (!own_copy | (copy == 0)));
+      const bool names_first = branch & (!own_copy | (copy == 0));
+      used_.mark_first_if(static_cast<std::uint16_t>(value), names_first);
+      if (written_ != nullptr) [[unlikely]] {
+        written_->used.mark_first_if(static_cast<std::uint16_t>(value), names_first);
+      }
       return {at + alike.width + suffix_size_ * own_copy, {}, form->after()};
     }
   }
@@ -558,6 +579,7 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
 // Inline: write_usual_line's placed lines, nearly all of a listing's.
 [[gnu::always_inline]] inline char* ModernSource::write_placed_line(const ListedBytes& listed,
                                                                     char* at) noexcept {
+  if (follows_banks_) forget_bank_at_label(listed.address);
   if (made_labels_only_) {
     // About one line in eight has a label line, unpredictably: it is written on every
     // line and kept on those.
@@ -565,10 +587,14 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
     write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
     at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
+    if (written_ != nullptr && facts_.is_target(listed.address)) [[unlikely]] {
+      noted_label(listed.address, copy_);
+    }
   } else {
     // A line with a label line inside, or with several names, is left to the general path.
     if (facts_.has_label_inside(listed, copy_)) return nullptr;
     if (facts_.is_labelled(listed.address, copy_)) {
+      noted_label(listed.address, copy_);
       const std::span<const std::string> labels = facts_.given_labels(listed.address, copy_);
       if (labels.empty()) {
         at = write_made_label(at, listed.address, copy_);
@@ -811,6 +837,9 @@ void ModernSource::add_traced_labels(std::uint16_t address, Lines& lines) {
     label.assign(name);
     label += ':';
     lines.add(label);
+    // A global label: the local labels after it are its own, so a name's local label
+    // that follows is written in full (TracedFormTest.AVectorNameInsideARoutineKeepsItsLocalLabelsApart).
+    scope_ = name;
   };
   for (const VectorName& vector : kVectorNames) {
     if (vector.address == address && facts_.tracer()->is_vector(vector)) usual(vector.name);
@@ -834,7 +863,7 @@ void ModernSource::append_word(std::string& line, std::uint16_t address, std::ui
     const auto target_copy = static_cast<unsigned>(copy);
     const std::string_view name = facts_.given_label(word, target_copy);
     if (!name.empty()) {
-      used_.mark(word, target_copy);
+      mark_used(word, target_copy);
       line += name;
       return;
     }
@@ -843,6 +872,7 @@ void ModernSource::append_word(std::string& line, std::uint16_t address, std::ui
                              ? facts_.tracer()->is_target(word)
                              : facts_.image()->is(ProgramImage::kTarget, word, target_copy);
     if (defined) {
+      if (written_ != nullptr) written_->used.mark(word, target_copy);
       AddressFacts::LabelRoom room;
       line += facts_.label(word, target_copy, room);
       return;

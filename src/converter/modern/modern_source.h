@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@
 #include "converter/text/listed_bytes.h"
 #include "converter/modern/ram_sections.h"
 #include "converter/names/bank_registers.h"
+#include "converter/program/bank_state.h"
 #include "converter/names/used_names.h"
+#include "converter/names/written_names.h"
 #include "converter/text/hex_digits.h"
 
 namespace talvex {
@@ -57,6 +60,13 @@ class ModernSource {
   // belong to its lines, or 0 for a line of any other kind, which then is to be given to
   // write_line; bytes up to kUsualLineRoom may have been written at `out` either way.
   std::size_t write_usual_line(std::string_view listing_line, char* out) noexcept;
+
+  // Notes, for an output that writes each section to one of several files, what the
+  // lines of each section name in the WrittenNames that `names_of(line)` gives for the
+  // line that opens the section (it must outlive the writing).
+  void note_names_by(std::function<WrittenNames*(std::string_view)> names_of) {
+    names_of_section_ = std::move(names_of);
+  }
 
   // The lines after the last listing line: the end of a LOAD block, the RAM sections,
   // the DEF lines. The names of copy 0 of `defined_elsewhere` (by an included file) get
@@ -124,6 +134,15 @@ class ModernSource {
   // Throws where the first pass took lines or runs that this one did not meet.
   void check_all_met() const;
   void open_run(std::uint16_t address, unsigned copy, Lines& lines);
+  // Marks the label of copy `copy` of `address` used, and, where names are noted, used
+  // by the section's file; `noted_label` notes a label line of the section's file.
+  void mark_used(std::uint16_t address, unsigned copy) {
+    used_.mark(address, copy);
+    if (written_ != nullptr) [[unlikely]] written_->used.mark(address, copy);
+  }
+  void noted_label(std::uint16_t address, unsigned copy) {
+    if (written_ != nullptr) [[unlikely]] written_->labelled.mark(address, copy);
+  }
   // The label lines of copy `copy` of `address`: each of its names, or its made label.
   void add_label_lines(std::uint16_t address, unsigned copy, Lines& lines);
   // Writes the bytes of `listed` in pieces: one ends where the line's region ends after
@@ -192,6 +211,8 @@ class ModernSource {
   // Notes what the listed line `listed` leaves in a and which ROM bank it selects, for the
   // far branches of the lines after it (listed form, with a controller that switches).
   void follow_bank(const ListedBytes& listed) noexcept;
+  // Forgets the bank and registers at a line of `address` that has a label.
+  void forget_bank_at_label(std::uint16_t address) noexcept;
   // The copy that a branch from outside $4000-$7FFF to `target` in it names in the listed
   // form, where the controller switches banks: that of the bank just selected; -1 where
   // no bank is known, or no line of that copy starts at `target`.
@@ -207,10 +228,16 @@ class ModernSource {
   // In a run of the traced form: its slot of the image, and where its items so far end.
   const ProgramImage::Slot* traced_slot_ = nullptr;
   std::uint32_t traced_at_ = 0;
-  // In the listed form, with a controller that switches banks: the value of a and the
-  // ROM bank that the lines of the run so far leave (-1: not known).
+  // In the listed form, with a controller that switches banks or one not known: the
+  // registers and the ROM bank that the lines of the run so far leave (-1: not known;
+  // kFirstCopy: none selected, with the controller not known, where a branch names the
+  // first copy as without a controller).
+  static constexpr int kFirstCopy = -2;
+  [[nodiscard]] int first_listed_bank() const noexcept {
+    return controller_ == BankController::kUnknown ? kFirstCopy : -1;
+  }
   bool follows_banks_ = false;
-  int listed_a_ = -1;
+  PathRegisters listed_registers_;
   int listed_bank_ = -1;
   // The address of the instruction being written, for the tracer's banks.
   std::uint16_t instruction_address_ = 0;
@@ -237,6 +264,9 @@ class ModernSource {
   // The lowest address that has a name; $10000 when none has.
   std::uint32_t first_named_ = 0x10000;
   UsedNames used_;
+  // Where the names of the section's lines are noted (none: not noted).
+  std::function<WrittenNames*(std::string_view)> names_of_section_;
+  WrittenNames* written_ = nullptr;
   // What follows the address in a label made for the run's copy: the copy's suffix, if
   // any, of `suffix_size_` bytes, then ":" and CR LF.
   std::array<char, 16> label_end_{};

@@ -42,19 +42,4 @@ inline constexpr std::array kBankRegisters = {
   return nullptr;
 }
 
-// Whether a store to `address` selects the ROM bank of $4000-$7FFF (its low bits).
-[[nodiscard]] constexpr bool selects_rom_bank(BankController controller,
-                                              std::uint16_t address) noexcept {
-  switch (controller) {
-    case BankController::kMbc5:
-      return address >= 0x2000 && address < 0x3000;
-    case BankController::kMbc2:
-      return address < 0x4000 && (address & 0x100) != 0;
-    case BankController::kNone:
-      return false;
-    default:
-      return address >= 0x2000 && address < 0x4000;
-  }
-}
-
 }  // namespace talvex

@@ -91,6 +91,9 @@ MarkField read_mark_field(std::string_view field) noexcept {
 
 void BlockMarks::add(BlockMark mark, const std::string& file_name) {
   if (mark.address < memory_region(Region::kRomx).start) mark.bank = 0;
+  if (region_of(mark.address) == Region::kNone) {
+    throw Error(symbol_file_line_message(DiagnosticId::kBlockMarkOutsideProgram, file_name, mark.line));
+  }
   if (mark.end() > region_end(mark.address)) {
     throw Error(symbol_file_line_message(DiagnosticId::kBlockMarkPastBank, file_name, mark.line));
   }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +34,21 @@ class UsedNames {
   [[nodiscard]] bool contains(std::uint16_t address, unsigned copy) const noexcept {
     if (copy == 0) return (first_[address >> 6] >> (address & 63) & 1) != 0;
     return copy < copies_.size() && copies_[copy].get(address);
+  }
+  // Calls `visit(address, copy)` for every label marked, in no order.
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    for (std::size_t word = 0; word < first_.size(); ++word) {
+      for (std::uint64_t rest = first_[word]; rest != 0; rest &= rest - 1) {
+        visit(static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(rest))),
+              0U);
+      }
+    }
+    for (std::size_t copy = 1; copy < copies_.size(); ++copy) {
+      copies_[copy].for_each_set([&visit, copy](std::uint16_t address) {
+        visit(address, static_cast<unsigned>(copy));
+      });
+    }
   }
   // Takes back the use of the name of copy 0 of `address`: one that is defined elsewhere.
   void forget(std::uint16_t address) noexcept {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "converter/modern/instruction_forms.h"
-#include "converter/names/bank_registers.h"
+#include "converter/program/bank_state.h"
 #include "converter/program/memory_map.h"
 #include "converter/program/traced_item.h"
 
@@ -22,8 +22,12 @@ constexpr std::uint16_t kRomEnd = 0x8000;
 constexpr std::size_t kLongestTable = 256;
 // The interrupt enable register, rIE.
 constexpr std::uint16_t kInterruptEnable = 0xFFFF;
-// How far a dispatch routine or a bank switch is looked into.
+// How far a dispatch routine is looked into.
 constexpr unsigned kRoutineLook = 12;
+// How many instructions of a routine called, and how deep into the routines that it
+// calls, are read for what it does to the ROM bank; past them it is not known.
+constexpr std::size_t kRoutineWalk = 64;
+constexpr unsigned kEffectDepth = 4;
 // Rounds of tables found by their words, each tracing what the last one found; and of
 // routines found at names.
 constexpr unsigned kWordTableRounds = 8;
@@ -81,12 +85,6 @@ std::uint32_t past_code(const ProgramImage::Slot& slot, std::uint32_t at, std::u
   return at;
 }
 
-// The bank that a store of `value` to the ROM bank register selects.
-int selected_bank(BankController controller, int value) noexcept {
-  if (controller == BankController::kMbc5) return value;
-  return value == 0 ? 1 : value;
-}
-
 }  // namespace
 
 CodeTracer::CodeTracer(ProgramImage& image, const RomBanks& banks, BankController controller,
@@ -95,7 +93,9 @@ CodeTracer::CodeTracer(ProgramImage& image, const RomBanks& banks, BankControlle
       banks_(banks),
       controller_(controller),
       named_(std::move(named)),
-      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {}
+      marks_(marks != nullptr && !marks->empty() ? marks : nullptr) {
+  if (controller_ != BankController::kNone && !banks_.without_banks()) home_banks_.resize(std::size_t{1} << 16);
+}
 
 bool CodeTracer::marked_data(std::uint16_t address, unsigned copy) const noexcept {
   if (marks_ == nullptr || address >= kRomEnd) return false;
@@ -148,6 +148,18 @@ int CodeTracer::target_copy(std::uint16_t address, unsigned copy,
   return found == far_copies_.end() ? kUnknownBank : found->second;
 }
 
+void CodeTracer::note_far_copy(std::uint16_t address, int copy) {
+  // Reached with different banks, the branch names none.
+  const auto [found, added] = far_copies_.emplace(address, copy);
+  if (!added && found->second != copy) found->second = kUnknownBank;
+}
+
+bool CodeTracer::joins_other_bank(const Place& place) const noexcept {
+  if (home_banks_.empty() || place.copy != 0 || in_romx(place.address)) return false;
+  const int traced = home_banks_[place.address];
+  return traced != kUnknownBank && traced != place.bank;
+}
+
 void CodeTracer::reach(std::uint16_t target, int copy, int bank, bool named) {
   if (copy < 0) return;
   const auto target_copy = static_cast<unsigned>(copy);
@@ -156,7 +168,9 @@ void CodeTracer::reach(std::uint16_t target, int copy, int bank, bool named) {
   if (slot == nullptr || !slot->get(ProgramImage::kListed, target)) return;
   if (named) slot->set(ProgramImage::kTarget, target);
   slot->set(ProgramImage::kLabel, target);
-  if (!slot->get(ProgramImage::kCode, target)) pending_.push_back({target, target_copy, bank});
+  if (!slot->get(ProgramImage::kCode, target) || joins_other_bank({target, target_copy, bank})) {
+    pending_.push_back({target, target_copy, bank});
+  }
 }
 
 bool CodeTracer::word_at(std::uint16_t address, unsigned copy, std::uint16_t& word) const {
@@ -219,7 +233,7 @@ std::size_t CodeTracer::read_table(std::uint16_t table, unsigned copy, int bank,
     slot->set(ProgramImage::kWord, address);
     const Place from{address, copy, bank};
     const int target = resolve(from, word);
-    if (!in_romx(address)) far_copies_.emplace(address, target);
+    if (!in_romx(address)) note_far_copy(address, target);
     reach(word, target, bank);
   }
   return count;
@@ -251,27 +265,128 @@ bool CodeTracer::is_dispatcher(std::uint16_t target, unsigned copy) const noexce
   return false;
 }
 
-bool CodeTracer::switches_bank(std::uint16_t target, unsigned copy) const noexcept {
-  std::uint32_t at = target;
-  for (unsigned step = 0; step < kRoutineLook; ++step) {
-    const Slot* slot = image_.slot(static_cast<std::uint16_t>(at), copy);
-    if (slot == nullptr || at + 2 >= kRomEnd || !slot->get(ProgramImage::kListed, static_cast<std::uint16_t>(at))) {
-      return false;
+CodeTracer::BankEffect CodeTracer::bank_effect(std::uint16_t target, unsigned copy,
+                                               unsigned depth) const {
+  if (depth > kEffectDepth) return {};
+  const std::uint32_t key = copy << 16 | target;
+  if (const auto found = bank_effects_.find(key); found != bank_effects_.end()) return found->second;
+  const BankEffect effect = walk_bank_effect(target, copy, depth);
+  bank_effects_.emplace(key, effect);
+  return effect;
+}
+
+CodeTracer::BankEffect CodeTracer::walk_bank_effect(std::uint16_t target, unsigned copy,
+                                                    unsigned depth) const {
+  using Kind = BankEffect::Kind;
+  // a as the caller leaves it: a value no instruction makes.
+  constexpr int kCallersA = 0x100;
+  struct Walk {
+    std::uint16_t address;
+    PathRegisters registers;
+  };
+  std::vector<Walk> walks{{target, {kCallersA}}};
+  std::vector<std::uint16_t> seen;
+  BankEffect effect{Kind::kKeeps, 0};
+  // Takes a bank switch of the routine, a store of `value` to `address`: only one, of
+  // the caller's a, is known.
+  const auto take = [&effect](std::uint16_t address, int value) {
+    if (value != kCallersA || effect.kind != Kind::kKeeps) return false;
+    effect = {Kind::kStoresA, address};
+    return true;
+  };
+  // The copy of `to` that the routine's branch goes to; -1 where the bank is not known.
+  const auto copy_of = [&](std::uint16_t from, std::uint16_t to) {
+    if (!in_romx(to) || banks_.without_banks()) return 0;
+    return in_romx(from) ? static_cast<int>(copy) : -1;
+  };
+  while (!walks.empty()) {
+    Walk walk = walks.back();
+    walks.pop_back();
+    for (bool ends = false; !ends;) {
+      const std::uint16_t address = walk.address;
+      if (std::find(seen.begin(), seen.end(), address) != seen.end()) break;
+      if (seen.size() >= kRoutineWalk) return {};
+      seen.push_back(address);
+      const int here = copy_of(target, address);
+      const Slot* slot = here < 0 ? nullptr : image_.slot(address, static_cast<unsigned>(here));
+      if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
+          in_header_data(address, static_cast<unsigned>(here))) {
+        return {};
+      }
+      const std::uint8_t opcode = slot->byte(address);
+      const unsigned length = instruction_length(opcode);
+      const std::uint32_t next = std::uint32_t{address} + length;
+      if (length == 0 || next > region_end(address)) return {};
+      for (std::uint32_t inside = address + 1U; inside < next; ++inside) {
+        if (!slot->get(ProgramImage::kListed, static_cast<std::uint16_t>(inside))) return {};
+      }
+      const std::uint8_t low = slot->byte(static_cast<std::uint16_t>(address + 1));
+      const std::uint8_t high = length == 3 ? slot->byte(static_cast<std::uint16_t>(address + 2)) : 0;
+      const auto word = static_cast<std::uint16_t>(low | high << 8);
+      const int a = walk.registers.a;
+      const RomStore store = walk.registers.step(opcode, low, high);
+      if (store.made && (!store.where_known || may_select_rom_bank(controller_, store.address)) &&
+          (!store.where_known || !take(store.address, store.value))) {
+        return {};
+      }
+      const auto follow = [&](std::uint16_t to) {
+        if (copy_of(address, to) < 0) return false;
+        walks.push_back({to, walk.registers});
+        return true;
+      };
+      const auto call = [&](std::uint16_t to) {
+        const int callee = copy_of(address, to);
+        if (callee < 0 || is_dispatcher(to, static_cast<unsigned>(callee))) return false;
+        const BankEffect called = bank_effect(to, static_cast<unsigned>(callee), depth + 1);
+        walk.registers.forget();
+        return called.kind == Kind::kKeeps ||
+               (called.kind == Kind::kStoresA && take(called.address, a));
+      };
+      switch (opcode) {
+        case 0x18:
+          if (!follow(relative_target(address, low))) return {};
+          ends = true;
+          break;
+        case 0x20: case 0x28: case 0x30: case 0x38:
+          if (!follow(relative_target(address, low))) return {};
+          break;
+        case 0xC3:
+          if (!follow(word)) return {};
+          ends = true;
+          break;
+        case 0xC2: case 0xCA: case 0xD2: case 0xDA:
+          if (!follow(word)) return {};
+          break;
+        case 0xCD: case 0xC4: case 0xCC: case 0xD4: case 0xDC:
+          if (!call(word)) return {};
+          break;
+        case 0xC9: case 0xD9:
+          ends = true;
+          break;
+        case 0xE9:
+          return {};
+        default:
+          if (is_rst(opcode) && !call(static_cast<std::uint16_t>(opcode & 0x38))) return {};
+          break;
+      }
+      walk.address = static_cast<std::uint16_t>(next);
     }
-    const std::uint8_t opcode = slot->byte(static_cast<std::uint16_t>(at));
-    if (opcode == 0xEA) {
-      const auto stored = static_cast<std::uint16_t>(slot->byte(static_cast<std::uint16_t>(at + 1)) |
-                                                     slot->byte(static_cast<std::uint16_t>(at + 2)) << 8);
-      if (selects_rom_bank(controller_, stored)) return true;
-    }
-    if (!keeps_a(opcode) || opcode == 0xC9 || instruction_length(opcode) == 0) return false;
-    at += instruction_length(opcode);
   }
-  return false;
+  return effect;
+}
+
+void CodeTracer::follow_call(std::uint16_t target, unsigned copy, int a, Place& place) const {
+  if (controller_ == BankController::kNone) return;
+  const BankEffect effect = bank_effect(target, copy);
+  if (effect.kind == BankEffect::Kind::kUnknown) {
+    place.bank = kUnknownBank;
+  } else if (effect.kind == BankEffect::Kind::kStoresA) {
+    place.bank = bank_after_store(controller_, effect.address, a, place.bank);
+  }
 }
 
 void CodeTracer::trace_path(Place place) {
-  int a = -1;
+  PathRegisters registers;
   // The immediates of the last ld hl,n16 and ld de,n16, and the last three opcodes, for
   // the table read that ends in jp hl.
   int hl_table = -1;
@@ -280,10 +395,17 @@ void CodeTracer::trace_path(Place place) {
   for (;;) {
     const std::uint16_t address = place.address;
     Slot* slot = image_.slot(address, place.copy);
-    if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
-        slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
-        marked_data(address, place.copy)) {
+    // Code traced before with another bank selected is traced again with none known: its
+    // far branches then name no bank.
+    if (slot != nullptr && slot->get(ProgramImage::kCode, address) && joins_other_bank(place)) {
+      place.bank = kUnknownBank;
+    } else if (slot == nullptr || !slot->get(ProgramImage::kListed, address) ||
+               slot->get(ProgramImage::kCode, address) || in_header_data(address, place.copy) ||
+               marked_data(address, place.copy)) {
       return;
+    }
+    if (!home_banks_.empty() && place.copy == 0 && !in_romx(address)) {
+      home_banks_[address] = static_cast<std::int16_t>(place.bank);
     }
     const std::uint8_t opcode = slot->byte(address);
     const unsigned length = instruction_length(opcode);
@@ -298,21 +420,28 @@ void CodeTracer::trace_path(Place place) {
     const std::uint8_t low = slot->byte(static_cast<std::uint16_t>(address + 1));
     const auto word = static_cast<std::uint16_t>(
         low | (length == 3 ? slot->byte(static_cast<std::uint16_t>(address + 2)) << 8 : 0));
+    const int a = registers.a;
     const auto branch = [&](std::uint16_t target, bool named = true) {
       const int copy = resolve(place, target);
-      if (!in_romx(address)) far_copies_.emplace(address, copy);
+      if (!in_romx(address)) note_far_copy(address, copy);
       reach(target, copy, place.bank, named);
       return copy;
     };
     const auto call = [&](std::uint16_t target, bool named = true) {
       const int copy = branch(target, named);
-      if (copy < 0) return false;
+      if (copy < 0) {
+        // A routine of a bank not known may select any.
+        if (controller_ != BankController::kNone) place.bank = kUnknownBank;
+        registers.forget();
+        return false;
+      }
       const auto callee = static_cast<unsigned>(copy);
       if (is_dispatcher(target, callee)) {
         tables_.push_back({{static_cast<std::uint16_t>(next), place.copy, place.bank}, false});
         return true;
       }
-      if (a >= 0 && switches_bank(target, callee)) place.bank = selected_bank(controller_, a);
+      follow_call(target, callee, a, place);
+      registers.forget();
       return false;
     };
     const auto enable = [this](int value) {
@@ -352,7 +481,6 @@ void CodeTracer::trace_path(Place place) {
         ends = true;
         break;
       case 0xEA:
-        if (a >= 0 && selects_rom_bank(controller_, word)) place.bank = selected_bank(controller_, a);
         if (word == kInterruptEnable) enable(a);
         break;
       case 0xE0:
@@ -376,13 +504,9 @@ void CodeTracer::trace_path(Place place) {
         }
         break;
     }
-    if (opcode == 0x3E) {
-      a = low;
-    } else if (opcode == 0xAF) {
-      a = 0;
-    } else if (!keeps_a(opcode)) {
-      a = -1;
-    }
+    // A store into $0000-$7FFF may select another bank; where is not known, any.
+    place.bank = bank_after(controller_, registers.step(opcode, low, static_cast<std::uint8_t>(word >> 8)),
+                            place.bank);
     recent = {opcode, recent[0], recent[1]};
     if (ends || next >= region_end(address)) return;
     place.address = static_cast<std::uint16_t>(next);
@@ -498,7 +622,7 @@ std::uint32_t CodeTracer::take_words(Slot& slot, std::uint32_t at, std::uint32_t
     if (!word_at(word_address, copy, word)) break;
     slot.set(ProgramImage::kWord, word_address);
     const int target = resolve({word_address, copy, kUnknownBank}, word);
-    if (!in_romx(word_address)) far_copies_.emplace(word_address, target);
+    if (!in_romx(word_address)) note_far_copy(word_address, target);
     if (word < kRomEnd) reach(word, target, kUnknownBank);
     at += 2;
   }

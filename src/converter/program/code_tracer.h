@@ -72,6 +72,10 @@ class CodeTracer {
   // Notes that `target` of `copy` is a target (whose made label an operand names, where
   // `named`), and queues it for tracing when listed.
   void reach(std::uint16_t target, int copy, int bank, bool named = true);
+  // Notes the copy that the branch or word at `address` (outside $4000-$7FFF) names.
+  void note_far_copy(std::uint16_t address, int copy);
+  // Whether `place`, outside $4000-$7FFF, was traced with another bank selected, known.
+  [[nodiscard]] bool joins_other_bank(const Place& place) const noexcept;
   // Whether `address` of `copy` is inside an instruction traced before.
   [[nodiscard]] bool inside_code(std::uint16_t address, unsigned copy = 0) const noexcept;
   void drain();
@@ -84,8 +88,19 @@ class CodeTracer {
   void trace_path(Place place);
   // Whether the routine at `target` pops its return address and jumps through it.
   [[nodiscard]] bool is_dispatcher(std::uint16_t target, unsigned copy) const noexcept;
-  // Whether the routine at `target` stores a into the ROM bank register.
-  [[nodiscard]] bool switches_bank(std::uint16_t target, unsigned copy) const noexcept;
+  // What a call of the routine at `target` does to the ROM bank: nothing, a store of the
+  // a it is called with (to `address`), or what is not known (a store of anything else,
+  // a call of a routine that does so, a jump through hl, more than a short routine).
+  struct BankEffect {
+    enum class Kind : std::uint8_t { kKeeps, kStoresA, kUnknown };
+    Kind kind = Kind::kUnknown;
+    std::uint16_t address = 0;
+  };
+  [[nodiscard]] BankEffect bank_effect(std::uint16_t target, unsigned copy, unsigned depth = 0) const;
+  // Takes into `place.bank` what the call of the routine at `target` of `copy`, with `a`
+  // (-1: not known), does to the ROM bank.
+  void follow_call(std::uint16_t target, unsigned copy, int a, Place& place) const;
+  [[nodiscard]] BankEffect walk_bank_effect(std::uint16_t target, unsigned copy, unsigned depth) const;
   // Reads a table of words at `table` of copy `copy` (at most 256; none unless
   // at least `least`), each word's target reached with `bank` selected; gives how many
   // were taken.
@@ -125,6 +140,11 @@ class CodeTracer {
   // The copies that branches from outside $4000-$7FFF into it go to: by the branch's
   // address, the copy, or kUnknownBank.
   std::unordered_map<std::uint16_t, int> far_copies_;
+  // The bank effects of the routines called, by copy << 16 | address.
+  mutable std::unordered_map<std::uint32_t, BankEffect> bank_effects_;
+  // The bank that each instruction outside $4000-$7FFF was traced with (kUnknownBank
+  // once two paths reach it with different ones); empty where banks do not switch.
+  std::vector<std::int16_t> home_banks_;
   std::array<std::uint64_t, (std::size_t{1} << 16) / 64> targets_{};
   // For the quarters of the address space that the image holds no slot of copy 0 of:
   // which addresses of copy 0 have a name (find_word_tables' quick look), once known.

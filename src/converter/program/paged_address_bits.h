@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,20 @@ class PagedAddressBits {
       word = (word & ~mask) | bits;
     } else if (const std::uint16_t page = page_of_[index >> 2]; page != 0) {
       pages_[page][index & 3] &= ~mask;
+    }
+  }
+  // Calls `visit(address)` for every set bit, in no order.
+  template <class Visit>
+  void for_each_set(Visit&& visit) const {
+    for (std::size_t page = 0; page < kPages; ++page) {
+      if (page_of_[page] == 0) continue;
+      const Page& bits = pages_[page_of_[page]];
+      for (std::size_t word = 0; word < bits.size(); ++word) {
+        for (std::uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+          visit(static_cast<std::uint16_t>(page * 256 + word * 64 +
+                                           static_cast<std::size_t>(std::countr_zero(rest))));
+        }
+      }
     }
   }
   void clear(std::uint16_t address) noexcept {
