@@ -25,6 +25,8 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
     return found != nullptr &&
            std::find(found->all.begin(), found->all.end(), text) != found->all.end();
   }
+  if (copy >= named_.size()) named_.resize(copy + 1);
+  named_[copy].set(address);
   const auto [place, made] = names_.try_emplace(at);
   Names& named = place->second;
   if (made && under_ != nullptr) {
@@ -39,8 +41,10 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
 }
 
 const AddressNames::Names* AddressNames::find(std::uint64_t at) const noexcept {
-  const auto found = names_.find(at);
-  if (found != names_.end()) return &found->second;
+  const std::size_t copy = at >> 16;
+  if (copy < named_.size() && named_[copy].get(static_cast<std::uint16_t>(at & 0xFFFF))) {
+    return &names_.find(at)->second;
+  }
   return under_ != nullptr ? under_->find(at) : nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "converter/program/paged_address_bits.h"
+
 namespace talvex {
 
 // The names that a symbol file gives to addresses, as the modern form uses them for label
@@ -98,6 +100,9 @@ class AddressNames {
   [[nodiscard]] const Names* find(std::uint64_t at) const noexcept;
 
   std::unordered_map<std::uint64_t, Names> names_;
+  // By copy, which places names_ holds: nearly every line asks for a name that it does
+  // not have, and the bit says so without the table's hashing and cache misses.
+  std::vector<PagedAddressBits> named_;
   std::unordered_set<std::string> taken_;
   // The names laid under these (see over), or null.
   const AddressNames* under_ = nullptr;
