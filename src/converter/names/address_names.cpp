@@ -41,7 +41,7 @@ bool AddressNames::add(std::uint16_t address, std::string_view name, unsigned co
 }
 
 const AddressNames::Names* AddressNames::find(std::uint64_t at) const noexcept {
-  const std::size_t copy = at >> 16;
+  const auto copy = static_cast<std::size_t>(at >> 16);
   if (copy < named_.size() && named_[copy].get(static_cast<std::uint16_t>(at & 0xFFFF))) {
     return &names_.find(at)->second;
   }
