@@ -159,13 +159,13 @@ talvex::ConversionReport convert(const Request& request, const talvex::NamingOpt
 }
 
 // Writes the warning `text` on standard error.
-void warn(const std::string& text) {
+void warn(std::string_view text) {
   talvex::write_text(talvex::standard_error(), talvex::error_report_text(text) + '\n');
 }
 
 // Writes the error `message` on standard error; gives the exit status of a failure.
 int fail(std::string_view message) {
-  talvex::write_text(talvex::standard_error(), talvex::error_report_text(message) + '\n');
+  warn(message);
   return kFailed;
 }
 

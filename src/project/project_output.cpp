@@ -102,8 +102,9 @@ void ProjectOutput::take(std::string_view line) {
     return;
   }
   if (current_ == ram_file_) note_ram_label(line);
-  whole_line_.assign(line).append(kLineEnd);
-  files_[static_cast<std::size_t>(current_)]->write(whole_line_);
+  ProjectFile& file = *files_[static_cast<std::size_t>(current_)];
+  file.write(line);
+  file.write(kLineEnd);
 }
 
 std::string ProjectOutput::placed_line(std::string_view line) {

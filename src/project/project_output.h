@@ -128,7 +128,6 @@ class ProjectOutput {
   std::vector<std::string> file_names_;  // by index
   std::vector<char> in_place_;
   std::string line_;
-  std::string whole_line_;
   std::string placed_;
   RamLink ram_link_;
   // The line that says how the RAM sections link, written at the top of ram.asm.

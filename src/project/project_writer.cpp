@@ -171,10 +171,6 @@ void keep_images(ProjectImages& images, std::span<const std::uint8_t> rom, Proje
   }
 }
 
-void write_file(ProjectFolder& folder, const std::string& name, std::string_view text) {
-  folder.write_file(name, text);
-}
-
 }  // namespace
 
 std::string program_name(const std::string& listing) {
@@ -311,21 +307,21 @@ ProjectReport write_project(const ProjectOptions& options) {
   }
   build.has_sha1 = !sha1.empty();
   report.whole_program = build.has_sha1;
-  if (build.has_sha1) write_file(folder, build.name + ".sha1", sha1 + "  " + build.name + ".gb\n");
+  if (build.has_sha1) folder.write_file(build.name + ".sha1", sha1 + "  " + build.name + ".gb\n");
   if (build.rom_copied) {
-    write_file(folder, std::string(kBaseRom),
+    folder.write_file(std::string(kBaseRom),
                {reinterpret_cast<const char*>(rom.data()), rom.size()});
   }
   if (images) {
     for (const ProjectImage& image : images->images()) {
-      write_file(folder, "gfx/" + image.name + ".png",
+      folder.write_file("gfx/" + image.name + ".png",
                  png_of_tiles(image.bytes, image.columns(), image.palette()));
       build.images.push_back({image.name, image.mark.bank, image.mark.address, image.mark.length,
                               image.palette(), image.filler_tiles()});
     }
   }
-  write_file(folder, "Makefile", makefile_text(build));
-  write_file(folder, "README.md", readme_text(build));
+  folder.write_file("Makefile", makefile_text(build));
+  folder.write_file("README.md", readme_text(build));
   report.sources = build.sources;
   folder.commit();
   return report;
