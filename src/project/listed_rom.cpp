@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <utility>
 
 #include "errors/error.h"
@@ -24,8 +25,8 @@ void ListedRom::take(const ListedPart& part, std::size_t line) {
     const std::size_t offset = part.rom_offset(index);
     const std::uint8_t byte = part.byte(index);
     if (!rom_.empty() && rom_[offset] != byte) {
-      throw Error(listed_byte_differs_message(line, *part.bank, part.address + index, byte,
-                                              rom_[offset]));
+      throw Error(
+          listed_byte_differs_message(line, *part.bank, part.address + index, byte, rom_[offset]));
     }
     image_[offset] = byte;
     listed_[offset] = 1;
@@ -76,6 +77,19 @@ bool ListedRom::holds_whole_program() const noexcept {
   const std::size_t banks = image_.size() / kRomBankSize;
   return banks >= 2 && std::has_single_bit(banks) &&
          std::find(listed_.begin(), listed_.end(), 0) == listed_.end();
+}
+
+std::string rom_section_line(std::string_view prefix, std::size_t bank, std::size_t address) {
+  const std::string name(prefix);
+  char line[160];
+  if (bank == 0) {
+    std::snprintf(line, sizeof line, "SECTION \"%s_%04zX\", ROM0[$%04zX]\r\n", name.c_str(),
+                  address, address);
+  } else {
+    std::snprintf(line, sizeof line, "SECTION \"%s_%03zu_%04zX\", ROMX[$%04zX], BANK[%zu]\r\n",
+                  name.c_str(), bank, address, address, bank);
+  }
+  return line;
 }
 
 }  // namespace talvex

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/program/program_image.h"
@@ -40,6 +41,21 @@ class ListedRom {
   [[nodiscard]] bool is_listed(std::size_t offset) const noexcept {
     return offset < listed_.size() && listed_[offset] != 0;
   }
+  // Calls `visit(at, end)` for each run of ROM offsets from `from` to `to` that holds
+  // no listed byte, in order.
+  template <class Visit>
+  void for_each_unlisted(std::size_t from, std::size_t to, Visit&& visit) const {
+    for (std::size_t at = from; at < to;) {
+      if (is_listed(at)) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < to && !is_listed(end)) ++end;
+      visit(at, end);
+      at = end;
+    }
+  }
   // The listed bytes, as the ROM holds them where listed.
   [[nodiscard]] const std::vector<std::uint8_t>& image() const noexcept { return image_; }
   // Whether the listing holds every byte of a program of its banks: bank 0 to the
@@ -55,5 +71,10 @@ class ListedRom {
   std::vector<std::uint8_t> image_;
   std::vector<std::uint8_t> listed_;  // 1 where a listed byte is
 };
+
+// The line that opens the section of the ROM's bytes at `address` of `bank` (0: ROM0),
+// named `prefix` and where it stands ("rom_0150", "gfx_002_4000").
+[[nodiscard]] std::string rom_section_line(std::string_view prefix, std::size_t bank,
+                                           std::size_t address);
 
 }  // namespace talvex

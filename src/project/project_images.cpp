@@ -64,7 +64,8 @@ ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
                              const RomBanks& banks) {
   std::vector<std::string> taken;
   for (const BlockMark& mark : marks.all()) {
-    if (mark.kind != BlockKind::kImage || mark.address >= memory_region(Region::kVram).start) continue;
+    if (mark.kind != BlockKind::kImage || mark.address >= memory_region(Region::kVram).start)
+      continue;
     ProjectImage image;
     image.mark = mark;
     image.offset = mark.address < 0x4000 || banks.without_banks()
@@ -72,7 +73,8 @@ ProjectImages::ProjectImages(const BlockMarks& marks, const AddressNames* names,
                        : std::size_t{mark.bank} * kRomBankSize + (mark.address - 0x4000U);
     const auto copy = banks.copy_of_name(mark.bank, mark.address);
     std::string name;
-    if (names != nullptr && copy) name = file_name_of(image_name(names->names_of(mark.address, *copy)));
+    if (names != nullptr && copy)
+      name = file_name_of(image_name(names->names_of(mark.address, *copy)));
     if (name.empty()) {
       std::array<char, 32> made{};
       std::snprintf(made.data(), made.size(), "image_%03u_%04X", mark.bank, mark.address);
@@ -163,34 +165,24 @@ std::size_t ProjectImages::drop_all() noexcept {
 }
 
 std::vector<ImageSection> ProjectImages::sections_not_listed(ListedRom& listed,
-                                                            bool without_banks) const {
+                                                             bool without_banks) const {
   std::vector<ImageSection> sections;
   for (const ProjectImage& image : images_) {
-    for (std::size_t at = 0; at < image.mark.length;) {
-      if (listed.is_listed(image.offset + at)) {
-        ++at;
-        continue;
-      }
-      std::size_t end = at;
-      while (end < image.mark.length && !listed.is_listed(image.offset + end)) ++end;
-      const std::size_t address = image.mark.address + at;
-      const unsigned bank = without_banks || address < 0x4000 ? 0 : image.mark.bank;
-      char line[200];
-      if (bank == 0) {
-        std::snprintf(line, sizeof line, "SECTION \"gfx_%04zX\", ROM0[$%04zX]\r\n", address, address);
-      } else {
-        std::snprintf(line, sizeof line, "SECTION \"gfx_%03u_%04zX\", ROMX[$%04zX], BANK[%u]\r\n",
-                      bank, address, address, bank);
-      }
-      sections.push_back({bank, line + image.incbin_line(at, end)});
-      at = end;
-    }
+    listed.for_each_unlisted(
+        image.offset, image.offset + image.mark.length, [&](std::size_t from, std::size_t to) {
+          const std::size_t at = from - image.offset;
+          const std::size_t address = image.mark.address + at;
+          const unsigned bank = without_banks || address < 0x4000 ? 0 : image.mark.bank;
+          sections.push_back({bank, rom_section_line("gfx", bank, address) +
+                                        image.incbin_line(at, to - image.offset)});
+        });
     listed.mark(image.offset, image.bytes);
   }
   return sections;
 }
 
-const ProjectImage* ProjectImages::image_at(std::size_t line, std::uint16_t address) const noexcept {
+const ProjectImage* ProjectImages::image_at(std::size_t line,
+                                            std::uint16_t address) const noexcept {
   for (std::size_t at = next_touch_; at < touches_.size() && touches_[at].line == line; ++at) {
     const ProjectImage& image = images_[touches_[at].image];
     if (address >= image.mark.address && address < image.mark.end()) return &image;

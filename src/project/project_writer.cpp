@@ -23,8 +23,8 @@
 #include "project/image_lines.h"
 #include "project/listed_places.h"
 #include "project/listed_rom.h"
-#include "project/project_build.h"
 #include "project/png_image.h"
+#include "project/project_build.h"
 #include "project/project_images.h"
 #include "project/project_output.h"
 #include "project/sha1.h"
@@ -134,30 +134,18 @@ void include_rest_of_rom(std::span<const std::uint8_t> rom, const ListedRom& lis
   for (std::size_t bank = 0; bank < rom.size() / kRomBankSize; ++bank) {
     std::string lines;
     const std::size_t bank_start = bank * kRomBankSize;
-    for (std::size_t at = bank_start; at < bank_start + kRomBankSize;) {
-      if (listed.is_listed(at)) {
-        ++at;
-        continue;
-      }
-      std::size_t end = at;
-      while (end < bank_start + kRomBankSize && !listed.is_listed(end)) ++end;
-      const bool rom0 = bank == 0 || (bank == 1 && without_banks);
-      const std::size_t address = rom0 ? at : 0x4000 + (at - bank_start);
-      char line[160];
-      if (rom0) {
-        std::snprintf(line, sizeof line, "SECTION \"rom_%04zX\", ROM0[$%04zX]\r\n", address,
-                      address);
-      } else {
-        std::snprintf(line, sizeof line, "SECTION \"rom_%03zu_%04zX\", ROMX[$%04zX], BANK[%zu]\r\n",
-                      bank, address, address, bank);
-      }
-      lines += line;
-      std::snprintf(line, sizeof line, " INCBIN \"%s\", $%zX, $%zX\r\n", quoted.c_str(), at,
-                    end - at);
-      lines += line;
-      at = end;
-    }
-    if (!lines.empty()) out.add_lines(bank == 1 && without_banks ? 0U : static_cast<unsigned>(bank), lines);
+    const bool rom0 = bank == 0 || (bank == 1 && without_banks);
+    listed.for_each_unlisted(bank_start, bank_start + kRomBankSize,
+                             [&](std::size_t at, std::size_t end) {
+                               const std::size_t address = rom0 ? at : 0x4000 + (at - bank_start);
+                               lines += rom_section_line("rom", rom0 ? 0 : bank, address);
+                               char line[160];
+                               std::snprintf(line, sizeof line, " INCBIN \"%s\", $%zX, $%zX\r\n",
+                                             quoted.c_str(), at, end - at);
+                               lines += line;
+                             });
+    if (!lines.empty())
+      out.add_lines(bank == 1 && without_banks ? 0U : static_cast<unsigned>(bank), lines);
   }
 }
 
@@ -208,9 +196,10 @@ ProjectReport write_project(const ProjectOptions& options) {
   }
   std::optional<SymbolNames> symbols;
   if (!options.symbol_file.empty()) {
-    symbols.emplace(options.symbol_file == kStandardStream
-                        ? read_symbol_file(standard_input(), std::string(kStandardStream), report.banks)
-                        : read_symbol_file(full_name(options.symbol_file), report.banks));
+    symbols.emplace(
+        options.symbol_file == kStandardStream
+            ? read_symbol_file(standard_input(), std::string(kStandardStream), report.banks)
+            : read_symbol_file(full_name(options.symbol_file), report.banks));
     report.symbol_counts = counts_of(*symbols);
   }
   NamingOptions naming = naming_by(symbols ? &*symbols : nullptr, report.banks, options.hardware);
@@ -240,8 +229,9 @@ ProjectReport write_project(const ProjectOptions& options) {
     }
     floating.place(rom, listed, report.banks.without_banks());
   } else if (images) {
-    for_each_part(source, report.banks,
-                  [&images](const ListedPart& part, std::size_t line) { images->take(part, line); });
+    for_each_part(source, report.banks, [&images](const ListedPart& part, std::size_t line) {
+      images->take(part, line);
+    });
     keep_images(*images, rom, report);
   }
   std::optional<ImageLines> image_lines;
@@ -253,8 +243,9 @@ ProjectReport write_project(const ProjectOptions& options) {
       return;
     }
     std::size_t number = 0;
-    source.for_each_line(
-        [&images, &visit, &number](std::string_view line) { return images->read(line, ++number, visit); });
+    source.for_each_line([&images, &visit, &number](std::string_view line) {
+      return images->read(line, ++number, visit);
+    });
   };
 
   ProjectFolder folder(options.folder);
@@ -263,10 +254,11 @@ ProjectReport write_project(const ProjectOptions& options) {
   out.on_floating_section(
       [&floating](std::string_view line) { return floating.placed_line(line); });
   if (rom.empty()) {
-    out.on_facts([&listed](const AddressFacts& facts) { listed.take_image(*facts.image(), facts.banks()); });
+    out.on_facts(
+        [&listed](const AddressFacts& facts) { listed.take_image(*facts.image(), facts.banks()); });
   }
-  report.conversion = convert_listing(
-      [&each_line](auto&& visit) { each_line(visit); }, SourceForm::kModern, out, naming);
+  report.conversion = convert_listing([&each_line](auto&& visit) { each_line(visit); },
+                                      SourceForm::kModern, out, naming);
   if (images) {
     ConversionReport& conversion = report.conversion;
     conversion.first_off_column_line = images->original_line(conversion.first_off_column_line);
@@ -275,9 +267,9 @@ ProjectReport write_project(const ProjectOptions& options) {
 
   ProjectBuild build;
   build.name = program_name(options.listing);
-  build.listing = options.listing == kStandardStream ? "standard input"
-                                                     : options.listing.substr(
-                                                           options.listing.find_last_of("/\\") + 1);
+  build.listing = options.listing == kStandardStream
+                      ? "standard input"
+                      : options.listing.substr(options.listing.find_last_of("/\\") + 1);
   build.without_banks = report.banks.without_banks();
   build.hardware_include = options.hardware == HardwareNames::kInclude;
   if (!rom.empty()) {
@@ -294,7 +286,8 @@ ProjectReport write_project(const ProjectOptions& options) {
     header = std::span(rom).first(kHeaderEnd);
   } else if (listed.image().size() >= kHeaderEnd) {
     bool whole_header = true;
-    for (std::size_t at = kHeaderStart; at < kHeaderEnd; ++at) whole_header = whole_header && listed.is_listed(at);
+    for (std::size_t at = kHeaderStart; at < kHeaderEnd; ++at)
+      whole_header = whole_header && listed.is_listed(at);
     if (whole_header) header = std::span(listed.image()).first(kHeaderEnd);
   }
   build.fix_flags = fix_flags_of(header);
@@ -310,12 +303,12 @@ ProjectReport write_project(const ProjectOptions& options) {
   if (build.has_sha1) folder.write_file(build.name + ".sha1", sha1 + "  " + build.name + ".gb\n");
   if (build.rom_copied) {
     folder.write_file(std::string(kBaseRom),
-               {reinterpret_cast<const char*>(rom.data()), rom.size()});
+                      {reinterpret_cast<const char*>(rom.data()), rom.size()});
   }
   if (images) {
     for (const ProjectImage& image : images->images()) {
       folder.write_file("gfx/" + image.name + ".png",
-                 png_of_tiles(image.bytes, image.columns(), image.palette()));
+                        png_of_tiles(image.bytes, image.columns(), image.palette()));
       build.images.push_back({image.name, image.mark.bank, image.mark.address, image.mark.length,
                               image.palette(), image.filler_tiles()});
     }
