@@ -216,23 +216,20 @@ ProjectReport write_project(const ProjectOptions& options) {
   if (symbols) images.emplace(symbols->marks, &symbols->names, report.banks);
   if (images && images->empty()) images.reset();
   std::vector<ImageSection> unlisted_images;
-  if (!rom.empty()) {
-    for_each_part(source, report.banks,
-                  [&listed, &floating, &images](const ListedPart& part, std::size_t line) {
-                    listed.take(part, line);
-                    floating.take(part, line);
-                    if (images) images->take(part, line);
-                  });
-    if (images) {
-      keep_images(*images, rom, report);
-      unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
-    }
-    floating.place(rom, listed, report.banks.without_banks());
-  } else if (images) {
-    for_each_part(source, report.banks, [&images](const ListedPart& part, std::size_t line) {
-      images->take(part, line);
+  const bool with_rom = !rom.empty();
+  if (with_rom || images) {
+    for_each_part(source, report.banks, [&](const ListedPart& part, std::size_t line) {
+      if (with_rom) {
+        listed.take(part, line);
+        floating.take(part, line);
+      }
+      if (images) images->take(part, line);
     });
-    keep_images(*images, rom, report);
+    if (images) keep_images(*images, rom, report);
+    if (with_rom) {
+      if (images) unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
+      floating.place(rom, listed, report.banks.without_banks());
+    }
   }
   std::optional<ImageLines> image_lines;
   if (images) image_lines.emplace(images->images());
