@@ -227,7 +227,8 @@ ProjectReport write_project(const ProjectOptions& options) {
     });
     if (images) keep_images(*images, rom, report);
     if (with_rom) {
-      if (images) unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
+      if (images)
+        unlisted_images = images->sections_not_listed(listed, report.banks.without_banks());
       floating.place(rom, listed, report.banks.without_banks());
     }
   }
