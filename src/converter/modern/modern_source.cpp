@@ -132,12 +132,12 @@ void ModernSource::follow_bank(const ListedBytes& listed) noexcept {
   const std::uint8_t opcode = listed.byte(0);
   if (instruction_length(opcode) != listed.count) {
     listed_registers_.forget();
-  } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || (opcode & 0xC7) == 0xC7) {
+  } else if (opcode == 0xCD || (opcode & 0xE7) == 0xC4 || is_rst(opcode)) {
     // A routine called may select another bank: the listed form reads no routine. With
     // the controller not known, only a store is taken to select one.
     listed_registers_.forget();
     if (listed_bank_ != kFirstCopy) listed_bank_ = -1;
-  } else if (opcode == 0xC3 || opcode == 0x18 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9) {
+  } else if (ends_path(opcode)) {
     // The next line is not reached from this one.
     listed_registers_.forget();
     listed_bank_ = first_listed_bank();
@@ -586,8 +586,9 @@ std::string_view ModernSource::in_scope(std::string_view name) const noexcept {
     *at = 'L';
     write_hex(at + 1, listed.address, 4);
     std::memcpy(at + 5, label_end_.data(), label_end_.size());
-    at += (5 + suffix_size_ + 3) * facts_.is_target(listed.address);
-    if (written_ != nullptr && facts_.is_target(listed.address)) [[unlikely]] {
+    const bool target = facts_.is_target(listed.address);
+    at += (5 + suffix_size_ + 3) * target;
+    if (written_ != nullptr && target) [[unlikely]] {
       noted_label(listed.address, copy_);
     }
   } else {

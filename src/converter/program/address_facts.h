@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter/names/address_names.h"
+#include "converter/program/address_bits.h"
 #include "converter/program/address_pages.h"
 #include "converter/program/cartridge_header.h"
 #include "converter/program/code_tracer.h"
@@ -261,7 +262,6 @@ class AddressFacts {
 
   // The copies kept as bits of a word an address.
   static constexpr unsigned kWordCopies = 32;
-  using AddressBits = std::array<std::uint64_t, (std::size_t{1} << 16) / 64>;
   [[nodiscard]] bool has_later_line(std::uint16_t address, unsigned copy) const noexcept {
     const std::size_t later = copy - kWordCopies;
     return later < later_starts_.size() && later_starts_[later].get(address);

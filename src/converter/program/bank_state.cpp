@@ -61,8 +61,14 @@ int stepped(int pointer, int by) noexcept {
 
 RomStore PathRegisters::step(std::uint8_t opcode, std::uint8_t low, std::uint8_t high) noexcept {
   RomStore store;
+  // The pair that register `reg` (b, c, d, e, h, l: 0 to 5; a and [hl] pass) is half of
+  // is no longer known.
+  const auto forget_pair_of = [this](unsigned reg) {
+    int* const pairs[] = {&bc, &de, &hl};
+    if (reg < 6) *pairs[reg >> 1] = -1;
+  };
   const auto through = [&store](int pointer, int value) {
-    if (pointer >= 0 && pointer >= 0x8000) return;
+    if (pointer >= 0x8000) return;
     store.made = true;
     store.where_known = pointer >= 0;
     store.address = static_cast<std::uint16_t>(pointer < 0 ? 0 : pointer);
@@ -112,18 +118,11 @@ RomStore PathRegisters::step(std::uint8_t opcode, std::uint8_t low, std::uint8_t
       hl = -1;
       break;
     case 0xCB:
-      if ((low & 7) < 6 && (low < 0x40 || low >= 0x80)) {
-        int* const pairs[] = {&bc, &de, &hl};
-        *pairs[(low & 7) >> 1] = -1;
-      }
+      if (low < 0x40 || low >= 0x80) forget_pair_of(low & 7);
       break;
     default:
-      if (opcode >= 0x40 && opcode < 0x80 && opcode != 0x76) {
-        // ld r,r' into b, c, d, e, h or l.
-        const unsigned into = (opcode >> 3) & 7;
-        int* const pairs[] = {&bc, &de, &hl};
-        if (into < 6) *pairs[into >> 1] = -1;
-      }
+      // ld r,r' into b, c, d, e, h or l.
+      if (opcode >= 0x40 && opcode < 0x80 && opcode != 0x76) forget_pair_of((opcode >> 3) & 7);
       break;
   }
   if (opcode == 0x3E) {

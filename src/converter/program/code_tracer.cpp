@@ -8,6 +8,7 @@
 #include "converter/modern/instruction_forms.h"
 #include "converter/program/bank_state.h"
 #include "converter/program/memory_map.h"
+#include "converter/program/address_bits.h"
 #include "converter/program/traced_item.h"
 
 namespace talvex {
@@ -42,15 +43,6 @@ bool in_header_data(std::uint16_t address, unsigned copy) noexcept {
   return copy == 0 && address >= kLogoAddress && address < kHeaderEnd;
 }
 
-bool is_rst(std::uint8_t opcode) noexcept { return (opcode & 0xC7) == 0xC7; }
-
-// One bit for each of the 65,536 addresses, the lowest in bit 0 of word 0.
-using AddressBits = std::array<std::uint64_t, 0x10000 / 64>;
-
-// Whether `bits` holds the address `word`.
-bool holds(const AddressBits& bits, std::uint16_t word) noexcept {
-  return (bits[word >> 6] >> (word & 63) & 1) != 0;
-}
 
 // The places among the 64 of `slot` from offset `block` (a multiple of 64 with a whole
 // block after it in the slot) where both the word there and the word two bytes on are
@@ -698,7 +690,7 @@ bool CodeTracer::is_named_routine(std::uint16_t start, unsigned copy, std::uint3
     } else if (is_rst(opcode) && !image_.is(ProgramImage::kCode, opcode & 0x38, 0)) {
       return stop(at);
     }
-    ended = opcode == 0x18 || opcode == 0xC3 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9;
+    ended = ends_path(opcode);
     at += length;
   }
   walked_to = at;

@@ -33,6 +33,14 @@ inline constexpr unsigned kShortestText = 4;
 // pushes, 16-bit loads and steps, and the like. Any other makes a unknown.
 [[nodiscard]] bool keeps_a(std::uint8_t opcode) noexcept;
 
+// Whether the next instruction is not reached from this one: jr, jp, ret, reti and jp hl
+// without a condition.
+[[nodiscard]] constexpr bool ends_path(std::uint8_t opcode) noexcept {
+  return opcode == 0x18 || opcode == 0xC3 || opcode == 0xC9 || opcode == 0xD9 || opcode == 0xE9;
+}
+
+[[nodiscard]] constexpr bool is_rst(std::uint8_t opcode) noexcept { return (opcode & 0xC7) == 0xC7; }
+
 // The item that starts at `address` of `slot`, a listed byte, once tracing is done.
 [[nodiscard]] TracedItem traced_item(const ProgramImage::Slot& slot, std::uint16_t address) noexcept;
 
